@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace platform
+{
+
+// Every folder the program reads or writes derives from the folder that holds the
+// running executable (the program folder). Library code asks the process-wide Paths
+// object; tests point it at a temporary tree.
+class Paths
+{
+public:
+    explicit Paths (juce::File programFolder);
+
+    // The folder of the running executable.
+    static Paths forRunningExecutable();
+
+    const juce::File& getProgramFolder() const noexcept { return programFolder; }
+
+    // The program folder's parent: it holds Preferences, App/temp, the host plug-in
+    // files and Videos.
+    juce::File getRootFolder() const { return programFolder.getParentDirectory(); }
+
+    // Beside the executable.
+    juce::File getTempFolder() const { return programFolder.getChildFile ("temp"); }
+    juce::File getLogFolder() const { return programFolder.getChildFile ("log"); }
+    juce::File getFfmpegFolder() const { return programFolder.getChildFile ("ffmpeg"); }
+
+    // In the root folder.
+    juce::File getPreferencesFolder() const { return getRootFolder().getChildFile ("Preferences"); }
+    juce::File getAppTempFolder() const { return getRootFolder().getChildFile ("App").getChildFile ("temp"); }
+    juce::File getVideosFolder() const { return getRootFolder().getChildFile ("Videos"); }
+
+private:
+    juce::File programFolder;
+};
+
+// The paths in force for this process: those of the running executable unless a test
+// replaced them.
+Paths getPaths();
+void setPaths (const Paths& paths);
+
+} // namespace platform

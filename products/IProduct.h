@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+// The interface of every product: the MIDI editor and each tool.
+class IProduct
+{
+public:
+    virtual ~IProduct() = default;
+
+    // The short upper-case code under which the product is registered ("PDM").
+    virtual juce::String getCode() const = 0;
+    // The joined product id, used for folder and file names ("Pedalmap").
+    virtual juce::String getId() const = 0;
+    // The name shown to the user ("Pedalmap").
+    virtual juce::String getName() const = 0;
+
+    // "Preferences/<id>" beside the program's folder.
+    virtual juce::File getPreferencesFolder() const;
+    // The preferences folder, created (with missing parents) when it does not exist.
+    virtual juce::File ensurePreferencesFolder() const;
+
+    // Runs the product's start-up and then calls the completion exactly once. The default
+    // has nothing to start and calls it at once.
+    virtual void startUp (std::function<void()> completion);
+
+    // The text of the product's host plug-in, or "" for products without one.
+    virtual juce::String getHostPluginSource() const { return {}; }
+
+    // A host message addressed to this product; "USER_TRIGGER" means the user invoked the
+    // product in Sibelius.
+    virtual void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) = 0;
+};

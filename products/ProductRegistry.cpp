@@ -1,0 +1,20 @@
+#include "products/ProductRegistry.h"
+
+namespace
+{
+ProductRegistry& registry()
+{
+    static ProductRegistry entries;
+    return entries;
+}
+} // namespace
+
+void registerProduct (const juce::String& code, ProductFactory factory)
+{
+    registry().push_back ({ code, std::move (factory) });
+}
+
+const ProductRegistry& getProductRegistry()
+{
+    return registry();
+}

@@ -1,0 +1,12 @@
+#include "tools/bowchart/BwcProduct.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "BWC", [] { return std::make_unique<BwcProduct>(); } };
+} // namespace
+
+void BwcProduct::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

@@ -1,0 +1,12 @@
+#include "tools/cedarwind/Cedarwind.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "CDW", [] { return std::make_unique<Cedarwind>(); } };
+} // namespace
+
+void Cedarwind::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

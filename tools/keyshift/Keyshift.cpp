@@ -1,0 +1,12 @@
+#include "tools/keyshift/Keyshift.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "KSH", [] { return std::make_unique<Keyshift>(); } };
+} // namespace
+
+void Keyshift::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

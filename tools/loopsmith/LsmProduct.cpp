@@ -1,0 +1,12 @@
+#include "tools/loopsmith/LsmProduct.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "LSM", [] { return std::make_unique<LsmProduct>(); } };
+} // namespace
+
+void LsmProduct::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

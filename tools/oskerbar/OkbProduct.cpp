@@ -1,0 +1,12 @@
+#include "tools/oskerbar/OkbProduct.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "OKB", [] { return std::make_unique<OkbProduct>(); } };
+} // namespace
+
+void OkbProduct::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

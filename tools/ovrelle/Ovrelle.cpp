@@ -1,0 +1,17 @@
+#include "tools/ovrelle/Ovrelle.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "OVL", [] { return std::make_unique<ovrelle::Ovrelle>(); } };
+} // namespace
+
+namespace ovrelle
+{
+
+void Ovrelle::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}
+
+} // namespace ovrelle

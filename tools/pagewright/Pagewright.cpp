@@ -1,0 +1,12 @@
+#include "tools/pagewright/Pagewright.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "PGW", [] { return std::make_unique<Pagewright>(); } };
+} // namespace
+
+void Pagewright::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

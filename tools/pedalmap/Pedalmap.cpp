@@ -1,0 +1,12 @@
+#include "tools/pedalmap/Pedalmap.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "PDM", [] { return std::make_unique<Pedalmap>(); } };
+} // namespace
+
+void Pedalmap::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

@@ -1,0 +1,12 @@
+#include "tools/reelcast/RclProduct.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "RCL", [] { return std::make_unique<RclProduct>(); } };
+} // namespace
+
+void RclProduct::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

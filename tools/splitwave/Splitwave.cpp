@@ -1,0 +1,12 @@
+#include "tools/splitwave/Splitwave.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "SPW", [] { return std::make_unique<Splitwave>(); } };
+} // namespace
+
+void Splitwave::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

@@ -1,0 +1,12 @@
+#include "tools/strideline/Strideline.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "SDL", [] { return std::make_unique<Strideline>(); } };
+} // namespace
+
+void Strideline::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

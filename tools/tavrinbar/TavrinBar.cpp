@@ -1,0 +1,12 @@
+#include "tools/tavrinbar/TavrinBar.h"
+
+#include "products/ProductRegistry.h"
+
+namespace
+{
+const ProductRegistration registration { "TVB", [] { return std::make_unique<TavrinBar>(); } };
+} // namespace
+
+void TavrinBar::processHostMessageStr (juce::StringRef, juce::StringRef)
+{
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "products/Product.h"
+
+class VennickTool final : public Product
+{
+public:
+    juce::String getCode() const override { return "VNT"; }
+    juce::String getId() const override { return "VennickTool"; }
+    juce::String getName() const override { return "Vennick Tool"; }
+
+    void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Bowchart's state tree and its library of diagrams.
+namespace bwc::ids
+{
+
+inline const juce::Identifier BWC_STATE { "BWC_STATE" };
+inline const juce::Identifier fingering { "fingering" };
+inline const juce::Identifier diagramSize { "diagramSize" };
+inline const juce::Identifier ITEM_LIST { "ITEM_LIST" };
+inline const juce::Identifier ITEM { "ITEM" };
+inline const juce::Identifier storeName { "storeName" };
+inline const juce::Identifier filterLetter { "filterLetter" };
+inline const juce::Identifier STATE { "STATE" };
+
+} // namespace bwc::ids

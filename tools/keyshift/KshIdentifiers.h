@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Keyshift's state tree.
+namespace ksh::ids
+{
+
+inline const juce::Identifier STATE { "STATE" };
+inline const juce::Identifier selectedInterval { "selectedInterval" };
+inline const juce::Identifier lastPressedInterval { "lastPressedInterval" };
+inline const juce::Identifier x { "x" };
+inline const juce::Identifier y { "y" };
+inline const juce::Identifier transposingMode { "transposingMode" };
+inline const juce::Identifier transposeWrittenSignatures { "transposeWrittenSignatures" };
+inline const juce::Identifier autoPlay { "autoPlay" };
+
+// Reserved: defined but neither read nor written.
+inline const juce::Identifier myProperty { "myProperty" };
+
+} // namespace ksh::ids

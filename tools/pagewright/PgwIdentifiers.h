@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Pagewright's state tree.
+namespace pgw::ids
+{
+
+inline const juce::Identifier PAGE { "PAGE" };
+inline const juce::Identifier index { "index" };
+inline const juce::Identifier firstBar { "firstBar" };
+inline const juce::Identifier barCount { "barCount" };
+inline const juce::Identifier systemCount { "systemCount" };
+inline const juce::Identifier PAGE_LIST { "PAGE_LIST" };
+inline const juce::Identifier loading { "loading" };
+inline const juce::Identifier STATE { "STATE" };
+inline const juce::Identifier pageCount { "pageCount" };
+inline const juce::Identifier layoutScript { "layoutScript" };
+
+} // namespace pgw::ids

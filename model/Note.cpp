@@ -1,0 +1,59 @@
+#include "model/Note.h"
+#include "model/Identifiers.h"
+#include "model/ModelAccessors.h"
+
+namespace
+{
+int toNoteType (int value) noexcept
+{
+    return (value == Note::scoreNote || value == Note::phantomNote) ? value : Note::neither;
+}
+} // namespace
+
+int Note::getBarId() const { return property::getInt (tree, ids::barId); }
+void Note::setBarId (int barId) { property::setInt (tree, ids::barId, barId); }
+
+int Note::getPos() const { return property::getInt (tree, ids::pos); }
+void Note::setPos (int ticks) { property::setInt (tree, ids::pos, ticks); }
+
+int Note::getDur() const { return property::getInt (tree, ids::dur); }
+void Note::setDur (int ticks) { property::setInt (tree, ids::dur, ticks); }
+
+int Note::getPitch() const { return property::getInt (tree, ids::pitch); }
+void Note::setPitch (int pitch) { property::setInt (tree, ids::pitch, pitch); }
+
+int Note::getVel() const { return property::getInt (tree, ids::vel); }
+void Note::setVel (int velocity) { property::setInt (tree, ids::vel, velocity); }
+
+int Note::getType() const { return toNoteType (property::getInt (tree, ids::type)); }
+void Note::setType (int type) { property::setInt (tree, ids::type, toNoteType (type)); }
+
+int Note::getPotNum() const { return property::getInt (tree, ids::potNum); }
+void Note::setPotNum (int potNum) { property::setInt (tree, ids::potNum, potNum); }
+
+int Note::getIndex() const { return property::getInt (tree, ids::index); }
+void Note::setIndex (int index) { property::setInt (tree, ids::index, index); }
+
+int Note::getSoundVel() const { return property::getInt (tree, ids::soundVel); }
+void Note::setSoundVel (int velocity) { property::setInt (tree, ids::soundVel, velocity); }
+
+bool Note::getUseSoundVel() const { return property::getBool (tree, ids::useSoundVel); }
+void Note::setUseSoundVel (bool use) { property::setBool (tree, ids::useSoundVel, use); }
+
+bool Note::getUseSoundDur() const { return property::getBool (tree, ids::useSoundDur); }
+void Note::setUseSoundDur (bool use) { property::setBool (tree, ids::useSoundDur, use); }
+
+int Note::getSoundDelta() const { return property::getInt (tree, ids::soundDelta); }
+void Note::setSoundDelta (int ticks) { property::setInt (tree, ids::soundDelta, ticks); }
+
+bool Note::getUseSoundDelta() const { return property::getBool (tree, ids::useSoundDelta); }
+void Note::setUseSoundDelta (bool use) { property::setBool (tree, ids::useSoundDelta, use); }
+
+PhantomIdf Note::getPhantomIdf() const { return PhantomIdf::fromString (property::getText (tree, ids::phantomIdf)); }
+void Note::setPhantomIdf (const PhantomIdf& phantomIdf) { property::setText (tree, ids::phantomIdf, phantomIdf.toString()); }
+
+bool Note::getSelected() const { return property::getBool (tree, ids::selected); }
+void Note::setSelected (bool selected) { property::setBool (tree, ids::selected, selected); }
+
+bool Note::getDeleteRequested() const { return property::getBool (tree, ids::deleteRequested); }
+void Note::setDeleteRequested (bool requested) { property::setBool (tree, ids::deleteRequested, requested); }

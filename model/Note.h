@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/PhantomIdf.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// A "NOTE" node: a score note (type 1) or a phantom note (type 2) of a track's "NOTELIST".
+// Copies share the node.
+class Note
+{
+public:
+    enum Type : int
+    {
+        neither = 0,
+        scoreNote = 1,
+        phantomNote = 2
+    };
+
+    explicit Note (juce::ValueTree noteTree) : tree (std::move (noteTree)) {}
+
+    const juce::ValueTree& getTree() const noexcept { return tree; }
+
+    int getBarId() const;
+    void setBarId (int barId);
+
+    int getPos() const;
+    void setPos (int ticks);
+
+    int getDur() const;
+    void setDur (int ticks);
+
+    int getPitch() const;
+    void setPitch (int pitch);
+
+    int getVel() const;
+    void setVel (int velocity);
+
+    // 1 or 2 as stored; any other stored value, or none, reads as 0. Writing anything but
+    // 1 or 2 stores 0.
+    int getType() const;
+    void setType (int type);
+
+    int getPotNum() const;
+    void setPotNum (int potNum);
+
+    int getIndex() const;
+    void setIndex (int index);
+
+    int getSoundVel() const;
+    void setSoundVel (int velocity);
+
+    bool getUseSoundVel() const;
+    void setUseSoundVel (bool use);
+
+    bool getUseSoundDur() const;
+    void setUseSoundDur (bool use);
+
+    int getSoundDelta() const;
+    void setSoundDelta (int ticks);
+
+    bool getUseSoundDelta() const;
+    void setUseSoundDelta (bool use);
+
+    PhantomIdf getPhantomIdf() const;
+    void setPhantomIdf (const PhantomIdf& phantomIdf);
+
+    bool getSelected() const;
+    void setSelected (bool selected);
+
+    bool getDeleteRequested() const;
+    void setDeleteRequested (bool requested);
+
+private:
+    juce::ValueTree tree;
+};

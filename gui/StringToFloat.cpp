@@ -1,0 +1,6 @@
+#include "gui/StringToFloat.h"
+
+float stringToFloat (juce::String text)
+{
+    return text.getFloatValue();
+}

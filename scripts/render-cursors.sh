@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Renders the cursor pictures (resources/cursors/*.svg) to the PNG files that are embedded
+# in the program. The PNGs are kept in the repository, so this only needs running after an
+# SVG changed. Needs ImageMagick with an SVG reader: Debian's imagemagick finds one through
+# rsvg-convert (package librsvg2-bin).
+set -euo pipefail
+cd "$(dirname "$0")/../resources/cursors"
+
+# /usr/bin/convert is ImageMagick itself, not a wrapper that might flatten transparency.
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=convert
+
+if ! command -v rsvg-convert >/dev/null; then
+    echo "render-cursors: rsvg-convert is missing (apt-get install librsvg2-bin)" >&2
+    exit 1
+fi
+
+for svg in *.svg; do
+    png="${svg%.svg}.png"
+    "$convert" -background none -density 96 "$svg" -strip "PNG32:$png"
+    echo "$png: $(identify -format '%wx%h' "$png")"
+done

@@ -1,0 +1,78 @@
+#include "app/AppState.h"
+
+
+namespace app
+{
+
+AppState::AppState (platform::ProtectedSecret protectedSecret)
+    : state { juce::ValueTree (ids::APP_STATE), appStateFileName }
+    , secret (std::move (protectedSecret))
+{
+}
+
+bool AppState::load()
+{
+    if (! state.load())
+        return false;
+
+    const auto stored = getWebSocketSessionToken (state.tree);
+    if (stored.isEmpty())
+        return true;
+
+    if (platform::ProtectedSecret::isProtectedForm (stored))
+    {
+        if (const auto token = secret.unprotect (stored))
+            state.tree.setProperty (ids::webSocketSessionToken, *token, nullptr);
+        else
+            state.tree.removeProperty (ids::webSocketSessionToken, nullptr);
+    }
+    else
+    {
+        // Written in the clear by an older version: keep it, but not on disk.
+        save();
+    }
+
+    return true;
+}
+
+bool AppState::save()
+{
+    auto stored = state.tree.isValid() ? state.tree.createCopy() : juce::ValueTree();
+
+    if (const auto token = getSessionToken(); token.isNotEmpty())
+    {
+        if (const auto sealed = secret.protect (token))
+            stored.setProperty (ids::webSocketSessionToken, *sealed, nullptr);
+        else
+            stored.removeProperty (ids::webSocketSessionToken, nullptr);
+    }
+
+    const auto file = getFile();
+    if (! file.getParentDirectory().isDirectory())
+        file.getParentDirectory().createDirectory();
+
+    const auto written = writeTreeFile (file, stored);
+    return platform::restrictToOwner (file) && written;
+}
+
+juce::String AppState::getSessionToken() const
+{
+    return getWebSocketSessionToken (state.tree);
+}
+
+void AppState::setSessionToken (const juce::String& token)
+{
+    state.tree.setProperty (ids::webSocketSessionToken, token, nullptr);
+}
+
+int AppState::getHostVersion() const
+{
+    return state.tree.getProperty (ids::hostVersion);
+}
+
+void AppState::setHostVersion (int version)
+{
+    state.tree.setProperty (ids::hostVersion, version, nullptr);
+}
+
+} // namespace app

@@ -1,0 +1,76 @@
+#include "model/settings/NamedValueTree.h"
+
+#include "model/Identifiers.h"
+#include "model/utils/LenientText.h"
+#include "model/utils/TextFiles.h"
+#include "platform/Paths.h"
+
+juce::File NamedValueTree::getFile() const
+{
+    return platform::getPaths().getTempFolder().getChildFile (name);
+}
+
+bool NamedValueTree::load()
+{
+    auto loaded = readTreeFile (getFile());
+    if (! loaded.isValid())
+        return false;
+
+    tree = loaded;
+    return true;
+}
+
+bool NamedValueTree::save() const
+{
+    const auto file = getFile();
+    const auto folder = file.getParentDirectory();
+
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+        folder.createDirectory();
+
+    return writeTreeFile (file, tree);
+}
+
+juce::ValueTree readTreeFile (const juce::File& file)
+{
+    const auto text = utils::loadFileAsTextLeniently (file);
+    if (text.isEmpty())
+        return {};
+
+    const auto xml = juce::XmlDocument::parse (text);
+    if (xml == nullptr || xml->getTagName().isEmpty())
+        return {};
+
+    return juce::ValueTree::fromXml (*xml);
+}
+
+juce::String treeFileText (const juce::ValueTree& tree)
+{
+    return tree.isValid() ? tree.toXmlString() : juce::String();
+}
+
+bool writeTreeFile (const juce::File& file, const juce::ValueTree& tree)
+{
+    return utils::replaceFileWithText (file, treeFileText (tree));
+}
+
+juce::String getWebSocketSessionToken (const juce::ValueTree& appState)
+{
+    return appState.getProperty (ids::webSocketSessionToken).toString();
+}
+
+juce::File getUiStateXmlFile()
+{
+    return platform::getPaths().getTempFolder().getChildFile ("uiState.xml");
+}
+
+void loadUiStateXml (juce::ValueTree& tree)
+{
+    if (auto loaded = readTreeFile (getUiStateXmlFile()); loaded.isValid())
+        tree = loaded;
+}
+
+void saveUiStateXml (juce::ValueTree tree)
+{
+    writeTreeFile (getUiStateXmlFile(), tree);
+}

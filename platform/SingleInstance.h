@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Paths.h"
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace platform
+{
+
+// Lets only one instance of the program run. The running instance listens on a
+// Unix-domain socket in the temp folder; a later start connects, hands over its command
+// line and ends. A socket file left behind by a crashed instance (nobody accepts on it)
+// is replaced.
+class SingleInstance
+{
+public:
+    // Called on the message thread with the command line of a later start.
+    using CommandLineHandler = std::function<void (const juce::String& commandLine)>;
+
+    enum class Outcome
+    {
+        running, // this is the running instance and now listens
+        handedOver, // another instance runs and has received the command line
+        unavailable // neither was possible (for example a socket path that is too long)
+    };
+
+    explicit SingleInstance (juce::File socketFile = getDefaultSocketFile());
+    // Stops listening: the listening thread is woken and joined, and the socket file is
+    // removed when it is still this instance's.
+    ~SingleInstance();
+
+    SingleInstance (const SingleInstance&) = delete;
+    SingleInstance& operator= (const SingleInstance&) = delete;
+
+    // "tessarel.sock" in the temp folder.
+    static juce::File getDefaultSocketFile();
+    const juce::File& getSocketFile() const noexcept { return socketFile; }
+
+    // Becomes the running instance, or hands the command line to the one that runs. The
+    // handler is posted to the message thread for every later start while this object
+    // listens; it is never called after this object is gone.
+    Outcome start (const juce::String& commandLine, CommandLineHandler handler);
+    void stop();
+
+    bool isListening() const noexcept { return listener.joinable(); }
+
+private:
+    struct Shared;
+
+    bool tryListen();
+    void listen();
+
+    juce::File socketFile;
+    std::shared_ptr<Shared> shared;
+    int listenFd = -1;
+    int wakeFds[2] { -1, -1 };
+    unsigned long socketInode = 0;
+    std::thread listener;
+};
+
+} // namespace platform

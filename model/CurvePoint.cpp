@@ -1,6 +1,7 @@
 #include "model/CurvePoint.h"
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
+#include "model/Ordering.h"
 
 const juce::StringArray& CurvePoint::getTypeCodes()
 {
@@ -50,6 +51,8 @@ juce::String CurvePoint::mutedToText (int mutedCodeIndex)
     return property::indexToCode (getMutedCodes(), mutedCodeIndex);
 }
 
+Poser CurvePoint::getPoser() const { return { getBarId(), getPos() }; }
+
 int CurvePoint::getBarId() const { return property::getInt (tree, ids::barId); }
 void CurvePoint::setBarId (int barId) { property::setInt (tree, ids::barId, barId); }
 
@@ -68,8 +71,16 @@ void CurvePoint::setMuted (int mutedCodeIndex) { property::setText (tree, ids::m
 CurvePoint::ReachShape CurvePoint::getReachShape() const { return reachShapeFromText (property::getText (tree, ids::reachShape)); }
 void CurvePoint::setReachShape (ReachShape shape) { property::setText (tree, ids::reachShape, reachShapeToText (shape)); }
 
+void CurvePoint::setReachShapeText (const juce::String& shapeText)
+{
+    setReachShape (shapeText == reachShapeToText (ramp) ? ramp : jump);
+}
+
 juce::String CurvePoint::getMotionType() const { return property::getText (tree, ids::motionType); }
-void CurvePoint::setMotionType (const juce::String& motionType) { property::setText (tree, ids::motionType, motionType); }
+void CurvePoint::setMotionType (const juce::String& motionType)
+{
+    property::setText (tree, ids::motionType, motionType == "P" || motionType == "S" ? motionType : juce::String());
+}
 
 int CurvePoint::getSpanDuration() const { return property::getInt (tree, ids::spanDuration); }
 void CurvePoint::setSpanDuration (int ticks) { property::setInt (tree, ids::spanDuration, ticks); }
@@ -82,3 +93,8 @@ void CurvePoint::setLabel (const juce::String& label) { property::setText (tree,
 
 int CurvePoint::getDist() const { return property::getInt (tree, ids::dist); }
 void CurvePoint::setDist (int ticks) { property::setInt (tree, ids::dist, ticks); }
+
+bool isBeforeByBarAndPos (const CurvePoint& a, const CurvePoint& b)
+{
+    return isBeforeByBarAndPos (a.getTree(), b.getTree());
+}

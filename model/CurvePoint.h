@@ -38,6 +38,9 @@ public:
 
     const juce::ValueTree& getTree() const noexcept { return tree; }
 
+    // The point's position; never null.
+    Poser getPoser() const;
+
     int getBarId() const;
     void setBarId (int barId);
 
@@ -58,7 +61,11 @@ public:
     ReachShape getReachShape() const;
     void setReachShape (ReachShape shape);
 
-    // "P" a mark at one position, "S" a mark spanning a stretch, "" otherwise.
+    // "R" is a ramp; any other text, a jump.
+    void setReachShapeText (const juce::String& shapeText);
+
+    // "P" a mark at one position, "S" a mark spanning a stretch, "" otherwise; any other
+    // text is stored as the empty text.
     juce::String getMotionType() const;
     void setMotionType (const juce::String& motionType);
 
@@ -88,3 +95,7 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+// The first point's bar id is smaller, or equal with a smaller "pos": a strict ordering of
+// tempo points held outside the tree.
+bool isBeforeByBarAndPos (const CurvePoint& a, const CurvePoint& b);

@@ -19,3 +19,28 @@ void HitPoint::setTimeMillis (int millis) { property::setInt (tree, ids::timeMil
 
 bool HitPoint::getOpen() const { return property::getBool (tree, ids::open); }
 void HitPoint::setOpen (bool open) { property::setBool (tree, ids::open, open); }
+
+std::optional<HitPoint> findHitPointById (const juce::ValueTree& hitPointList, int hitPointId)
+{
+    for (const auto& child : hitPointList)
+        if (property::getInt (child, ids::id) == hitPointId)
+            return HitPoint (child);
+
+    return std::nullopt;
+}
+
+void appendHitPoint (juce::ValueTree hitPointList, juce::ValueTree hitPoint)
+{
+    if (! hitPointList.isValid() || ! hitPoint.isValid() || hitPoint == hitPointList || hitPointList.isAChildOf (hitPoint))
+        return;
+
+    if (auto oldParent = hitPoint.getParent(); oldParent.isValid())
+        oldParent.removeChild (hitPoint, nullptr);
+
+    hitPointList.appendChild (hitPoint, nullptr);
+}
+
+void clearHitPoints (juce::ValueTree hitPointList)
+{
+    hitPointList.removeAllChildren (nullptr);
+}

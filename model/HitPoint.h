@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 // A "HITPOINT" node of the score's "HITPOINTLIST". Copies share the node.
 class HitPoint
 {
@@ -32,3 +34,13 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+// The score's "HITPOINTLIST".
+
+// The first hit point with that id, in list order.
+std::optional<HitPoint> findHitPointById (const juce::ValueTree& hitPointList, int hitPointId);
+
+// A hit point that still sits in another list leaves it first.
+void appendHitPoint (juce::ValueTree hitPointList, juce::ValueTree hitPoint);
+
+void clearHitPoints (juce::ValueTree hitPointList);

@@ -19,3 +19,31 @@ void Node::setFloatVal (float value) { property::setDouble (tree, ids::floatVal,
 
 juce::String Node::getLabel() const { return property::getText (tree, ids::label); }
 void Node::setLabel (const juce::String& label) { property::setText (tree, ids::label, label); }
+
+void Node::clearVal() { setVal (-1); }
+bool Node::isValCleared() const { return getVal() == -1; }
+
+juce::String Node::toString() const
+{
+    return "[barId: " + juce::String (getBarId())
+         + ", pos:" + juce::String (getPos())
+         + ", intVal:" + juce::String (getVal())
+         + ", floatVal:" + juce::String (getFloatVal())
+         + ", type:" + (getNodeType() == jump ? "J" : "R")
+         + ", label: " + getLabel()
+         + "]";
+}
+
+Poser Node::getPoser() const { return { getBarId(), getPos() }; }
+
+std::optional<Node> Node::getPrevious() const
+{
+    const auto sibling = tree.getSibling (-1);
+    return sibling.isValid() ? std::optional<Node> (Node (sibling)) : std::nullopt;
+}
+
+std::optional<Node> Node::getNext() const
+{
+    const auto sibling = tree.getSibling (1);
+    return sibling.isValid() ? std::optional<Node> (Node (sibling)) : std::nullopt;
+}

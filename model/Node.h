@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/Poser.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
 
 // A "NODE" of an automation curve: a controller value at a position. Copies share the
 // node; moving hands the node over and leaves the source without one.
@@ -19,9 +23,23 @@ public:
     Node (Node&&) noexcept = default;
     Node& operator= (const Node&) = default;
     Node& operator= (Node&&) noexcept = default;
+    const juce::ValueTree& getTree() const noexcept { return tree; }
+
+    // Marks the value as cleared (-1).
+    virtual void clearVal();
+    virtual bool isValCleared() const;
+    // A debug text of all the node's properties.
+    virtual juce::String toString() const;
+
     virtual ~Node() = default;
 
-    const juce::ValueTree& getTree() const noexcept { return tree; }
+    // The node's bar id and position, never null.
+    Poser getPoser() const;
+
+    // The sibling before or after the node in its curve; empty at either end or without a
+    // curve.
+    std::optional<Node> getPrevious() const;
+    std::optional<Node> getNext() const;
 
     int getBarId() const;
     void setBarId (int barId);

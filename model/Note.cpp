@@ -2,8 +2,17 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+#include <limits>
+
 namespace
 {
+int clampedSum (juce::int64 value) noexcept
+{
+    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max(),
+                                                        value));
+}
+
 int toNoteType (int value) noexcept
 {
     return (value == Note::scoreNote || value == Note::phantomNote) ? value : Note::neither;
@@ -57,3 +66,48 @@ void Note::setSelected (bool selected) { property::setBool (tree, ids::selected,
 
 bool Note::getDeleteRequested() const { return property::getBool (tree, ids::deleteRequested); }
 void Note::setDeleteRequested (bool requested) { property::setBool (tree, ids::deleteRequested, requested); }
+
+bool Note::isScoreNote() const { return getType() == scoreNote; }
+bool Note::isPhantom() const { return getType() == phantomNote; }
+
+int Note::getTrackId() const
+{
+    const auto track = tree.getParent().getParent();
+    return track.isValid() ? property::getInt (track, ids::id) : 0;
+}
+
+int Note::getSoundDur() const
+{
+    return getUseSoundDur() ? property::getInt (tree, ids::soundDur) : getDur();
+}
+
+void Note::setSoundDur (int ticks)
+{
+    setUseSoundDur (true);
+    property::setInt (tree, ids::soundDur, ticks);
+}
+
+int Note::getSoundPos() const
+{
+    return clampedSum (static_cast<juce::int64> (getPos()) + getSoundDelta());
+}
+
+void Note::setSoundStart (int ticksInBar)
+{
+    setSoundDelta (clampedSum (static_cast<juce::int64> (ticksInBar) - getPos()));
+    setUseSoundDelta (true);
+}
+
+void Note::resetSoundTiming()
+{
+    setUseSoundDur (false);
+    setUseSoundDelta (false);
+    setSoundDelta (0);
+    property::setInt (tree, ids::soundDur, getDur());
+}
+
+bool Note::isSoundShifted() const
+{
+    return (getUseSoundDelta() && getSoundDelta() != 0)
+        || (getUseSoundDur() && getSoundDur() != getDur());
+}

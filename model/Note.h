@@ -20,6 +20,24 @@ public:
 
     const juce::ValueTree& getTree() const noexcept { return tree; }
 
+    bool isScoreNote() const;
+    bool isPhantom() const;
+
+    // The "id" of the track whose "NOTELIST" holds the note; 0 when the note is in no list
+    // or the list in no track.
+    int getTrackId() const;
+
+    // Playback overrides. The duration override is "soundDur" while "useSoundDur" is true;
+    // the start is "pos" plus "soundDelta" whatever "useSoundDelta" says.
+    int getSoundDur() const;
+    void setSoundDur (int ticks);
+    int getSoundPos() const;
+    void setSoundStart (int ticksInBar);
+    // Drops the duration and start overrides; the velocity override stays.
+    void resetSoundTiming();
+    // The note plays at another start or for another length than written.
+    bool isSoundShifted() const;
+
     int getBarId() const;
     void setBarId (int barId);
 

@@ -206,8 +206,20 @@ juce::ValueTree Track::getOrCreateTrackBar (int barId, int length, int globalPos
     if (! trackBarList.isValid())
         return {};
 
-    if (auto existing = trackBarList.getChildWithProperty (ids::barId, barId); existing.isValid())
-        return existing;
+    // The list is sorted by bar id and bars mostly come in ascending order: a bar id
+    // beyond the last one is new and goes last without a search or a re-sort, which keeps
+    // building a track linear in its bars.
+    const auto last = trackBarList.getChild (trackBarList.getNumChildren() - 1);
+    const auto lastBarId = property::getInt (last, ids::barId);
+
+    if (last.isValid() && lastBarId == barId)
+        return last;
+
+    const auto sortsLast = ! last.isValid() || lastBarId < barId;
+
+    if (! sortsLast)
+        if (auto existing = trackBarList.getChildWithProperty (ids::barId, barId); existing.isValid())
+            return existing;
 
     TrackBar trackBar { juce::ValueTree (ids::TRACKBAR) };
     trackBar.setTrackId (getId());
@@ -216,7 +228,10 @@ juce::ValueTree Track::getOrCreateTrackBar (int barId, int length, int globalPos
     trackBar.setGlobalPos (globalPos);
 
     trackBarList.appendChild (trackBar.getTree(), nullptr);
-    sortChildrenByBarId (trackBarList);
+
+    if (! sortsLast)
+        sortChildrenByBarId (trackBarList);
+
     return trackBar.getTree();
 }
 

@@ -7,3 +7,8 @@ void WingNode::setControlNum (int controlNum) { property::setInt (tree, ids::con
 
 int WingNode::getDist() const { return property::getInt (tree, ids::dist); }
 void WingNode::setDist (int ticks) { property::setInt (tree, ids::dist, ticks); }
+
+juce::String WingNode::toString() const
+{
+    return "[dist: " + juce::String (getDist()) + "]." + Node::toString();
+}

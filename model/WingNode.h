@@ -17,4 +17,7 @@ public:
     // stretch's start, for a right wing from the stretch's end to the node.
     int getDist() const;
     void setDist (int ticks);
+
+    // "[dist: <dist>]." followed by the node's own debug text.
+    juce::String toString() const override;
 };

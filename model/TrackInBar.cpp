@@ -1,0 +1,17 @@
+#include "model/TrackInBar.h"
+
+std::vector<Note> TrackInBar::getNotes() const
+{
+    auto trackHandle = track;
+    std::vector<Note> notes;
+
+    for (const auto& child : trackHandle.getOrCreateNoteList())
+    {
+        Note note (child);
+
+        if (note.getBarId() == barId)
+            notes.push_back (note);
+    }
+
+    return notes;
+}

@@ -45,3 +45,8 @@ int parseIntLikeAtoi (const juce::String& text) noexcept
 }
 
 } // namespace utils
+
+int stringToInt (juce::String text)
+{
+    return juce::CharacterFunctions::getIntValue<int> (text.getCharPointer());
+}

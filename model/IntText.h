@@ -12,3 +12,8 @@ namespace utils
 int parseIntLikeAtoi (const juce::String& text) noexcept;
 
 } // namespace utils
+
+// Reads an integer by JUCE's rules: leading white space skipped, an optional "-" (a "+"
+// is not a sign and gives 0), then decimal digits up to the first other character; 0
+// when there are none.
+int stringToInt (juce::String text);

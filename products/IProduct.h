@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class WebSocketAction;
+
 // The interface of every product: the MIDI editor and each tool.
 class IProduct
 {
@@ -19,6 +21,14 @@ public:
 
     // "Preferences/<id>" beside the program's folder.
     virtual juce::File getPreferencesFolder() const;
+
+    // Calls the action's method on the product's host plug-in "TSL_<id>" over Sibelius
+    // Connect with copies of its arguments and reply; returns at once, and the reply comes
+    // later on the message thread. Nothing happens while no application runs.
+    virtual void sendAction (const WebSocketAction& action);
+    // The same request on the wire as sendAction.
+    virtual void sendTaggedAction (const WebSocketAction& action);
+
     // The preferences folder, created (with missing parents) when it does not exist.
     virtual juce::File ensurePreferencesFolder() const;
 

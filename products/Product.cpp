@@ -1,6 +1,12 @@
 #include "products/Product.h"
 
+#include "comm/Comm.h"
+#include "comm/WebSocketAction.h"
+#include "gui/DesktopWindows.h"
+#include "model/settings/NamedValueTree.h"
 #include "platform/Paths.h"
+#include "products/AppBridge.h"
+#include "products/Gadget2.h"
 
 #include <memory>
 
@@ -15,6 +21,17 @@ juce::File IProduct::ensurePreferencesFolder() const
     if (! folder.isDirectory())
         folder.createDirectory();
     return folder;
+}
+
+void IProduct::sendAction (const WebSocketAction& action)
+{
+    if (auto* comm = app::getComm())
+        comm->invokePlugin ("TSL_" + getId(), action.getMethodName(), action.getArgs(), action.getReply());
+}
+
+void IProduct::sendTaggedAction (const WebSocketAction& action)
+{
+    sendAction (action);
 }
 
 void IProduct::startUp (std::function<void()> completion)
@@ -73,4 +90,75 @@ juce::String Product::decompressEmbedded (EmbeddedResource resource)
     juce::MemoryInputStream compressed (resource.data, resource.size, false);
     juce::GZIPDecompressorInputStream inflated (&compressed, false, juce::GZIPDecompressorInputStream::gzipFormat);
     return inflated.readEntireStreamAsString();
+}
+
+namespace
+{
+bool loadTree (juce::ValueTree& tree, const juce::File& file)
+{
+    auto loaded = readTreeFile (file);
+    if (! loaded.isValid())
+        return false;
+
+    tree = loaded;
+    return true;
+}
+
+bool saveTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return false;
+
+    return writeTreeFile (file, tree);
+}
+} // namespace
+
+bool Product::loadPreferencesXml (juce::ValueTree& tree, const juce::String& fileName) const
+{
+    return loadTree (tree, ensurePreferencesFolder().getChildFile (fileName));
+}
+
+bool Product::savePreferencesXml (juce::ValueTree tree, const juce::String& fileName) const
+{
+    if (! tree.isValid())
+        return false;
+
+    return saveTree (tree, ensurePreferencesFolder().getChildFile (fileName));
+}
+
+bool Product::loadStateXml (juce::ValueTree& tree, const juce::String& fileName) const
+{
+    return loadTree (tree, getTempFolder().getChildFile (fileName));
+}
+
+bool Product::saveStateXml (juce::ValueTree tree, const juce::String& fileName) const
+{
+    return saveTree (tree, getTempFolder().getChildFile (fileName));
+}
+
+void Product::placeAndShowGadget (Gadget2* gadget, GadgetState state)
+{
+    if (gadget == nullptr)
+        return;
+
+    auto& desktop = gui::getDesktopWindows();
+
+    if (state.isMaximized())
+        gadget->maximize();
+    else if (state.hasPosition())
+        gadget->setTopLeftPosition (state.getX(), state.getY());
+    else
+        gadget->setCentrePosition (desktop.getMainUserArea().getCentre());
+
+    desktop.addToDesktop (*gadget, 0);
+    gadget->setAlwaysOnTop (true);
+    gadget->toFront (true);
+    gadget->setVisible (true);
+}
+
+void Product::sendConnectRequest (std::function<void (const juce::var&)> reply)
+{
+    if (auto* comm = app::getComm())
+        comm->sendConnectRequest (std::move (reply));
 }

@@ -1,16 +1,9 @@
 #pragma once
 
+#include "comm/IProductMessageHandler.h"
 #include "products/ProductRegistry.h"
 
 #include <map>
-
-// Receives the host messages addressed to a product ("PDM.Apply").
-class IProductMessageHandler
-{
-public:
-    virtual ~IProductMessageHandler() = default;
-    virtual void processHostMessageStr (const juce::String& code, const juce::String& methodId, const juce::String& payload) = 0;
-};
 
 // Owns the products: creates each from the registry on first use, starts it once before
 // its first host message and keeps it until the end of the program.

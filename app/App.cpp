@@ -1,0 +1,151 @@
+#include "app/App.h"
+
+#include "comm/HostWindow.h"
+#include "gui/Cursors.h"
+#include "model/settings/PreferencesStore.h"
+#include "model/settings/UiStateStore.h"
+#include "platform/CrashHandler.h"
+#include "platform/DesktopOpen.h"
+#include "products/ITessarel.h"
+
+namespace app
+{
+
+App::App()
+{
+    hostAliveTimer = std::make_unique<HostAliveTimer>();
+
+    appState = std::make_unique<AppState>();
+    appState->load();
+
+    productMgr = std::make_unique<ProductMgr>();
+    comm = std::make_unique<comm::Comm> (appState->getTree(), *productMgr);
+    comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    platform::installCrashHandler();
+}
+
+App::~App()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+ITessarel* App::getTessarel()
+{
+    return dynamic_cast<ITessarel*> (productMgr->getProduct ("TSL"));
+}
+
+void App::initialise (const juce::String& commandLine)
+{
+    const auto instance = singleInstance.start (commandLine, [this] (const juce::String& laterCommandLine)
+                                                { anotherInstanceStarted (laterCommandLine); });
+    if (instance == platform::SingleInstance::Outcome::handedOver)
+    {
+        // Another instance runs and has the command line: end without doing anything.
+        quit();
+        return;
+    }
+
+    showPendingCrashAlert();
+
+    if (commandLine.containsIgnoreCase ("--from-installer"))
+    {
+        showWelcome = 0;
+        welcomeAndQuit = 1;
+    }
+    else
+    {
+        showWelcome = 1;
+        welcomeAndQuit = comm::findHostWindow().has_value() ? 0 : 1;
+    }
+
+    if (welcomeAndQuit != 0)
+    {
+        juce::MessageManager::callAsync ([this] { runWelcomeStep(); });
+        return;
+    }
+
+    started = true;
+    hostAliveTimer->startTimer (1000);
+    comm->readHostVersion();
+    comm->processHostOutbox();
+}
+
+void App::runWelcomeStep()
+{
+    juce::StringArray codes;
+    for (const auto& entry : getProductRegistry())
+        if (entry.code != "TSL")
+            codes.add (entry.code);
+    codes.add ("TSL");
+    productMgr->installHostPlugins (codes);
+
+    if (showWelcome == 0)
+    {
+        quit();
+        return;
+    }
+
+    // The program ends once the welcome has been read: quitting at once would close the
+    // box before anyone could see it.
+    auto options = juce::MessageBoxOptions()
+                       .withIconType (juce::MessageBoxIconType::InfoIcon)
+                       .withTitle (applicationName)
+                       .withMessage (welcomeText)
+                       .withButton ("OK");
+    juce::AlertWindow::showAsync (options, [] (int) { quit(); });
+}
+
+void App::showPendingCrashAlert()
+{
+    const auto alert = platform::takePendingCrashAlert();
+    if (alert.isEmpty())
+        return;
+
+    auto options = juce::MessageBoxOptions()
+                       .withIconType (juce::MessageBoxIconType::WarningIcon)
+                       .withTitle (platform::crashAlertTitle)
+                       .withMessage (alert)
+                       .withButton (platform::crashAlertOpenLogButton)
+                       .withButton (platform::crashAlertCloseButton);
+    juce::AlertWindow::showAsync (options, [] (int result)
+                                  {
+                                      if (result == 1)
+                                          platform::openInDesktop (platform::getCrashDumpFile().getParentDirectory());
+                                  });
+}
+
+void App::shutdown()
+{
+    hostAliveTimer->stopTimer();
+    singleInstance.stop();
+
+    if (started)
+    {
+        appState->save();
+        UiStateStore::getInstance()->save();
+    }
+
+    gui::Cursors::getInstance();
+    gui::Cursors::deleteInstance();
+    PreferencesStore::getInstance();
+    PreferencesStore::deleteInstance();
+    UiStateStore::getInstance();
+    UiStateStore::deleteInstance();
+}
+
+void App::anotherInstanceStarted (const juce::String&)
+{
+    if (comm != nullptr)
+        comm->processHostOutbox();
+}
+
+void App::HostAliveTimer::timerCallback()
+{
+    if (! comm::findHostWindow().has_value())
+        if (auto* application = juce::JUCEApplicationBase::getInstance())
+            application->systemRequestedQuit();
+}
+
+} // namespace app

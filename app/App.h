@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "comm/Comm.h"
+#include "gui/TsxLookAndFeel.h"
+#include "model/settings/IniFile.h"
+#include "platform/SingleInstance.h"
+#include "products/AppBridge.h"
+#include "products/ProductMgr.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace app
+{
+
+inline const juce::String welcomeText {
+    "Welcome!\n\nSibelius is not running.\n\nTo use this tool, please open Sibelius and launch it from the Home > Plugins menu."
+};
+
+// The process's application object: owns the long-lived services, runs only while a
+// Sibelius window is open, and hands every later start of the program to the running
+// instance.
+class App final : public IAppTslBridge, public juce::JUCEApplication
+{
+public:
+    App();
+    ~App() override;
+
+    const juce::String getApplicationName() override { return applicationName; }
+    const juce::String getApplicationVersion() override { return applicationVersion; }
+
+    // The single instance is ours (a Unix-domain socket that also delivers the command
+    // line), not JUCE's, which on Linux never passes the command line on.
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override { quit(); }
+
+    ITessarel* getTessarel() override;
+    comm::Comm* getComm() override { return comm.get(); }
+
+    bool hasStarted() const noexcept { return started; }
+
+private:
+    class HostAliveTimer final : public juce::Timer
+    {
+    public:
+        void timerCallback() override;
+    };
+
+    void runWelcomeStep();
+    void showPendingCrashAlert();
+
+    int welcomeAndQuit = 0;
+    int showWelcome = 1;
+    std::unique_ptr<HostAliveTimer> hostAliveTimer;
+    StateIniFile stateFile;
+    TsxLookAndFeel lookAndFeel;
+    bool started = false;
+    std::unique_ptr<AppState> appState;
+    std::unique_ptr<comm::Comm> comm;
+    std::unique_ptr<ProductMgr> productMgr;
+    platform::SingleInstance singleInstance;
+};
+
+} // namespace app

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "comm/StructuredTextReader.h"
+#include "model/CurvePoint.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/Transport.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
+
+// Reads a host score text (bars, the active region, the tempo curve, hit points and the
+// tracks with their notes, phantom notes, controller curves and wings) into a Score.
+//
+// The loader holds the reader and the score for one call; it owns neither. The editor
+// product hands over its transport (the sound set's play-line delay goes there) and its
+// track styles (track colours).
+class HostScoreLoader
+{
+public:
+    enum Mode : int
+    {
+        fullLoad = 0,     // "USER_TRIGGER", "OPEN"
+        refresh = 1,      // "REFRESH": everything but the active region
+        regionUpdate = 2  // "RE_EXPAND_REGION": adds to the model held
+    };
+
+    // Which end of the active region a region update widened.
+    enum RegionChange : int
+    {
+        regionUnchanged = 0,
+        regionWidenedAtStart = 1,
+        regionWidenedAtEnd = 2
+    };
+
+    HostScoreLoader (StructuredTextReader& reader, Score& score);
+
+    // Reads the whole score text. A malformed text abandons the rest of the update: what
+    // was applied before the error stays, nothing is thrown. True when the whole text was
+    // read.
+    bool load (int mode, Transport& transport, juce::ValueTree trackStyles);
+
+    // The text of the last syntax error that load caught; empty after a complete read.
+    const juce::String& getLastError() const noexcept { return lastError; }
+
+    // Replaces every hit point with the list at the reader's position; hit points of bars
+    // that the score does not hold are dropped. Throws Exception on a syntax error.
+    void loadHitPoints();
+
+    // Reads the tempo record ("T{level,[points]}") into the score's tempo curve. Throws
+    // Exception on a syntax error.
+    void loadTempoCurve (int regionChange);
+
+    // Reads one tempo point (a pipe field); empty when the field has the wrong number of
+    // elements for its type. Never throws.
+    std::optional<CurvePoint> loadTempoPoints();
+
+    // The state that node tokens of one track bar carry from node to node.
+    struct NodeTokenState
+    {
+        int kind = 0; // 0 nothing, 1 controller node, 2 note event
+        int control = -1;
+        int value = -1;
+        int nodeType = 1;
+    };
+
+    // Updates the state from one node token ("~C7,64", ",70", "~-B,8192", "N60,100").
+    static void parseNodeToken (const juce::String& token, NodeTokenState& state);
+
+    // Pairs the reader's note events into note spans: the first start of a pitch opens a
+    // span, the next end of that pitch closes it; spans still open at the end are dropped.
+    void pairNoteEvents();
+
+private:
+    void loadScoreRecord (int mode, Transport& transport, juce::ValueTree trackStyles);
+    void loadBars();
+    int loadRegion (int mode);
+    void loadTrack (int mode, int regionChange, juce::ValueTree trackStyles);
+    void loadWing (Track& track, int regionChange);
+    void loadTrackBar (Track& track);
+    void loadNoteEvents();
+    void addPhantomNotes (Track& track);
+
+    StructuredTextReader& reader;
+    Score& score;
+    juce::String lastError;
+};

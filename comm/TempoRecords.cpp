@@ -1,0 +1,145 @@
+// The tempo record of a host score text: "T{" start level "," "[" points "]" "}", each
+// point one pipe field ("N|bar|ticks|bpm|shape", "M|bar|ticks|bpm|motion|span|label|muted",
+// "P|bar|ticks|bpm", "LW|bar|ticks|bpm|dist", "RW|bar|ticks|bpm|dist|shape").
+
+#include "comm/HostScoreLoader.h"
+#include "model/Exception.h"
+#include "model/Identifiers.h"
+#include "model/IntText.h"
+#include "model/ModelAccessors.h"
+#include "model/TempoCurve.h"
+
+#include <limits>
+
+namespace
+{
+int elementInt (const juce::StringArray& elements, int index)
+{
+    return utils::parseIntLikeAtoi (elements[index]);
+}
+
+int clampToInt (juce::int64 value) noexcept
+{
+    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max(),
+                                                        value));
+}
+} // namespace
+
+std::optional<CurvePoint> HostScoreLoader::loadTempoPoints()
+{
+    const auto elements = reader.readPipeList();
+
+    if (elements.size() < 4)
+        return std::nullopt;
+
+    const auto type = CurvePoint::typeFromText (elements[0]);
+
+    if ((type == CurvePoint::node && elements.size() != 5) || (type == CurvePoint::mark && elements.size() != 8))
+        return std::nullopt;
+
+    CurvePoint point { juce::ValueTree (ids::CURVEPOINT) };
+    point.setType (type);
+    point.setBarId (elementInt (elements, 1));
+    point.setPos (elementInt (elements, 2));
+    point.setVal (narrowToFloat (elements[3].getDoubleValue()));
+
+    switch (type)
+    {
+        case CurvePoint::node:
+            point.setReachShapeText (elements[4]);
+            break;
+
+        case CurvePoint::mark:
+        {
+            point.setMotionType (elements[4]);
+            const auto spanDuration = elementInt (elements, 5);
+            point.setSpanDuration (spanDuration);
+
+            const auto spanEnd = clampToInt (static_cast<juce::int64> (point.getPos()) + spanDuration);
+
+            if (const auto spanTo = score.normalizePoser (point.getBarId(), spanEnd))
+                point.setSpanToPoser (*spanTo);
+
+            point.setLabel (elements[6]);
+            point.setMuted (CurvePoint::mutedFromText (elements[7]));
+            point.setReachShape (CurvePoint::jump);
+            break;
+        }
+
+        case CurvePoint::probe:
+            point.setReachShape (CurvePoint::ramp);
+            break;
+
+        case CurvePoint::leftWing:
+            point.setDist (elementInt (elements, 4));
+            break;
+
+        case CurvePoint::rightWing:
+            point.setDist (elementInt (elements, 4));
+            point.setReachShapeText (elements[5]);
+            break;
+    }
+
+    return point;
+}
+
+void HostScoreLoader::loadTempoCurve (int regionChange)
+{
+    auto curve = score.getTempoCurve();
+
+    reader.beginStruct ('T');
+    const auto startLevel = reader.readFloat();
+
+    if (regionChange != regionWidenedAtEnd)
+        tempoCurve::setStartLevel (curve, startLevel);
+
+    reader.toNextProperty();
+    reader.beginArray();
+
+    if (regionChange == regionWidenedAtStart)
+        tempoCurve::clearLeftWing (curve);
+    else if (regionChange == regionWidenedAtEnd)
+        tempoCurve::clearRightWing (curve);
+
+    while (reader.hasNextElement())
+    {
+        // A point cannot begin with "|" or "}": the pipe field would consume nothing and
+        // the loop would never end.
+        if (const auto c = reader.peekChar(); c == '|' || c == '}')
+            throw Exception ("loadTempoCurve: unexpected '" + juce::String::charToString (c) + "'");
+
+        const auto point = loadTempoPoints();
+
+        if (! point.has_value())
+            continue;
+
+        switch (point->getType())
+        {
+            case CurvePoint::leftWing:
+                if (regionChange != regionWidenedAtEnd)
+                {
+                    tempoCurve::setLeftWingPoint (curve, point->getTree());
+                    tempoCurve::sortByPoser (tempoCurve::getLeftWing (curve));
+                }
+                break;
+
+            case CurvePoint::rightWing:
+                if (regionChange != regionWidenedAtStart)
+                {
+                    tempoCurve::setRightWingPoint (curve, point->getTree());
+                    tempoCurve::sortByPoser (tempoCurve::getRightWing (curve));
+                }
+                break;
+
+            case CurvePoint::node:
+            case CurvePoint::mark:
+            case CurvePoint::probe:
+                tempoCurve::putPoint (curve, point->getTree());
+                break;
+        }
+    }
+
+    reader.endArray();
+    reader.endStruct();
+}

@@ -1,0 +1,194 @@
+#include "comm/WebSocketManager.h"
+
+#include <chrono>
+
+namespace comm
+{
+// What posted calls reach on the message thread. The manager's destructor (also on the
+// message thread) empties it, so calls still queued after it do nothing.
+struct WebSocketManager::MessageThreadSide
+{
+    WebSocketManager* owner = nullptr;
+    ISessionTokenStore* tokenStore = nullptr;
+    IUserAlerts* alerts = nullptr;
+};
+
+WebSocketManager::WebSocketManager (ISessionTokenStore& store, IUserAlerts& userAlerts, juce::String hostName, juce::String portName)
+    : juce::Thread ("WebSocketManager")
+    , messageThreadSide (std::make_shared<MessageThreadSide> (MessageThreadSide { this, &store, &userAlerts }))
+    , host (std::move (hostName))
+    , port (std::move (portName))
+    , tokenForNextStart (store.getToken())
+{
+}
+
+WebSocketManager::~WebSocketManager()
+{
+    *messageThreadSide = {};
+
+    {
+        std::unique_lock lock (mutex);
+        shuttingDown = true;
+        waitingRequests.clear();
+
+        if (session != nullptr)
+        {
+            // Called under the mutex: the loop the close is posted to lives while the
+            // session pointer is set.
+            session->close();
+            sessionEnded.wait_for (lock, std::chrono::milliseconds (500), [this] { return ! networkLoopActive; });
+        }
+
+        // A host that never answers the close: end the loop regardless.
+        if (network != nullptr)
+            network->stop();
+    }
+
+    // The loop has been told to stop, so the thread returns promptly: join, never kill.
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+}
+
+void WebSocketManager::invokePlugin (const juce::String& pluginName, const juce::String& methodName,
+                                     const juce::var& args, std::function<void (const juce::var&)> reply)
+{
+    // The request keeps its own copy of the arguments: the network thread reads them
+    // while the caller may go on changing its objects.
+    InvokeRequest request { 0, pluginName, methodName, args.clone(), nullptr, std::move (reply) };
+
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const auto storedToken = onMessageThread ? messageThreadSide->tokenStore->getToken() : juce::String();
+
+    {
+        const std::scoped_lock lock (mutex);
+        if (shuttingDown)
+            return;
+
+        request.msgId = ++nextMsgId;
+
+        if (session != nullptr)
+        {
+            session->queueInvoke (std::move (request));
+            return;
+        }
+
+        waitingRequests.push_back (std::move (request));
+
+        // The application state is read on the message thread only.
+        if (onMessageThread)
+            tokenForNextStart = storedToken;
+
+        if (threadActive)
+            return;
+
+        threadActive = true;
+    }
+
+    // A thread that has just decided to return may still be finishing: let it go first.
+    waitForThreadToExit (-1);
+    startThread();
+}
+
+void WebSocketManager::handleSessionTokenChanged (const juce::String& token)
+{
+    juce::MessageManager::callAsync ([side = messageThreadSide, token]
+                                     {
+                                         if (side->owner == nullptr)
+                                             return;
+                                         side->owner->rememberToken (token);
+                                         side->tokenStore->setToken (token);
+                                     });
+}
+
+void WebSocketManager::rememberToken (const juce::String& token)
+{
+    const std::scoped_lock lock (mutex);
+    tokenForNextStart = token;
+}
+
+void WebSocketManager::run()
+{
+    for (;;)
+    {
+        {
+            NetworkLoop loop;
+            auto newSession = WebSocketSession::create (loop, mutex);
+            const auto side = messageThreadSide;
+
+            newSession->onMessageBox = [side] (const juce::String& text)
+            {
+                juce::MessageManager::callAsync ([side, text]
+                                                 {
+                                                     if (side->owner != nullptr)
+                                                         side->alerts->showMessageBox (text);
+                                                 });
+            };
+
+            newSession->onReply = [side] (std::function<void (const juce::var&)> reply, juce::var result)
+            {
+                juce::MessageManager::callAsync ([side, reply = std::move (reply), result = std::move (result)]
+                                                 {
+                                                     if (side->owner == nullptr)
+                                                         return;
+                                                     try
+                                                     {
+                                                         reply (result);
+                                                     }
+                                                     catch (...)
+                                                     {
+                                                     }
+                                                 });
+            };
+
+            {
+                const std::scoped_lock lock (mutex);
+                if (shuttingDown)
+                {
+                    threadActive = false;
+                    return;
+                }
+
+                newSession->setSessionToken (tokenForNextStart);
+                newSession->onTokenChanged = [this] (const juce::String& token) { handleSessionTokenChanged (token); };
+
+                while (! waitingRequests.empty())
+                {
+                    newSession->queueInvoke (std::move (waitingRequests.front()));
+                    waitingRequests.pop_front();
+                }
+
+                session = newSession;
+                network = &loop;
+                networkLoopActive = true;
+            }
+
+            newSession->start (host, port);
+            newSession.reset();
+
+            loop.run();
+
+            std::shared_ptr<WebSocketSession> ended;
+            {
+                const std::scoped_lock lock (mutex);
+                ended = std::move (session);
+                network = nullptr;
+            }
+            // Normally the last reference; after a stop, the loop's pending operations
+            // hold the session until the loop goes below.
+            ended.reset();
+        }
+
+        const std::scoped_lock lock (mutex);
+        networkLoopActive = false;
+        sessionEnded.notify_all();
+
+        // Requests made while the loop was ending start the next session at once.
+        if (waitingRequests.empty() || shuttingDown)
+        {
+            threadActive = false;
+            return;
+        }
+    }
+}
+
+} // namespace comm

@@ -1,0 +1,111 @@
+#include "platform/WindowSystem.h"
+#include "support/HostWindowStandIn.h"
+#include "support/ProgramUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using tsl::test::eventually;
+
+namespace
+{
+const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
+
+const char* const pluginFiles[] = {
+    "TSL.plg", "TSL_StickwiseTool.plg", "TSL_Bowchart.plg", "TSL_Loopsmith.plg", "TSL_TavrinBar.plg",
+    "TSL_OskerBar.plg", "TSL_Reelcast.plg", "TSL_Cedarwind.plg", "TSL_VennickTool.plg", "TSL_Splitwave.plg",
+    "TSL_Pagewright.plg", "TSL_Pedalmap.plg", "TSL_Keyshift.plg", "TSL_Strideline.plg", "TSL_Ovrelle.plg",
+};
+
+std::optional<platform::TopLevelWindow> findVisibleWindow (const juce::String& title)
+{
+    for (const auto& window : platform::getWindowSystem().getTopLevelWindows())
+        if (window.visible && window.title == title)
+            return window;
+    return std::nullopt;
+}
+
+void expectAllPluginFiles (const tsl::test::ProgramUnderTest& program)
+{
+    for (const auto* name : pluginFiles)
+        EXPECT_TRUE (program.getRoot().getChildFile (name).existsAsFile()) << name;
+}
+
+class AppStartUp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! tsl::test::hasDisplay())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+
+    tsl::test::ProgramUnderTest program { builtProgram };
+};
+} // namespace
+
+TEST_F (AppStartUp, WithoutSibeliusShowsTheWelcomeWritesThePluginsAndSavesNothing)
+{
+    ASSERT_TRUE (program.start());
+
+    std::optional<platform::TopLevelWindow> box;
+    ASSERT_TRUE (eventually ([&] { return (box = findVisibleWindow ("Quorvane - Tessarel")).has_value(); }, 10s))
+        << "no welcome box";
+    expectAllPluginFiles (program);
+    EXPECT_TRUE (program.isRunning()) << "the program waits for the welcome to be read";
+
+    // OK ends the program.
+    ASSERT_TRUE (platform::getWindowSystem().bringToFront (box->handle));
+    platform::getWindowSystem().pressAndReleaseKey (0x0D);
+    ASSERT_TRUE (program.waitForExit (5s));
+    EXPECT_EQ (program.getExitCode(), 0u);
+
+    EXPECT_FALSE (program.getTempFolder().getChildFile ("AppState.xml").exists());
+    EXPECT_FALSE (program.getRoot().getChildFile ("App/temp/uiState").exists());
+}
+
+TEST_F (AppStartUp, FromTheInstallerWritesThePluginsAndEndsWithoutABox)
+{
+    for (const auto* argument : { "--FROM-INSTALLER", "x--from-installerx" })
+    {
+        SCOPED_TRACE (argument);
+        ASSERT_TRUE (program.start ({ argument }));
+        ASSERT_TRUE (program.waitForExit (10s));
+        EXPECT_EQ (program.getExitCode(), 0u);
+        expectAllPluginFiles (program);
+        EXPECT_FALSE (findVisibleWindow ("Quorvane - Tessarel").has_value());
+        EXPECT_FALSE (program.getTempFolder().getChildFile ("AppState.xml").exists());
+    }
+}
+
+TEST_F (AppStartUp, RunsWhileSibeliusIsOpenAndEndsWhenItCloses)
+{
+    tsl::test::HostWindowStandIn sibelius ("Song - Sibelius");
+    ASSERT_TRUE (sibelius.isShown());
+
+    ASSERT_TRUE (program.start());
+    std::this_thread::sleep_for (1500ms);
+    ASSERT_TRUE (program.isRunning());
+    EXPECT_FALSE (program.getRoot().getChildFile ("TSL.plg").exists()) << "plug-in files only on the welcome path";
+
+    // A second start hands over to the running program and ends at once.
+    const auto second = program.startAnother();
+    ASSERT_NE (second, nullptr);
+    ASSERT_TRUE (second->waitForProcessToFinish (5000));
+    EXPECT_EQ (second->getExitCode(), 0u);
+    EXPECT_TRUE (program.isRunning());
+
+    sibelius.close();
+    const auto closedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE (program.waitForExit (5s));
+    EXPECT_LT (std::chrono::steady_clock::now() - closedAt, 2500ms);
+
+    const auto appState = program.getTempFolder().getChildFile ("AppState.xml");
+    ASSERT_TRUE (appState.existsAsFile());
+    struct stat info {};
+    ASSERT_EQ (::stat (appState.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+}

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "comm/DebugConsole.h"
+#include "comm/HostTrigger.h"
 #include "comm/HostWindow.h"
 #include "gui/Cursors.h"
 #include "model/settings/PreferencesStore.h"
@@ -21,6 +23,10 @@ App::App()
     productMgr = std::make_unique<ProductMgr>();
     comm = std::make_unique<comm::Comm> (appState->getTree(), *productMgr);
     comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
+    // The score's file name joins once the editor product offers its score.
+    comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm));
+    comm->setGuestCommLog ([] (const juce::String& line)
+                           { utils::debug::Console::getInstance().getGuestCommLog().addLine (line); });
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     platform::installCrashHandler();

@@ -16,4 +16,15 @@ std::optional<platform::TopLevelWindow> findHostWindow()
     return found;
 }
 
+std::optional<platform::TopLevelWindow> findScoreWindow()
+{
+    std::optional<platform::TopLevelWindow> found;
+
+    for (auto& window : platform::getWindowSystem().getTopLevelWindows())
+        if (window.visible && (window.title == program::scoreWindowTitleModified || window.title == program::scoreWindowTitle))
+            found = std::move (window);
+
+    return found;
+}
+
 } // namespace comm

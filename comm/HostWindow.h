@@ -12,4 +12,8 @@ namespace comm
 // not open.
 std::optional<platform::TopLevelWindow> findHostWindow();
 
+// The window of the open score: the last visible top-level window whose title is exactly
+// program::scoreWindowTitle or program::scoreWindowTitleModified. None when there is none.
+std::optional<platform::TopLevelWindow> findScoreWindow();
+
 } // namespace comm

@@ -18,7 +18,7 @@ juce::ModifierKeys DesktopAccess::getCurrentModifiers()
 
 juce::Point<float> DesktopAccess::getMousePosition()
 {
-    return juce::Desktop::getMousePositionFloat();
+    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
 }
 
 void DesktopAccess::addGlobalMouseListener (juce::MouseListener* listener)

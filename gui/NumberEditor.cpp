@@ -23,7 +23,10 @@ bool NumberEditor::keyPressed (const juce::KeyPress& key)
         // Compared before stepping so that a huge pasted value cannot overflow.
         const auto stepped = code == juce::KeyPress::upKey ? (value < maxValue ? value + 1 : maxValue)
                                                            : (value > minValue ? value - 1 : minValue);
-        setText (juce::String (stepped), true);
+        setText (juce::String (stepped), false);
+
+        // Also when the value stayed at a bound, the owner hears of the key.
+        textChanged();
     }
 
     return juce::TextEditor::keyPressed (key);

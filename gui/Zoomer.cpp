@@ -157,7 +157,8 @@ void Zoomer::paint (juce::Graphics& g)
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto angle = angleForZoom (zoom);
-    const juce::Rectangle<float> wheel (insetX, insetY, w - 2.0f * insetX, h - 2.0f * insetY);
+    const juce::Rectangle<float> wheel (insetX, insetY, juce::jmax (0.0f, w - 2.0f * insetX),
+                                        juce::jmax (0.0f, h - 2.0f * insetY));
 
     g.fillAll (juce::Colour (0xff333333));
     g.setColour (juce::Colour (0xff222222));

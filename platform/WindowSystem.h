@@ -37,6 +37,10 @@ public:
     // Lets go of Shift, Ctrl, Alt and the Windows key, left and right.
     virtual void releaseModifiers() = 0;
 
+    // Lets go of one key if it is down; a key that is up gets no event. Code 0 and codes
+    // without a key on this keyboard do nothing.
+    virtual void releaseKey (int virtualKeyCode) = 0;
+
     // Presses and at once releases one key; no key is ever left down. Code 0 and codes
     // without a key on this keyboard do nothing.
     virtual void pressAndReleaseKey (int virtualKeyCode) = 0;

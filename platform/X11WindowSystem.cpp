@@ -536,6 +536,31 @@ void X11WindowSystem::releaseModifiers()
     XSync (display, False);
 }
 
+void X11WindowSystem::releaseKey (int virtualKeyCode)
+{
+    const auto keysym = keysymForVirtualKey (virtualKeyCode);
+    if (keysym == NoSymbol || connection == nullptr || ! connection->hasXTest)
+        return;
+
+    std::scoped_lock lock (connection->mutex);
+    auto* display = connection->display;
+    ErrorTrap trap (display);
+    connection->processPendingEvents();
+
+    const auto keycode = connection->keycodeOf (keysym);
+    if (keycode == 0)
+        return;
+
+    // A release of a key that is up would reach the focused program as a stray event.
+    char keysDown[32] {};
+    XQueryKeymap (display, keysDown);
+    if ((keysDown[keycode / 8] & (1 << (keycode % 8))) == 0)
+        return;
+
+    XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+    XSync (display, False);
+}
+
 void X11WindowSystem::pressAndReleaseKey (int virtualKeyCode)
 {
     const auto keysym = keysymForVirtualKey (virtualKeyCode);

@@ -32,6 +32,7 @@ public:
     std::vector<TopLevelWindow> getTopLevelWindows() override;
     bool bringToFront (WindowHandle handle) override;
     void releaseModifiers() override;
+    void releaseKey (int virtualKeyCode) override;
     void pressAndReleaseKey (int virtualKeyCode) override;
 
 private:

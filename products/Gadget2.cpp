@@ -1,6 +1,6 @@
 #include "products/Gadget2.h"
 
-#include "gui/DesktopWindows.h"
+#include "gui/DisplayAreas.h"
 #include "gui/Drawing.h"
 #include "gui/Fonts.h"
 
@@ -68,7 +68,7 @@ void Gadget2::updateSize()
 
 juce::Rectangle<int> Gadget2::getUserArea() const
 {
-    return gui::getDesktopWindows().getUserAreaFor (getScreenBounds());
+    return gui::getDisplayAreas().getUserAreaFor (getScreenBounds());
 }
 
 bool Gadget2::isMaximized() const

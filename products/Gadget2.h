@@ -73,6 +73,8 @@ public:
     void paintGroupFrame (juce::Graphics& g, float gap);
 
     GadgetState& getState() noexcept { return state; }
+    GadgetBody& getBody() noexcept { return body; }
+    GadgetHead& getHead() noexcept { return head; }
     GadgetCloseButton& getCloseButton() noexcept { return closeButton; }
 
     // IGadget
@@ -109,9 +111,6 @@ protected:
     virtual void onMouseDown (const juce::MouseEvent&) {}
     // At the end of moved, after the state was updated.
     virtual void onMoved() {}
-
-    GadgetBody& getBody() noexcept { return body; }
-    GadgetHead& getHead() noexcept { return head; }
 
 private:
     juce::Rectangle<int> getUserArea() const;

@@ -2,7 +2,8 @@
 
 #include "comm/Comm.h"
 #include "comm/WebSocketAction.h"
-#include "gui/DesktopWindows.h"
+#include "gui/DesktopAccess.h"
+#include "gui/DisplayAreas.h"
 #include "model/settings/NamedValueTree.h"
 #include "platform/Paths.h"
 #include "products/AppBridge.h"
@@ -142,16 +143,15 @@ void Product::placeAndShowGadget (Gadget2* gadget, GadgetState state)
     if (gadget == nullptr)
         return;
 
-    auto& desktop = gui::getDesktopWindows();
-
     if (state.isMaximized())
         gadget->maximize();
     else if (state.hasPosition())
         gadget->setTopLeftPosition (state.getX(), state.getY());
     else
-        gadget->setCentrePosition (desktop.getMainUserArea().getCentre());
+        gadget->setCentrePosition (gui::getDisplayAreas().getMainUserArea().getCentre());
 
-    desktop.addToDesktop (*gadget, 0);
+    // No window style flags: no native title bar, no task-bar entry.
+    gui::getDesktopAccess().addToDesktop (*gadget, 0);
     gadget->setAlwaysOnTop (true);
     gadget->toFront (true);
     gadget->setVisible (true);

@@ -57,10 +57,16 @@ TEST_F (AppStartUp, WithoutSibeliusShowsTheWelcomeWritesThePluginsAndSavesNothin
     expectAllPluginFiles (program);
     EXPECT_TRUE (program.isRunning()) << "the program waits for the welcome to be read";
 
-    // OK ends the program.
-    ASSERT_TRUE (platform::getWindowSystem().bringToFront (box->handle));
-    platform::getWindowSystem().pressAndReleaseKey (0x0D);
-    ASSERT_TRUE (program.waitForExit (5s));
+    // OK (the Return key) ends the program. The box may still be settling when it is first
+    // listed, so the key is offered a few times.
+    auto ended = false;
+    for (auto attempt = 0; attempt < 5 && ! ended; ++attempt)
+    {
+        platform::getWindowSystem().bringToFront (box->handle);
+        platform::getWindowSystem().pressAndReleaseKey (0x0D);
+        ended = program.waitForExit (2s);
+    }
+    ASSERT_TRUE (ended) << "the welcome box did not take OK";
     EXPECT_EQ (program.getExitCode(), 0u);
 
     EXPECT_FALSE (program.getTempFolder().getChildFile ("AppState.xml").exists());
@@ -91,12 +97,16 @@ TEST_F (AppStartUp, RunsWhileSibeliusIsOpenAndEndsWhenItCloses)
     ASSERT_TRUE (program.isRunning());
     EXPECT_FALSE (program.getRoot().getChildFile ("TSL.plg").exists()) << "plug-in files only on the welcome path";
 
-    // A second start hands over to the running program and ends at once.
+    // A second start hands over to the running program and ends at once; the running one
+    // then reads what the host wrote meanwhile.
+    ASSERT_TRUE (program.getTempFolder().getChildFile ("hostOutbox.txt").replaceWithText ("H1:STW.USER_TRIGGER|\r\n"));
     const auto second = program.startAnother();
     ASSERT_NE (second, nullptr);
     ASSERT_TRUE (second->waitForProcessToFinish (5000));
     EXPECT_EQ (second->getExitCode(), 0u);
     EXPECT_TRUE (program.isRunning());
+    EXPECT_TRUE (eventually ([&] { return program.getTempFolder().getChildFile ("guestCommState.txt").loadFileAsString().contains ("lastReceived=H1"); }, 5s))
+        << program.getTempFolder().getChildFile ("guestCommState.txt").loadFileAsString();
 
     sibelius.close();
     const auto closedAt = std::chrono::steady_clock::now();

@@ -23,6 +23,13 @@ void FakeWindowSystem::releaseModifiers()
     calls.emplace_back ("releaseModifiers");
 }
 
+void FakeWindowSystem::releaseKey (int virtualKeyCode)
+{
+    if (virtualKeyCode == 0)
+        return;
+    calls.push_back ("release " + std::to_string (virtualKeyCode));
+}
+
 void FakeWindowSystem::pressAndReleaseKey (int virtualKeyCode)
 {
     if (virtualKeyCode == 0)

@@ -11,7 +11,7 @@ namespace tsl::test
 
 // A desktop that records what the program asks of it, in order:
 //   "bringToFront <handle>", "releaseModifiers", "press <vk>", "release <vk>"
-// (numbers in decimal). The windows it lists are the ones a test sets.
+// (numbers in decimal; releaseKey records "release <vk>" too). The windows it lists are the ones a test sets.
 class FakeWindowSystem final : public platform::WindowSystem
 {
 public:
@@ -26,6 +26,7 @@ public:
     std::vector<platform::TopLevelWindow> getTopLevelWindows() override;
     bool bringToFront (platform::WindowHandle handle) override;
     void releaseModifiers() override;
+    void releaseKey (int virtualKeyCode) override;
     void pressAndReleaseKey (int virtualKeyCode) override;
 
 private:

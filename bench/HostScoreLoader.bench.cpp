@@ -1,0 +1,329 @@
+// Loading a host score text into the model (full load), against merely scanning the same
+// text with the reader. A score of 60 tracks with 8 notes in every track bar, two
+// controller nodes per track bar, a wing per track, one phantom note per track every
+// eight bars and a tempo point per bar. The cost must grow linearly with the number of
+// bars.
+
+#include "comm/HostScoreLoader.h"
+#include "model/Identifiers.h"
+#include "model/TrackStyles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <malloc.h>
+#include <map>
+#include <sys/resource.h>
+
+namespace
+{
+constexpr int numTracks = 60;
+constexpr int notesPerTrackBar = 8;
+constexpr int barLength = 1024;
+
+juce::String makeScoreText (int numBars)
+{
+    juce::MemoryOutputStream out;
+    out << "{\"NotePerformer\",\"Bench Score.sib\"," << numBars << "," << barLength << ",B[";
+
+    for (int barId = 1; barId <= numBars; ++barId)
+        out << (barId > 1 ? "," : "") << "{" << barId << "," << barId << "," << (barId == 1 ? "4/4" : "") << "," << barLength << "}";
+
+    out << "],{1," << numBars << "},T{96,[LW|0|0|90|512";
+
+    for (int barId = 1; barId <= numBars; ++barId)
+        out << ",N|" << barId << "|0|" << (80 + barId % 40) << "|" << (barId % 2 == 0 ? "R" : "J");
+
+    out << ",RW|" << (numBars + 1) << "|0|100|0|J]},[{1,1,0,0,'A'},{2," << numBars << ",512,9000,'B'}],S[";
+
+    for (int trackId = 0; trackId < numTracks; ++trackId)
+    {
+        out << (trackId > 0 ? "," : "") << "{" << trackId << ",\"Staff " << trackId << "\",\"St." << trackId
+            << "\",\"instrument.wind.flute\",F,N,[{7,256,0,768,64,128," << (numBars + 1) << ",0,70,R}],[";
+
+        for (int barId = 1; barId <= numBars; ++barId)
+        {
+            out << (barId > 1 ? "," : "") << "{" << barId << ",[";
+
+            for (int i = 0; i < notesPerTrackBar; ++i)
+            {
+                const auto pos = i * (barLength / notesPerTrackBar);
+                const auto pitch = 48 + (trackId + i) % 40;
+                out << (i > 0 ? "," : "") << "{" << (i + 1) << "," << pos << "," << barLength / notesPerTrackBar << ",[{" << pitch;
+
+                if (i % 4 == 0)
+                    out << ",90,100,-5}]}";
+                else
+                    out << ",,,}]}";
+            }
+
+            out << "],[{0,\"~C7," << barId % 128 << "\"},{512,\"," << (barId + 64) % 128 << "\"}";
+
+            if (barId % 8 == 1)
+                out << ",{768,\"N100,80\"}";
+
+            out << "]}";
+        }
+
+        out << "],[";
+
+        for (int barId = 1; barId <= numBars; barId += 8)
+            out << (barId > 1 ? "," : "") << "{" << barId + 1 << ",0,100,0}";
+
+        out << "]}";
+    }
+
+    out << "]}";
+    return out.toString();
+}
+
+// Walks the score text as the loader does, touching no model.
+void scanScoreText (StructuredTextReader& reader)
+{
+    const auto skipFields = [&] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                reader.toNextProperty();
+
+            benchmark::DoNotOptimize (reader.readRawText());
+        }
+    };
+
+    reader.beginStruct();
+    benchmark::DoNotOptimize (reader.readQuotedString());
+    reader.toNextProperty();
+    benchmark::DoNotOptimize (reader.readQuotedString());
+    reader.toNextProperty();
+    skipFields (2);
+    reader.toNextProperty();
+
+    reader.beginArray ('B');
+    while (reader.hasNextElement())
+    {
+        reader.beginStruct();
+        benchmark::DoNotOptimize (reader.readInt());
+        reader.toNextProperty();
+        benchmark::DoNotOptimize (reader.readInt());
+        reader.toNextProperty();
+        int num = 0;
+        int den = 0;
+        benchmark::DoNotOptimize (reader.readFraction (num, den));
+        reader.toNextProperty();
+        benchmark::DoNotOptimize (reader.readInt());
+        reader.endStruct();
+    }
+    reader.endArray();
+
+    reader.toNextProperty();
+    reader.beginStruct();
+    skipFields (2);
+    reader.endStruct();
+
+    reader.toNextProperty();
+    reader.beginStruct ('T');
+    benchmark::DoNotOptimize (reader.readFloat());
+    reader.toNextProperty();
+    reader.beginArray();
+    while (reader.hasNextElement())
+        benchmark::DoNotOptimize (reader.readPipeList());
+    reader.endArray();
+    reader.endStruct();
+
+    reader.toNextProperty();
+    reader.beginArray();
+    while (reader.hasNextElement())
+    {
+        reader.beginStruct();
+        skipFields (4);
+        reader.toNextProperty();
+        benchmark::DoNotOptimize (reader.readQuotedString());
+        reader.endStruct();
+    }
+    reader.endArray();
+
+    reader.toNextProperty();
+    reader.beginArray ('S');
+    while (reader.hasNextElement())
+    {
+        reader.beginStruct();
+        benchmark::DoNotOptimize (reader.readInt());
+        for (int i = 0; i < 3; ++i)
+        {
+            reader.toNextProperty();
+            benchmark::DoNotOptimize (reader.readQuotedString());
+        }
+        reader.toNextProperty();
+        benchmark::DoNotOptimize (reader.readChar());
+        reader.toNextProperty();
+        benchmark::DoNotOptimize (reader.readChar());
+
+        reader.toNextProperty();
+        reader.beginArray();
+        while (reader.hasNextElement())
+        {
+            reader.beginStruct();
+            skipFields (10);
+            reader.endStruct();
+        }
+        reader.endArray();
+
+        reader.toNextProperty();
+        reader.beginArray();
+        while (reader.hasNextElement())
+        {
+            reader.beginStruct();
+            benchmark::DoNotOptimize (reader.readInt());
+            reader.toNextProperty();
+            reader.beginArray();
+            while (reader.hasNextElement())
+            {
+                reader.beginStruct();
+                skipFields (3);
+                reader.toNextProperty();
+                reader.beginArray();
+                while (reader.hasNextElement())
+                {
+                    reader.beginStruct();
+                    benchmark::DoNotOptimize (reader.readInt());
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        reader.toNextProperty();
+                        bool isEmpty = false;
+                        benchmark::DoNotOptimize (reader.readOptionalInt (isEmpty));
+                    }
+                    reader.endStruct();
+                }
+                reader.endArray();
+                reader.endStruct();
+            }
+            reader.endArray();
+            reader.toNextProperty();
+            reader.beginArray();
+            while (reader.hasNextElement())
+            {
+                reader.beginStruct();
+                benchmark::DoNotOptimize (reader.readInt());
+                reader.toNextProperty();
+                benchmark::DoNotOptimize (reader.readQuotedString());
+                reader.endStruct();
+            }
+            reader.endArray();
+            reader.endStruct();
+        }
+        reader.endArray();
+
+        reader.toNextProperty();
+        reader.beginArray();
+        while (reader.hasNextElement())
+        {
+            reader.beginStruct();
+            skipFields (4);
+            reader.endStruct();
+        }
+        reader.endArray();
+        reader.endStruct();
+    }
+    reader.endArray();
+    reader.endStruct();
+}
+
+size_t liveHeapBytes()
+{
+    return mallinfo2().uordblks;
+}
+
+double peakRssMiB()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return static_cast<double> (usage.ru_maxrss) / 1024.0; // KiB on Linux
+}
+
+const juce::String& scoreTextFor (int numBars)
+{
+    static std::map<int, juce::String> texts;
+    auto& text = texts[numBars];
+
+    if (text.isEmpty())
+        text = makeScoreText (numBars);
+
+    return text;
+}
+
+double secondsFor48k = 0.0;
+std::map<int, double> scanSecondsByBars;
+
+void BM_ScanHostScoreText (benchmark::State& state)
+{
+    const auto numBars = static_cast<int> (state.range (0));
+    const auto& text = scoreTextFor (numBars);
+    double totalSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        StructuredTextReader reader (text);
+        scanScoreText (reader);
+        totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    const auto seconds = totalSeconds / static_cast<double> (state.iterations());
+    scanSecondsByBars[numBars] = seconds;
+    state.counters["MBps"] = static_cast<double> (text.getNumBytesAsUTF8()) / seconds / 1.0e6;
+}
+
+void BM_LoadHostScore (benchmark::State& state)
+{
+    const auto numBars = static_cast<int> (state.range (0));
+    const auto& text = scoreTextFor (numBars);
+
+    juce::ValueTree styles (ids::TRACKSTYLES);
+    trackStyles::resetToDefaults (styles);
+    Transport transport;
+
+    double totalSeconds = 0.0;
+    size_t scoreBytes = 0;
+
+    for (auto _ : state)
+    {
+        const auto heapBefore = liveHeapBytes();
+        {
+            Score score { juce::ValueTree (ids::SCORE) };
+            const auto start = std::chrono::steady_clock::now();
+            StructuredTextReader reader (text);
+            HostScoreLoader loader (reader, score);
+
+            if (! loader.load (HostScoreLoader::fullLoad, transport, styles))
+                state.SkipWithError (loader.getLastError().toRawUTF8());
+
+            totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            scoreBytes = liveHeapBytes() - heapBefore;
+            benchmark::DoNotOptimize (score.getTree());
+        }
+    }
+
+    const auto seconds = totalSeconds / static_cast<double> (state.iterations());
+    const auto notes = static_cast<double> (numBars) * numTracks * notesPerTrackBar;
+
+    state.counters["textMB"] = static_cast<double> (text.getNumBytesAsUTF8()) / 1.0e6;
+    state.counters["MBps"] = static_cast<double> (text.getNumBytesAsUTF8()) / seconds / 1.0e6;
+    state.counters["notesPerSec"] = notes / seconds;
+    state.counters["scoreMiB"] = static_cast<double> (scoreBytes) / (1024.0 * 1024.0);
+    state.counters["peakRssMiB"] = peakRssMiB();
+
+    if (const auto scan = scanSecondsByBars.find (numBars); scan != scanSecondsByBars.end())
+        state.counters["loadOverScan"] = seconds / scan->second;
+
+    if (numBars == 100)
+        secondsFor48k = seconds;
+    else if (secondsFor48k > 0.0)
+        state.counters["timesThe48k"] = seconds / secondsFor48k;
+}
+} // namespace
+
+// 100 bars: 48,000 notes; 400 bars: 192,000 notes (with 48,000 controller nodes, 400 tempo
+// points). The scans run first so that the loads can report their ratio to them.
+BENCHMARK (BM_ScanHostScoreText)->Arg (100)->Arg (400)->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadHostScore)->Arg (100)->Arg (400)->Iterations (3)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,24 @@
+#include "comm/DebugConsole.h"
+
+namespace utils::debug
+{
+
+void GuestCommLog::addLine (const juce::String& line)
+{
+    std::scoped_lock lock (mutex);
+    lines.add (line);
+}
+
+juce::StringArray GuestCommLog::getLines() const
+{
+    std::scoped_lock lock (mutex);
+    return lines;
+}
+
+Console& Console::getInstance()
+{
+    static Console console;
+    return console;
+}
+
+} // namespace utils::debug

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <mutex>
+
+namespace utils::debug
+{
+
+// The lines the host link reports while it talks to the host plug-in ("[Trigger plugin]"
+// before each guest message that wakes the host). Kept for the whole run.
+class GuestCommLog
+{
+public:
+    void addLine (const juce::String& line);
+
+    // A copy of every line so far, oldest first.
+    juce::StringArray getLines() const;
+
+private:
+    mutable std::mutex mutex;
+    juce::StringArray lines;
+};
+
+// The developer console of the host link. It shows nothing: it only keeps the guest comm
+// log for the run.
+class Console
+{
+public:
+    // Created on the first call, never deleted before the process ends.
+    static Console& getInstance();
+
+    GuestCommLog& getGuestCommLog() noexcept { return guestCommLog; }
+
+private:
+    Console() = default;
+
+    GuestCommLog guestCommLog;
+};
+
+} // namespace utils::debug

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "model/Poser.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/Transport.h"
+#include "products/Action.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The mailbox requests of the host link and the editor. The transport actions act on the
+// editor's transport, which the requester hands over.
+
+//==============================================================================
+// Transport
+
+class A_Play final : public Action
+{
+public:
+    explicit A_Play (Transport& editorTransport) : transport (editorTransport) {}
+
+    juce::String getMethodId() const override { return "PLAY"; }
+    void applyLocally() override { transport.play(); }
+
+private:
+    Transport& transport;
+};
+
+// Plays from a position: the play line moves there and the local transport starts.
+class A_PlayFrom final : public Action
+{
+public:
+    A_PlayFrom (Transport& editorTransport, const Poser& from) : transport (editorTransport), poser (from) {}
+
+    juce::String getMethodId() const override { return "PLAY_FROM"; }
+    // "<bar id>,<position>"; empty for the null position.
+    juce::String getArgs() override { return poser.toString(); }
+    void applyLocally() override;
+
+private:
+    Transport& transport;
+    Poser poser;
+};
+
+class A_SetPlayLinePos final : public Action
+{
+public:
+    A_SetPlayLinePos (Transport& editorTransport, const Poser& position) : transport (editorTransport), poser (position) {}
+
+    juce::String getMethodId() const override { return "SET_PLAY_LINE_POS"; }
+    // "<bar id>,<position>", the numbers also for the null position ("-1,-1").
+    juce::String getArgs() override;
+    void applyLocally() override { transport.setPlayLinePoser (poser); }
+
+private:
+    Transport& transport;
+    Poser poser;
+};
+
+class A_SkipToStart final : public Action
+{
+public:
+    juce::String getMethodId() const override { return "SKIP_TO_START"; }
+};
+
+class A_Stop final : public Action
+{
+public:
+    explicit A_Stop (Transport& editorTransport) : transport (editorTransport) {}
+
+    juce::String getMethodId() const override { return "STOP"; }
+    void applyLocally() override { transport.stop(); }
+
+private:
+    Transport& transport;
+};
+
+//==============================================================================
+// Tracks
+
+// Mute states are Track::MuteState: sent as "M", "H" or "N".
+class A_TrackMute final : public Action
+{
+public:
+    A_TrackMute (Track trackToMute, int newMuteState) : track (std::move (trackToMute)), muteState (newMuteState) {}
+
+    juce::String getMethodId() const override { return "STAFF_MUTE"; }
+    // "<track id>,<state letter>"
+    juce::String getArgs() override;
+    void applyLocally() override;
+
+private:
+    Track track;
+    int muteState;
+};
+
+class A_TrackSolo final : public Action
+{
+public:
+    A_TrackSolo (Track trackToSolo, bool newSolo, Score trackScore)
+        : track (std::move (trackToSolo)), solo (newSolo), score (std::move (trackScore))
+    {
+    }
+
+    juce::String getMethodId() const override { return "STAFF_SOLO"; }
+    // "<track id>;<T or F>;<ids of all the score's tracks, joined by ",">"
+    juce::String getArgs() override;
+    void applyLocally() override { track.setSolo (solo); }
+
+private:
+    Track track;
+    bool solo;
+    Score score;
+};
+
+// Renames a track: begin() keeps the current names (an abandoned edit can show them), the
+// requester sets the new ones, perform() writes them into the track and sends them.
+class ActionSetTrackProps final : public Action
+{
+public:
+    explicit ActionSetTrackProps (Track trackToEdit) : track (std::move (trackToEdit)) {}
+
+    juce::String getMethodId() const override { return "TSL.GM_SetTrackProps"; }
+    void prepare() override;
+    void execute() override;
+    // "staffIndex:<track id>|name:<name>|shortName:<short name>", read back from the track.
+    juce::String getArgs() override;
+
+    const juce::String& getName() const noexcept { return name; }
+    void setName (const juce::String& newName) { name = newName; }
+    const juce::String& getShortName() const noexcept { return shortName; }
+    void setShortName (const juce::String& newShortName) { shortName = newShortName; }
+
+private:
+    juce::String name, shortName;
+    Track track;
+};
+
+//==============================================================================
+// Region
+
+// Grows the active region by one bar: at its end for direction 1, else at its start.
+class ActionExpandRegion final : public Action
+{
+public:
+    static constexpr int growAtEnd = 1;
+    static constexpr int growAtStart = 0;
+
+    ActionExpandRegion (int growDirection, Score editorScore) : direction (growDirection), score (std::move (editorScore)) {}
+
+    juce::String getMethodId() const override { return "EXPAND_REGION"; }
+    // "<track ids without 0>|<target bar>|<low>-<high>"
+    juce::String getArgs() override;
+
+private:
+    int direction;
+    Score score;
+};
+
+//==============================================================================
+// Host commands
+
+// The host answers with "RE_TEST_PLUGIN_KEY", which the set-up wizard awaits.
+class ActionTestPluginKey final : public Action
+{
+public:
+    juce::String getMethodId() const override { return "TEST_PLUGIN_KEY"; }
+};
+
+class ActionUndo final : public Action
+{
+public:
+    juce::String getMethodId() const override { return "UNDO"; }
+};
+
+class ActionRedo final : public Action
+{
+public:
+    juce::String getMethodId() const override { return "REDO"; }
+};
+
+// Stores a product's state with the score: "<product id>|<state as one line of XML>".
+class ActionStoreScoreState final : public Action
+{
+public:
+    // The tree is written out now; later changes to it are not sent.
+    ActionStoreScoreState (const juce::String& productId, const juce::ValueTree& state);
+
+    juce::String getMethodId() const override { return "TSE.StoreScoreState"; }
+    juce::String getArgs() override { return identifier + "|" + stateXml; }
+
+private:
+    juce::String identifier;
+    juce::String stateXml;
+};
+
+//==============================================================================
+// Hit points: the editor's hit-point list gives their arguments and local effects.
+
+class ActionAddHitPoint : public Action
+{
+public:
+    juce::String getMethodId() const override { return "ADD_HIT_POINT"; }
+};
+
+class ActionEditHitPoint : public Action
+{
+public:
+    juce::String getMethodId() const override { return "EDIT_HIT_POINT"; }
+};
+
+class ActionDeleteHitPoint : public Action
+{
+public:
+    juce::String getMethodId() const override { return "DELETE_HIT_POINT"; }
+};

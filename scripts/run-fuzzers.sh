@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the host-text readers with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build/fuzz and runs each for a while over a copy of its
+# seed corpus. Fails on any crash, leak, timeout or out-of-memory.
+#   scripts/run-fuzzers.sh [seconds per target, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+build=build/fuzz
+
+if ! command -v clang++ >/dev/null; then
+    echo "run-fuzzers: clang++ is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+fi
+
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTSL_BUILD_FUZZERS=ON -DTSL_BUILD_TESTS=OFF -DTSL_BUILD_BENCHMARKS=OFF \
+    -DTSL_WERROR=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target tsl_fuzz_host_score_loader tsl_fuzz_json_score_reader
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+status=0
+
+run_fuzzer() {
+    local target="$1" corpus="$2" dict="$3"
+    local corpusCopy="$work/$corpus" artifacts="$work/$corpus-artifacts/"
+    mkdir -p "$corpusCopy" "$artifacts"
+    cp tests/fuzz/corpus/"$corpus"/* "$corpusCopy"/
+
+    echo "== $target: ${seconds} s"
+    if ! "$build/tests/fuzz/$target" "$corpusCopy" \
+        -dict="tests/fuzz/$dict" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        -artifact_prefix="$artifacts" -print_final_stats=1 >"$work/$target.log" 2>&1; then
+        status=1
+        tail -n 60 "$work/$target.log" >&2
+        for artifact in "$artifacts"*; do
+            [ -e "$artifact" ] || continue
+            mkdir -p "$build/findings"
+            cp "$artifact" "$build/findings/"
+            echo "run-fuzzers: finding kept in $build/findings/$(basename "$artifact")" >&2
+        done
+    else
+        grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)|cov: .*DONE" "$work/$target.log" || true
+    fi
+}
+
+run_fuzzer tsl_fuzz_host_score_loader host_score host_score.dict
+run_fuzzer tsl_fuzz_json_score_reader json_score json_score.dict
+
+exit "$status"

@@ -1,0 +1,566 @@
+#include "comm/HostScoreLoader.h"
+#include "model/AutomationCurve.h"
+#include "model/Bar.h"
+#include "model/HitPoint.h"
+#include "model/Identifiers.h"
+#include "model/SoundSet.h"
+#include "model/TempoCurve.h"
+#include "model/TrackBar.h"
+#include "model/TrackStyles.h"
+#include "model/midi/MidiNames.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr juce::uint32 windColor = 0xff2468ac;
+
+// A score text that uses every field: bars with and without meter, a tempo curve with a
+// jump node, a spanning muted mark and both wings, two hit points (one in a bar the score
+// lacks), and a soloed, half-muted flute with wings, two notes (one with overrides), a
+// controller curve, a pitch-bend ramp and a phantom note closed by the note-event list.
+const char* const fullScoreText =
+    "{\"NotePerformer\",\"My Score.SIB\",2,2048,"
+    "B[{1,1,4/4,1024},{2,5,,2048}],"
+    "{1,2},"
+    "T{100,[N|1|0|120|J,M|1|512|80|S|1024|Rit.|M,LW|0|512|70|256,RW|3|0|60|128|R]},"
+    "[{7,1,256,1500,'Hit A'},{8,9,0,0,'gone'}],"
+    "S[{0,\"Flute\",\"Fl.\",\"instrument.wind.flute\",T,H,"
+    "[{7,256,0,768,64,128,3,0,70,R},{B,,,,,,,,,J}],"
+    "[{1,[{1,0,512,[{60,,,},{64,90,400,-10}]}],[{0,\"~C7,64\"},{512,\",70\"},{768,\"N72,100\"}]},"
+    "{2,[],[{0,\"~-B,8192\"}]}],"
+    "[{2,0,72,0},{2,512,74,0}]}]}";
+
+juce::ValueTree makeStyles()
+{
+    juce::ValueTree styles (ids::TRACKSTYLES);
+    trackStyles::getDefaultStyle (styles);
+    trackStyles::addStyle (styles, {}, "instrument.wind", windColor);
+    return styles;
+}
+
+// The score record around the given bars, region, tempo, hit points and tracks.
+juce::String scoreText (const juce::String& bars, const juce::String& region, const juce::String& tempo,
+                        const juce::String& tracks, const juce::String& hitPoints = "[]")
+{
+    return "{\"default\",\"s\",1,0,B[" + bars + "]," + region + "," + tempo + "," + hitPoints + ",S[" + tracks + "]}";
+}
+
+// A track record with the given wings, track bars and note events.
+juce::String trackText (int id, const juce::String& wings = {}, const juce::String& trackBars = {},
+                        const juce::String& events = {})
+{
+    return "{" + juce::String (id) + ",\"T" + juce::String (id) + "\",\"t\",\"instrument.keyboard\",F,N,["
+         + wings + "],[" + trackBars + "],[" + events + "]}";
+}
+
+class HostScoreLoaderTest : public ::testing::Test
+{
+protected:
+    bool load (const juce::String& text, int mode)
+    {
+        StructuredTextReader reader (text);
+        HostScoreLoader loader (reader, score);
+        const auto complete = loader.load (mode, transport, styles);
+        lastError = loader.getLastError();
+        return complete;
+    }
+
+    Track track (int id) const { return Track (score.findTrack (id)); }
+
+    Score score { juce::ValueTree (ids::SCORE) };
+    Transport transport;
+    juce::ValueTree styles = makeStyles();
+    juce::String lastError;
+};
+} // namespace
+
+TEST_F (HostScoreLoaderTest, FullLoadSetsEveryValueOfTheText)
+{
+    ASSERT_TRUE (load (fullScoreText, HostScoreLoader::fullLoad)) << lastError;
+
+    // Sound set, file name, last position
+    EXPECT_EQ (getSoundSetName (score.getSoundSet()), "NotePerformer");
+    EXPECT_EQ (getSoundSetDelayMillis (score.getSoundSet()), 1000);
+    EXPECT_EQ (transport.getPlayLineDelayMillis(), 1000);
+    EXPECT_EQ (score.fileName, "My Score");
+    EXPECT_EQ (score.getLastPoser(), Poser (2, 2048));
+
+    // Bars and region
+    ASSERT_EQ (score.getBarList().getNumChildren(), 2);
+    const Bar bar1 (score.getBar (1));
+    const Bar bar2 (score.getBar (2));
+    EXPECT_EQ (bar1.getExtNumber(), 1);
+    EXPECT_EQ (bar1.getLength(), 1024);
+    EXPECT_EQ (bar1.getGlobalPos(), 0);
+    EXPECT_EQ (bar1.getMeter(), (Meter { 4, 4 }));
+    EXPECT_EQ (bar2.getExtNumber(), 5);
+    EXPECT_EQ (bar2.getLength(), 2048);
+    EXPECT_EQ (bar2.getGlobalPos(), 1024);
+    EXPECT_FALSE (bar2.getTree().hasProperty (ids::meter));
+    EXPECT_EQ (score.getActiveRegion(), (Region { Poser (1, 0), Poser (2, 2048) }));
+
+    // Tempo
+    auto curve = score.getTempoCurve();
+    EXPECT_FLOAT_EQ (tempoCurve::getStartLevel (curve), 100.0f);
+    const auto core = tempoCurve::getCore (curve);
+    ASSERT_EQ (core.getNumChildren(), 2);
+    const CurvePoint node (core.getChild (0));
+    EXPECT_EQ (node.getType(), CurvePoint::node);
+    EXPECT_EQ (node.getPoser(), Poser (1, 0));
+    EXPECT_FLOAT_EQ (node.getVal(), 120.0f);
+    EXPECT_EQ (node.getReachShape(), CurvePoint::jump);
+    const CurvePoint mark (core.getChild (1));
+    EXPECT_EQ (mark.getType(), CurvePoint::mark);
+    EXPECT_EQ (mark.getPoser(), Poser (1, 512));
+    EXPECT_FLOAT_EQ (mark.getVal(), 80.0f);
+    EXPECT_EQ (mark.getMotionType(), "S");
+    EXPECT_EQ (mark.getSpanDuration(), 1024);
+    EXPECT_EQ (mark.getSpanToPoser(), Poser (2, 512));
+    EXPECT_EQ (mark.getLabel(), "Rit.");
+    EXPECT_TRUE (mark.getMuted());
+    EXPECT_EQ (mark.getReachShape(), CurvePoint::jump);
+    const auto leftWing = tempoCurve::getLeftWingPoint (curve);
+    ASSERT_TRUE (leftWing.has_value());
+    EXPECT_EQ (leftWing->getPoser(), Poser (0, 512));
+    EXPECT_FLOAT_EQ (leftWing->getVal(), 70.0f);
+    EXPECT_EQ (leftWing->getDist(), 256);
+    const auto rightWing = tempoCurve::getRightWingPoint (curve);
+    ASSERT_TRUE (rightWing.has_value());
+    EXPECT_EQ (rightWing->getPoser(), Poser (3, 0));
+    EXPECT_EQ (rightWing->getDist(), 128);
+    EXPECT_EQ (rightWing->getReachShape(), CurvePoint::ramp);
+
+    // Hit points: the one in bar 9 is dropped
+    const auto hitPoints = score.getHitPointList();
+    ASSERT_EQ (hitPoints.getNumChildren(), 1);
+    const HitPoint hitPoint (hitPoints.getChild (0));
+    EXPECT_EQ (hitPoint.getId(), 7);
+    EXPECT_EQ (hitPoint.getBarId(), 1);
+    EXPECT_EQ (hitPoint.getPos(), 256);
+    EXPECT_EQ (hitPoint.getTimeMillis(), 1500);
+    EXPECT_EQ (hitPoint.getLabel(), "Hit A");
+
+    // Track
+    ASSERT_EQ (score.getTrackList().getNumChildren(), 1);
+    auto flute = track (0);
+    EXPECT_EQ (flute.getName(), "Flute");
+    EXPECT_EQ (flute.getShortName(), "Fl.");
+    EXPECT_EQ (flute.getInstrumentType(), "instrument.wind.flute");
+    EXPECT_EQ (flute.getColor(), windColor);
+    EXPECT_TRUE (flute.getSolo());
+    EXPECT_EQ (flute.getMute(), Track::halfMuted);
+
+    // Wings: controller 7 on both sides, nothing for pitch bend
+    EXPECT_EQ (flute.getLeftWingNodeList().getNumChildren(), 1);
+    EXPECT_EQ (flute.getRightWingNodeList().getNumChildren(), 1);
+    const auto left = flute.findLeftWingNode (7);
+    ASSERT_TRUE (left.has_value());
+    EXPECT_EQ (left->getDist(), 256);
+    EXPECT_EQ (left->getBarId(), 0);
+    EXPECT_EQ (left->getPos(), 768);
+    EXPECT_EQ (left->getVal(), 64);
+    EXPECT_EQ (left->getNodeType(), 0);
+    const auto right = flute.findRightWingNode (7);
+    ASSERT_TRUE (right.has_value());
+    EXPECT_EQ (right->getDist(), 128);
+    EXPECT_EQ (right->getBarId(), 3);
+    EXPECT_EQ (right->getPos(), 0);
+    EXPECT_EQ (right->getVal(), 70);
+    EXPECT_EQ (right->getNodeType(), Node::ramp);
+    EXPECT_FALSE (flute.findLeftWingNode (midi::pitchBendControlId).has_value());
+
+    // Track bars
+    const auto trackBars = flute.getTrackBarList();
+    ASSERT_EQ (trackBars.getNumChildren(), 2);
+    EXPECT_EQ (TrackBar (trackBars.getChild (0)).getBarId(), 1);
+    EXPECT_EQ (TrackBar (trackBars.getChild (1)).getBarId(), 2);
+    EXPECT_EQ (TrackBar (trackBars.getChild (1)).getGlobalPos(), 1024);
+    EXPECT_EQ (TrackBar (trackBars.getChild (1)).getLength(), 2048);
+
+    // Notes: two score notes of one group, then the phantom note
+    const auto notes = flute.getNoteList();
+    ASSERT_EQ (notes.getNumChildren(), 3);
+
+    const Note plain (notes.getChild (0));
+    EXPECT_TRUE (plain.isScoreNote());
+    EXPECT_EQ (plain.getBarId(), 1);
+    EXPECT_EQ (plain.getPos(), 0);
+    EXPECT_EQ (plain.getPitch(), 60);
+    EXPECT_EQ (plain.getDur(), 512);
+    EXPECT_EQ (plain.getSoundVel(), 0);
+    EXPECT_FALSE (plain.getUseSoundVel());
+    EXPECT_EQ (plain.getTree()[ids::soundDur], juce::var (512));
+    EXPECT_FALSE (plain.getUseSoundDur());
+    EXPECT_EQ (plain.getSoundDelta(), 0);
+    EXPECT_FALSE (plain.getUseSoundDelta());
+    EXPECT_EQ (plain.getIndex(), 0);
+    EXPECT_EQ (plain.getPotNum(), 1);
+
+    const Note overridden (notes.getChild (1));
+    EXPECT_EQ (overridden.getPitch(), 64);
+    EXPECT_EQ (overridden.getPos(), 0);
+    EXPECT_EQ (overridden.getDur(), 512);
+    EXPECT_EQ (overridden.getSoundVel(), 90);
+    EXPECT_TRUE (overridden.getUseSoundVel());
+    EXPECT_EQ (overridden.getSoundDur(), 400);
+    EXPECT_TRUE (overridden.getUseSoundDur());
+    EXPECT_EQ (overridden.getSoundDelta(), -10);
+    EXPECT_TRUE (overridden.getUseSoundDelta());
+    EXPECT_EQ (overridden.getIndex(), 1);
+    EXPECT_EQ (overridden.getPotNum(), 1);
+
+    const Note phantom (notes.getChild (2));
+    EXPECT_TRUE (phantom.isPhantom());
+    EXPECT_EQ (phantom.getBarId(), 1);
+    EXPECT_EQ (phantom.getPos(), 768);
+    EXPECT_EQ (phantom.getPitch(), 72);
+    EXPECT_EQ (phantom.getDur(), 256);
+    EXPECT_EQ (phantom.getVel(), 100);
+    EXPECT_EQ (phantom.getPhantomIdf(), (PhantomIdf { 1, 768, 256 }));
+
+    // Curves: controller 7 with two jumps, pitch bend with one ramp
+    auto cc7 = flute.getOrCreateCurve (7);
+    ASSERT_EQ (cc7.getNumChildren(), 2);
+    EXPECT_EQ (Node (cc7.getChild (0)).getPoser(), Poser (1, 0));
+    EXPECT_EQ (Node (cc7.getChild (0)).getVal(), 64);
+    EXPECT_EQ (Node (cc7.getChild (0)).getNodeType(), Node::jump);
+    EXPECT_EQ (Node (cc7.getChild (1)).getPoser(), Poser (1, 512));
+    EXPECT_EQ (Node (cc7.getChild (1)).getVal(), 70);
+    EXPECT_EQ (Node (cc7.getChild (1)).getNodeType(), Node::jump);
+    auto bend = flute.getOrCreateCurve (midi::pitchBendControlId);
+    ASSERT_EQ (bend.getNumChildren(), 1);
+    EXPECT_EQ (Node (bend.getChild (0)).getPoser(), Poser (2, 0));
+    EXPECT_EQ (Node (bend.getChild (0)).getVal(), 8192);
+    EXPECT_EQ (Node (bend.getChild (0)).getNodeType(), Node::ramp);
+    EXPECT_EQ (flute.getCurveList().getNumChildren(), 2);
+}
+
+TEST_F (HostScoreLoaderTest, FileNameAndSoundSet)
+{
+    struct Case
+    {
+        const char* soundSet;
+        const char* fileName;
+        const char* expectedSoundSet;
+        int expectedDelay;
+        const char* expectedFileName;
+    };
+
+    const Case cases[] = {
+        { "NotePerformer", "Song.sib", "NotePerformer", 1000, "Song" },
+        { "Sibelius Player", "Song.SiB", "default", 0, "Song" },
+        { "notePerformer", "Song.sibx", "default", 0, "Song.sibx" },
+        { "", ".sib", "default", 0, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto text = "{'" + juce::String (c.soundSet) + "','" + c.fileName + "',1,0,B[],{1,1},T{0,[]},[],S[]}";
+        ASSERT_TRUE (load (text, HostScoreLoader::fullLoad)) << lastError;
+        EXPECT_EQ (getSoundSetName (score.getSoundSet()), c.expectedSoundSet);
+        EXPECT_EQ (transport.getPlayLineDelayMillis(), c.expectedDelay);
+        EXPECT_EQ (score.fileName, c.expectedFileName);
+    }
+}
+
+TEST_F (HostScoreLoaderTest, RefreshKeepsTheActiveRegionAndReplacesEverythingElse)
+{
+    ASSERT_TRUE (load (fullScoreText, HostScoreLoader::fullLoad)) << lastError;
+    score.setActiveRegionBars (2, 2);
+    const auto userRegion = score.getActiveRegion();
+
+    ASSERT_TRUE (load (fullScoreText, HostScoreLoader::refresh)) << lastError;
+
+    EXPECT_EQ (score.getActiveRegion(), userRegion);
+    EXPECT_EQ (track (0).getNoteList().getNumChildren(), 3) << "notes are replaced, not added";
+    EXPECT_EQ (track (0).getOrCreateCurve (7).getNumChildren(), 2);
+    EXPECT_EQ (score.getHitPointList().getNumChildren(), 1);
+
+    ASSERT_TRUE (load (fullScoreText, HostScoreLoader::fullLoad)) << lastError;
+    EXPECT_EQ (score.getActiveRegion(), (Region { Poser (1, 0), Poser (2, 2048) }));
+}
+
+TEST_F (HostScoreLoaderTest, RegionUpdateWidensTheRegionAndAppliesOnlyTheMovedSidesWings)
+{
+    // Bars 2 and 3 held, controller 7 with a left wing of 10 and a right wing of 20.
+    const auto initial = scoreText ("{2,2,4/4,1024},{3,3,4/4,1024}", "{2,3}",
+                                    "T{100,[LW|1|0|90|1024,RW|4|0|110|0|J]}",
+                                    trackText (0, "{7,1024,1,0,10,0,4,0,20,J}",
+                                               "{2,[{1,0,256,[{60,,,}]}],[]}"));
+    ASSERT_TRUE (load (initial, HostScoreLoader::fullLoad)) << lastError;
+
+    struct Case
+    {
+        const char* name;
+        juce::String bars;
+        juce::String region;
+        Region expectedRegion;
+        int expectedLeftWing;
+        int expectedRightWing;
+        float expectedStartLevel;
+        float expectedTempoLeftWing;
+        float expectedTempoRightWing;
+    };
+
+    const Case cases[] = {
+        { "widened at its start", "{1,1,4/4,1024}", "{1,2}", { Poser (1, 0), Poser (3, 1024) }, 30, 20, 80.0f, 70.0f, 110.0f },
+        { "widened at its end", "{4,4,4/4,1024}", "{4,4}", { Poser (2, 0), Poser (4, 1024) }, 10, 40, 100.0f, 90.0f, 130.0f },
+        { "widened at both ends", "{1,1,4/4,1024},{4,4,4/4,1024}", "{1,4}", { Poser (1, 0), Poser (4, 1024) }, 10, 40, 100.0f, 90.0f, 130.0f },
+    };
+
+    const auto initialTree = score.getTree().createCopy();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        score = Score (initialTree.createCopy());
+        score.fileName = "s";
+
+        const auto update = scoreText (c.bars, c.region,
+                                       "T{80,[LW|0|0|70|2048,RW|5|0|130|0|J,N|" + c.region.substring (1, 2) + "|0|99|J]}",
+                                       trackText (0, "{7,2048,0,0,30,0,5,0,40,R}",
+                                                  "{" + c.region.substring (1, 2) + ",[{1,0,256,[{62,,,}]}],[]}"));
+        ASSERT_TRUE (load (update, HostScoreLoader::regionUpdate)) << lastError;
+
+        EXPECT_EQ (score.getActiveRegion(), c.expectedRegion);
+
+        const auto flute = track (0);
+        EXPECT_EQ (flute.getLeftWingNodeList().getNumChildren(), 1);
+        EXPECT_EQ (flute.getRightWingNodeList().getNumChildren(), 1);
+        EXPECT_EQ (flute.findLeftWingNode (7)->getVal(), c.expectedLeftWing);
+        EXPECT_EQ (flute.findRightWingNode (7)->getVal(), c.expectedRightWing);
+
+        // Notes are added to those held; the new bar gets its track bar.
+        EXPECT_EQ (flute.getNoteList().getNumChildren(), 2);
+        EXPECT_EQ (flute.getTrackBarList().getNumChildren(), 2);
+
+        auto curve = score.getTempoCurve();
+        EXPECT_FLOAT_EQ (tempoCurve::getStartLevel (curve), c.expectedStartLevel);
+        EXPECT_FLOAT_EQ (tempoCurve::getLeftWingPoint (curve)->getVal(), c.expectedTempoLeftWing);
+        EXPECT_FLOAT_EQ (tempoCurve::getRightWingPoint (curve)->getVal(), c.expectedTempoRightWing);
+        EXPECT_EQ (tempoCurve::getCore (curve).getNumChildren(), 1);
+    }
+}
+
+TEST_F (HostScoreLoaderTest, WingRecordWithoutValueRemovesThatWing)
+{
+    const auto withWings = scoreText ("{1,1,4/4,1024}", "{1,1}", "T{100,[]}",
+                                      trackText (0, "{7,1,0,0,10,1,2,0,20,J},{B,1,0,0,5,1,2,0,6,J}"));
+    ASSERT_TRUE (load (withWings, HostScoreLoader::fullLoad)) << lastError;
+    ASSERT_TRUE (track (0).findLeftWingNode (7).has_value());
+
+    // Mode 2 with an unchanged region: both sides are applied.
+    const auto update = scoreText ("{1,1,4/4,1024}", "{1,1}", "T{100,[]}",
+                                   trackText (0, "{7,,,,,1,2,0,-1,J},{B,3,,,8,,,,,J}"));
+    ASSERT_TRUE (load (update, HostScoreLoader::regionUpdate)) << lastError;
+
+    const auto flute = track (0);
+    EXPECT_FALSE (flute.findLeftWingNode (7).has_value());
+    EXPECT_FALSE (flute.findRightWingNode (7).has_value()) << "a value of -1 removes the wing";
+    const auto bendLeft = flute.findLeftWingNode (midi::pitchBendControlId);
+    ASSERT_TRUE (bendLeft.has_value());
+    EXPECT_EQ (bendLeft->getVal(), 8);
+    EXPECT_EQ (bendLeft->getDist(), 3);
+    EXPECT_EQ (bendLeft->getBarId(), -1);
+    EXPECT_EQ (bendLeft->getPos(), -1);
+    EXPECT_FALSE (flute.findRightWingNode (midi::pitchBendControlId).has_value());
+}
+
+TEST_F (HostScoreLoaderTest, MuteAndSoloCharacters)
+{
+    struct Case
+    {
+        const char* solo;
+        const char* mute;
+        bool expectedSolo;
+        Track::MuteState expectedMute;
+    };
+
+    const Case cases[] = {
+        { "T", "M", true, Track::muted },
+        { "F", "N", false, Track::notMuted },
+        { "t", "H", false, Track::halfMuted },
+        { "T", "X", true, Track::halfMuted }, // an unknown character keeps the state held
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.solo) + c.mute);
+        const auto text = scoreText ("", "{1,1}", "T{0,[]}",
+                                     "{3,'a','b','c'," + juce::String (c.solo) + "," + c.mute + ",[],[],[]}");
+        ASSERT_TRUE (load (text, HostScoreLoader::regionUpdate)) << lastError;
+        EXPECT_EQ (track (3).getSolo(), c.expectedSolo);
+        EXPECT_EQ (track (3).getMute(), c.expectedMute);
+    }
+}
+
+TEST_F (HostScoreLoaderTest, PhantomNotesPairStartsWithEnds)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String nodes;
+        juce::String events;
+        juce::String expected; // "pitch@bar,pos:dur/vel" of each phantom note
+    };
+
+    const Case cases[] = {
+        { "node start, event end", "{0,\"N60,100\"}", "{1,512,60,0}", "60@1,0:512/100" },
+        { "second start ignored", "{0,\"N60,100\"},{256,\"N60,50\"}", "{2,0,60,0}", "60@1,0:1024/100" },
+        { "end without start", "", "{1,512,60,0}", "" },
+        { "start without end", "{0,\"N60,100\"}", "", "" },
+        { "negative velocity ends", "{0,\"N60,100\"}", "{1,100,60,-5}", "60@1,0:100/100" },
+        { "order of closing", "{0,\"N60,100\"},{0,\"N64,90\"}", "{1,256,64,0},{1,512,60,0}", "64@1,0:256/90 60@1,0:512/100" },
+        { "end in a missing bar", "{0,\"N60,100\"}", "{9,0,60,0}", "60@1,0:0/100" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = scoreText ("{1,1,4/4,1024},{2,2,4/4,1024}", "{1,2}", "T{0,[]}",
+                                     trackText (0, {}, "{1,[],[" + c.nodes + "]}", c.events));
+        ASSERT_TRUE (load (text, HostScoreLoader::fullLoad)) << lastError;
+
+        juce::StringArray phantoms;
+        for (const auto& child : track (0).getNoteList())
+        {
+            const Note note (child);
+            EXPECT_TRUE (note.isPhantom());
+            phantoms.add (juce::String (note.getPitch()) + "@" + juce::String (note.getBarId()) + "," + juce::String (note.getPos())
+                          + ":" + juce::String (note.getDur()) + "/" + juce::String (note.getVel()));
+        }
+
+        EXPECT_EQ (phantoms.joinIntoString (" "), c.expected);
+    }
+}
+
+TEST (HostScoreLoaderNodeToken, ParseNodeTokenCarriesStateFromNodeToNode)
+{
+    struct Step
+    {
+        const char* token;
+        int kind;
+        int control;
+        int value;
+        int nodeType;
+    };
+
+    // Each row continues from the state the row before left.
+    const Step steps[] = {
+        { "~C7,64", 1, 7, 64, 1 },
+        { ",70", 1, 7, 70, 1 },
+        { "~-C11,5", 1, 11, 5, 2 },
+        { "C11,6", 1, 11, 6, 2 },       // no prefix: the node type stays
+        { "~B,8192", 1, -2, 8192, 1 },
+        { "x~B,1", 1, -2, 1, 1 },       // another prefix: the node type stays
+        { "N60,100", 2, 60, 100, 1 },
+        { "N61", 2, 0, 0, 1 },          // no comma: empty control text, whole token as value
+        { "42", 2, 0, 42, 1 },
+        { "~C", 1, 0, 0, 1 },
+    };
+
+    HostScoreLoader::NodeTokenState state;
+    EXPECT_EQ (state.kind, 0);
+    EXPECT_EQ (state.control, -1);
+    EXPECT_EQ (state.value, -1);
+    EXPECT_EQ (state.nodeType, 1);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.token);
+        HostScoreLoader::parseNodeToken (step.token, state);
+        EXPECT_EQ (state.kind, step.kind);
+        EXPECT_EQ (state.control, step.control);
+        EXPECT_EQ (state.value, step.value);
+        EXPECT_EQ (state.nodeType, step.nodeType);
+    }
+}
+
+TEST_F (HostScoreLoaderTest, SyntaxErrorInTheThirdTrackAbandonsTheRest)
+{
+    const auto good = [] (int id) { return trackText (id, {}, "{1,[{1,0,256,[{60,,,}]}],[]}"); };
+    // The note record of the third track lacks its last field.
+    const auto broken = "{2,\"T2\",\"t\",\"i\",F,N,[],[{1,[{1,0,256,[{60,,}]}],[]}],[]}";
+    const auto text = scoreText ("{1,1,4/4,1024}", "{1,1}", "T{0,[]}",
+                                 good (0) + "," + good (1) + "," + broken + "," + good (3));
+
+    bool complete = true;
+    EXPECT_NO_THROW (complete = load (text, HostScoreLoader::fullLoad));
+    EXPECT_FALSE (complete);
+    EXPECT_EQ (lastError, "toNextProperty expected ','");
+
+    EXPECT_EQ (track (0).getNoteList().getNumChildren(), 1);
+    EXPECT_EQ (track (1).getNoteList().getNumChildren(), 1);
+    EXPECT_EQ (track (2).getName(), "T2") << "what was read before the error stays";
+    EXPECT_EQ (track (2).getTrackBarList().getNumChildren(), 1);
+    EXPECT_EQ (track (2).getNoteList().getNumChildren(), 0);
+    EXPECT_FALSE (score.findTrack (3).isValid());
+    EXPECT_EQ (score.getTrackList().getNumChildren(), 3);
+}
+
+TEST_F (HostScoreLoaderTest, MalformedTextsEndTheUpdateWithAnError)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        juce::String expectedError;
+    };
+
+    const Case cases[] = {
+        { "empty text", "", "beginStruct expected '{'" },
+        { "tempo point beginning with a pipe", scoreText ("", "{1,1}", "T{0,[|N|1|0|1|J]}", ""), "loadTempoCurve: unexpected '|'" },
+        { "tempo point beginning with a brace", scoreText ("", "{1,1}", "T{0,[}", ""), "loadTempoCurve: unexpected '}'" },
+        { "tempo list not closed", "{'a','b',1,0,B[],{1,1},T{0,[N|1|0|1|J", "endArray: expected ']', found " },
+        { "bars without label", "{'a','b',1,0,[],{1,1},T{0,[]},[],S[]}", "Expecting label (66) : 91" },
+        { "text cut in a track", scoreText ("", "{1,1}", "T{0,[]}", "{1,'a'").dropLastCharacters (2), "toNextProperty expected ','" },
+        { "nothing after the tracks", "{'a','b',1,0,B[],{1,1},T{0,[]},[],S[]", "endStruct expected '}'" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_FALSE (load (c.text, HostScoreLoader::fullLoad));
+        EXPECT_EQ (lastError, c.expectedError);
+    }
+}
+
+TEST_F (HostScoreLoaderTest, BarMeterAndValuesAreTakenAsGiven)
+{
+    const auto text = scoreText ("{1,1,3/4,768},{2,2,,-50},{3,3,7,100}", "{1,3}", "T{0,[]}",
+                                 trackText (0, {}, "{1,[{-3,-10,0,[{300,-1,-2,-3}]}],[]}"));
+    ASSERT_TRUE (load (text, HostScoreLoader::fullLoad)) << lastError;
+
+    EXPECT_EQ (Bar (score.getBar (1)).getMeter(), (Meter { 3, 4 }));
+    EXPECT_EQ (Bar (score.getBar (2)).getMeter(), (Meter { 0, 0 }));
+    EXPECT_EQ (Bar (score.getBar (2)).getLength(), -50);
+    EXPECT_EQ (Bar (score.getBar (3)).getMeter(), (Meter { 0, 7 }));
+
+    const Note note (track (0).getNoteList().getChild (0));
+    EXPECT_EQ (note.getPitch(), 300);
+    EXPECT_EQ (note.getPos(), -10);
+    EXPECT_EQ (note.getPotNum(), -3);
+    EXPECT_EQ (note.getSoundVel(), -1);
+    EXPECT_EQ (note.getSoundDur(), -2);
+    EXPECT_EQ (note.getSoundDelta(), -3);
+}
+
+TEST_F (HostScoreLoaderTest, EmptyMeterKeepsTheMeterOfAnExistingBar)
+{
+    ASSERT_TRUE (load (scoreText ("{1,1,6/8,768}", "{1,1}", "T{0,[]}", ""), HostScoreLoader::fullLoad)) << lastError;
+    ASSERT_TRUE (load (scoreText ("{1,1,,768}", "{1,1}", "T{0,[]}", ""), HostScoreLoader::regionUpdate)) << lastError;
+    EXPECT_EQ (Bar (score.getBar (1)).getMeter(), (Meter { 6, 8 }));
+}
+
+TEST_F (HostScoreLoaderTest, TrackColourComesFromTheStylesOnEveryLoad)
+{
+    const auto text = scoreText ("", "{1,1}", "T{0,[]}",
+                                 "{0,'Oboe','Ob.','instrument.wind.oboe',F,N,[],[],[]},{1,'Piano','Pno.','instrument.keyboard',F,N,[],[],[]}");
+    Track (score.getOrCreateTrack (0)).setColor (0xff000001);
+    ASSERT_TRUE (load (text, HostScoreLoader::regionUpdate)) << lastError;
+
+    EXPECT_EQ (track (0).getColor(), windColor);
+    EXPECT_EQ (track (1).getColor(), trackStyles::defaultColor);
+}

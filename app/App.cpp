@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/SibeliusConnectInvoker.h"
 #include "comm/DebugConsole.h"
 #include "comm/HostTrigger.h"
 #include "comm/HostWindow.h"
@@ -25,6 +26,7 @@ App::App()
     comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
     // The score's file name joins once the editor product offers its score.
     comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm));
+    comm->setPluginInvoker (std::make_unique<SibeliusConnectInvoker> (*appState, readSibeliusConnectPort()));
     comm->setGuestCommLog ([] (const juce::String& line)
                            { utils::debug::Console::getInstance().getGuestCommLog().addLine (line); });
 

@@ -6,6 +6,7 @@
 
 #include "comm/HostScoreLoader.h"
 #include "model/Identifiers.h"
+#include "model/TempoCurve.h"
 #include "model/TrackStyles.h"
 
 #include <benchmark/benchmark.h>
@@ -321,7 +322,37 @@ void BM_LoadHostScore (benchmark::State& state)
     else if (secondsFor48k > 0.0)
         state.counters["timesThe48k"] = seconds / secondsFor48k;
 }
+// A tempo record of one point per bar, read into a score of that many bars.
+void BM_LoadTempoCurve (benchmark::State& state)
+{
+    const auto numPoints = static_cast<int> (state.range (0));
+
+    Score score { juce::ValueTree (ids::SCORE) };
+    for (int barId = 1; barId <= numPoints; ++barId)
+    {
+        score.getOrCreateBar (barId);
+        score.setBarLength (barId, barLength);
+    }
+
+    juce::MemoryOutputStream out;
+    out << "T{96,[";
+    for (int barId = 1; barId <= numPoints; ++barId)
+        out << (barId > 1 ? "," : "") << "N|" << barId << "|0|" << (80 + barId % 40) << "|J";
+    out << "]}";
+    const auto text = out.toString();
+
+    for (auto _ : state)
+    {
+        tempoCurve::clear (score.getTempoCurve());
+        StructuredTextReader reader (text);
+        HostScoreLoader (reader, score).loadTempoCurve (HostScoreLoader::regionUnchanged);
+    }
+
+    state.counters["pointsPerSec"] = benchmark::Counter (static_cast<double> (numPoints), benchmark::Counter::kIsIterationInvariantRate);
+}
 } // namespace
+
+BENCHMARK (BM_LoadTempoCurve)->Arg (400)->Arg (1600)->Unit (benchmark::kMillisecond);
 
 // 100 bars: 48,000 notes; 400 bars: 192,000 notes (with 48,000 controller nodes, 400 tempo
 // points). The scans run first so that the loads can report their ratio to them.

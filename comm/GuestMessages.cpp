@@ -1,5 +1,6 @@
 #include "comm/GuestMessages.h"
 
+#include "comm/Comm.h"
 #include "comm/HostScoreLoader.h"
 #include "comm/StructuredTextReader.h"
 #include "model/AutomationCurve.h"
@@ -330,6 +331,16 @@ void GM_NoteErase::collectNotes()
     }
 
     payload = records.joinIntoString (";");
+}
+
+bool GM_NoteErase::collectAndSend (Comm& link)
+{
+    collectNotes();
+    if (payload.isEmpty())
+        return false;
+
+    link.sendGuestMessage (*this);
+    return true;
 }
 
 } // namespace comm::guestMessages

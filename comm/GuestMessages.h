@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comm/GuestMessage.h"
-#include "model/Note.h"
 #include "model/NodeSnapshot.h"
+#include "model/Note.h"
 #include "model/Poser.h"
 #include "model/Score.h"
 #include "model/Transport.h"
@@ -10,6 +10,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
+
+namespace comm
+{
+class Comm;
+}
 
 namespace comm::guestMessages
 {
@@ -113,7 +118,10 @@ private:
 class GM_CommandNoteInsert final : public GuestMessage
 {
 public:
-    explicit GM_CommandNoteInsert (juce::ValueTree noteTree) : note (std::move (noteTree)) {}
+    explicit GM_CommandNoteInsert (juce::ValueTree noteTree)
+        : note (std::move (noteTree))
+    {
+    }
 
     int getType() const override { return 6; }
     juce::String getName() const override { return "COMMAND_NOTE_INSERT"; }
@@ -179,7 +187,10 @@ class GM_NoteErase final : public GuestMessage
 {
 public:
     // The list is the editor's and must outlive the message.
-    explicit GM_NoteErase (const ITrackViewList& trackViewList) : trackViews (&trackViewList) {}
+    explicit GM_NoteErase (const ITrackViewList& trackViewList)
+        : trackViews (&trackViewList)
+    {
+    }
 
     int getType() const override { return 7; }
     juce::String getName() const override { return "NOTE_ERASE"; }
@@ -187,6 +198,10 @@ public:
 
     // Writes the payload from the selected notes of every track view, in order.
     void collectNotes();
+
+    // Collects the notes and sends the message through the link when any note is
+    // selected. False, and nothing written, when none is.
+    bool collectAndSend (Comm& link);
 
 private:
     juce::String payload;

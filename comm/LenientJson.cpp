@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,6 +40,15 @@ int unicodeEscapeAt (const char* p, const char* end) noexcept
     return hexQuad (p + 2, end);
 }
 
+// JUCE reads a "-" followed by anything as a number (and asserts when it is no digit);
+// p points just behind the "-".
+bool isFollowedByDigit (const char* p)
+{
+    juce::CharPointer_UTF8 next (p);
+    next.incrementToEndOfWhitespace();
+    return *next >= '0' && *next <= '9';
+}
+
 void appendUtf8 (std::string& out, juce::juce_wchar c)
 {
     char buffer[8] = {};
@@ -56,8 +66,14 @@ std::optional<juce::String> prepareHostJsonText (const juce::String& text)
     std::string out;
     out.reserve (static_cast<size_t> (end - p));
 
-    int depth = 0;
+    // Outside texts: the open objects and arrays ('{' or '['), and whether a member name may
+    // come next (JUCE reads a member name after "{" and after "," in an object).
+    std::vector<char> open;
+    bool memberNameNext = false;
+
     char quote = 0; // the quote that opened the text being read, 0 outside texts
+    bool inMemberName = false;
+    size_t textStart = 0;
 
     while (p < end)
     {
@@ -65,18 +81,52 @@ std::optional<juce::String> prepareHostJsonText (const juce::String& text)
 
         if (quote == 0)
         {
+            juce::CharPointer_UTF8 character (p);
+
+            if (juce::CharacterFunctions::isWhitespace (*character))
+            {
+                character.getAndAdvance();
+                out.append (p, static_cast<size_t> (character.getAddress() - p));
+                p = character.getAddress();
+                continue;
+            }
+
+            const bool wasMemberNameNext = memberNameNext;
+            memberNameNext = false;
+
             if (c == '"' || c == '\'')
             {
                 quote = c;
+                inMemberName = wasMemberNameNext;
+                textStart = out.size() + 1;
             }
             else if (c == '{' || c == '[')
             {
-                if (++depth > maxJsonNesting)
+                if (open.size() >= static_cast<size_t> (maxJsonNesting))
                     return std::nullopt;
+
+                open.push_back (c);
+                memberNameNext = c == '{';
             }
             else if (c == '}' || c == ']')
             {
-                --depth;
+                if (! open.empty())
+                    open.pop_back();
+
+                // JUCE's parser ignores everything after the outermost object or array.
+                if (open.empty())
+                {
+                    out.append (p, static_cast<size_t> (end - p));
+                    break;
+                }
+            }
+            else if (c == ',')
+            {
+                memberNameNext = ! open.empty() && open.back() == '{';
+            }
+            else if (c == '-' && ! isFollowedByDigit (p + 1))
+            {
+                return std::nullopt;
             }
 
             out += c;
@@ -86,6 +136,10 @@ std::optional<juce::String> prepareHostJsonText (const juce::String& text)
 
         if (c == quote)
         {
+            // JUCE asserts on a member named "" before refusing the text.
+            if (inMemberName && quote == '"' && out.size() == textStart)
+                return std::nullopt;
+
             quote = 0;
             out += c;
             ++p;
@@ -133,7 +187,7 @@ juce::Result parseLenientHostJson (const juce::String& text, juce::var& result)
     const auto prepared = prepareHostJsonText (text);
 
     if (! prepared.has_value())
-        return juce::Result::fail ("JSON nested too deeply");
+        return juce::Result::fail ("JSON refused: nested too deeply, a member named \"\" or a \"-\" without digits");
 
     return juce::JSON::parse (*prepared, result);
 }

@@ -46,4 +46,17 @@ std::map<juce::String, int> pluginKeyNameTable()
     return table;
 }
 
+juce::StringArray allowedPluginKeyNames()
+{
+    static const juce::StringArray names = []
+    {
+        juce::StringArray n;
+        for (const auto& [name, code] : pluginKeyNameTable())
+            n.add (name);
+        return n;
+    }();
+
+    return names;
+}
+
 } // namespace comm

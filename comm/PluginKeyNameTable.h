@@ -12,4 +12,8 @@ namespace comm
 // Windows virtual-key code. Built on first use; callers get a copy.
 std::map<juce::String, int> pluginKeyNameTable();
 
+// The names the plug-in key picker accepts: the table's names in its sorted order. Built
+// once (thread-safe); callers get a copy.
+juce::StringArray allowedPluginKeyNames();
+
 } // namespace comm

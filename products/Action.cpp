@@ -25,6 +25,11 @@ juce::String Action::getMessageText()
 
 void Action::perform()
 {
+    // A cancelled edit changes nothing here either: a local change the host never hears
+    // of would leave the two scores apart.
+    if (cancelled)
+        return;
+
     execute();
     if (cancelled)
         return;

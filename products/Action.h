@@ -48,7 +48,8 @@ public:
     juce::String getMessageText();
 
     // execute(); unless cancelled meanwhile, send the message, end the use and
-    // onAfterCommit(). An action cancelled before or during it sends nothing.
+    // onAfterCommit(). An action cancelled before it does nothing at all; one cancelled
+    // during it (by execute() or getArgs()) sends nothing.
     void perform();
 
     // applyLocally(), send the message, afterSend().

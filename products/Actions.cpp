@@ -37,10 +37,17 @@ juce::String A_TrackMute::getArgs()
     juce::String letter;
     switch (muteState)
     {
-        case Track::muted:     letter = "M"; break;
-        case Track::halfMuted: letter = "H"; break;
-        case Track::notMuted:  letter = "N"; break;
-        default:               break;
+        case Track::muted:
+            letter = "M";
+            break;
+        case Track::halfMuted:
+            letter = "H";
+            break;
+        case Track::notMuted:
+            letter = "N";
+            break;
+        default:
+            break;
     }
 
     return juce::String (track.getId()) + "," + letter;

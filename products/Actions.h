@@ -17,7 +17,10 @@
 class A_Play final : public Action
 {
 public:
-    explicit A_Play (Transport& editorTransport) : transport (editorTransport) {}
+    explicit A_Play (Transport& editorTransport)
+        : transport (editorTransport)
+    {
+    }
 
     juce::String getMethodId() const override { return "PLAY"; }
     void applyLocally() override { transport.play(); }
@@ -30,7 +33,11 @@ private:
 class A_PlayFrom final : public Action
 {
 public:
-    A_PlayFrom (Transport& editorTransport, const Poser& from) : transport (editorTransport), poser (from) {}
+    A_PlayFrom (Transport& editorTransport, const Poser& from)
+        : transport (editorTransport)
+        , poser (from)
+    {
+    }
 
     juce::String getMethodId() const override { return "PLAY_FROM"; }
     // "<bar id>,<position>"; empty for the null position.
@@ -45,7 +52,11 @@ private:
 class A_SetPlayLinePos final : public Action
 {
 public:
-    A_SetPlayLinePos (Transport& editorTransport, const Poser& position) : transport (editorTransport), poser (position) {}
+    A_SetPlayLinePos (Transport& editorTransport, const Poser& position)
+        : transport (editorTransport)
+        , poser (position)
+    {
+    }
 
     juce::String getMethodId() const override { return "SET_PLAY_LINE_POS"; }
     // "<bar id>,<position>", the numbers also for the null position ("-1,-1").
@@ -66,7 +77,10 @@ public:
 class A_Stop final : public Action
 {
 public:
-    explicit A_Stop (Transport& editorTransport) : transport (editorTransport) {}
+    explicit A_Stop (Transport& editorTransport)
+        : transport (editorTransport)
+    {
+    }
 
     juce::String getMethodId() const override { return "STOP"; }
     void applyLocally() override { transport.stop(); }
@@ -82,7 +96,11 @@ private:
 class A_TrackMute final : public Action
 {
 public:
-    A_TrackMute (Track trackToMute, int newMuteState) : track (std::move (trackToMute)), muteState (newMuteState) {}
+    A_TrackMute (Track trackToMute, int newMuteState)
+        : track (std::move (trackToMute))
+        , muteState (newMuteState)
+    {
+    }
 
     juce::String getMethodId() const override { return "STAFF_MUTE"; }
     // "<track id>,<state letter>"
@@ -98,7 +116,9 @@ class A_TrackSolo final : public Action
 {
 public:
     A_TrackSolo (Track trackToSolo, bool newSolo, Score trackScore)
-        : track (std::move (trackToSolo)), solo (newSolo), score (std::move (trackScore))
+        : track (std::move (trackToSolo))
+        , solo (newSolo)
+        , score (std::move (trackScore))
     {
     }
 
@@ -118,7 +138,10 @@ private:
 class ActionSetTrackProps final : public Action
 {
 public:
-    explicit ActionSetTrackProps (Track trackToEdit) : track (std::move (trackToEdit)) {}
+    explicit ActionSetTrackProps (Track trackToEdit)
+        : track (std::move (trackToEdit))
+    {
+    }
 
     juce::String getMethodId() const override { return "TSL.GM_SetTrackProps"; }
     void prepare() override;
@@ -146,7 +169,11 @@ public:
     static constexpr int growAtEnd = 1;
     static constexpr int growAtStart = 0;
 
-    ActionExpandRegion (int growDirection, Score editorScore) : direction (growDirection), score (std::move (editorScore)) {}
+    ActionExpandRegion (int growDirection, Score editorScore)
+        : direction (growDirection)
+        , score (std::move (editorScore))
+    {
+    }
 
     juce::String getMethodId() const override { return "EXPAND_REGION"; }
     // "<track ids without 0>|<target bar>|<low>-<high>"

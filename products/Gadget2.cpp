@@ -1,5 +1,6 @@
 #include "products/Gadget2.h"
 
+#include "gui/DesktopAccess.h"
 #include "gui/DisplayAreas.h"
 #include "gui/Drawing.h"
 #include "gui/Fonts.h"
@@ -222,6 +223,9 @@ void Gadget2::resized()
 
 void Gadget2::moved()
 {
+    if (isDrawerShown())
+        drawer->setBounds (drawer->getBoundsBeside (body.getScreenBounds()));
+
     if (isMaximized())
     {
         state.setMaximized (true);
@@ -234,4 +238,71 @@ void Gadget2::moved()
     }
 
     onMoved();
+}
+
+void Gadget2::setDrawer (juce::Component* content, int side, int width)
+{
+    if (content == nullptr)
+    {
+        drawer.reset();
+        return;
+    }
+
+    drawer = std::make_unique<GadgetDrawerViewPort> (*this);
+    drawer->setContent (content);
+    drawer->setSide (side);
+    drawer->setDrawerWidth (width);
+}
+
+void Gadget2::createDrawer()
+{
+    drawer = std::make_unique<GadgetDrawerViewPort> (*this);
+}
+
+juce::Component* Gadget2::getDrawerContent() const
+{
+    return drawer != nullptr ? drawer->getContent() : nullptr;
+}
+
+bool Gadget2::isDrawerShown() const
+{
+    return drawer != nullptr && gui::getDesktopAccess().isOnDesktop (*drawer);
+}
+
+void Gadget2::toggleDrawer()
+{
+    if (drawer == nullptr)
+        return;
+
+    auto& desktop = gui::getDesktopAccess();
+    auto& window = *drawer;
+    const auto bodyOnScreen = body.getScreenBounds();
+
+    if (desktop.isOnDesktop (window))
+    {
+        window.conceal ([&window] { gui::getDesktopAccess().removeFromDesktop (window); });
+        return;
+    }
+
+    desktop.addToDesktop (window, juce::ComponentPeer::windowIsTemporary);
+    window.setBounds (window.getBoundsBeside (bodyOnScreen));
+    window.setVisible (true);
+    window.setAlwaysOnTop (true);
+    window.toFront (true);
+    window.reveal ([this] { repaint(); });
+}
+
+void Gadget2::concealDrawer (std::function<void()> followUp)
+{
+    if (drawer == nullptr)
+        return;
+
+    auto& window = *drawer;
+    window.conceal ([&window, followUp = std::move (followUp)]
+                    {
+                        gui::getDesktopAccess().removeFromDesktop (window);
+
+                        if (followUp)
+                            followUp();
+                    });
 }

@@ -2,11 +2,13 @@
 
 #include "products/GadgetBody.h"
 #include "products/GadgetCloseButton.h"
+#include "products/GadgetDrawer.h"
 #include "products/GadgetHead.h"
 #include "products/GadgetState.h"
 #include "products/IGadget.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The floating panel in which a tool shows itself: a borderless desktop window made of an
@@ -72,6 +74,20 @@ public:
     // top; gap not 0 leaves a centred opening of 84 pixels in its top edge.
     void paintGroupFrame (juce::Graphics& g, float gap);
 
+    // The side drawer. setDrawer with a component builds a new drawer window (deleting the
+    // previous one) holding it, on side 1 (right of the body) or left, with a content width;
+    // with null it deletes the window. The component stays the tool's.
+    void setDrawer (juce::Component* content, int side, int width);
+    // A new empty drawer window with the defaults, replacing the previous one.
+    void createDrawer();
+    juce::Component* getDrawerContent() const;
+    // The drawer window, null when there is none.
+    GadgetDrawerViewPort* getDrawer() const noexcept { return drawer.get(); }
+    // True while the drawer window is on the desktop (also while it slides).
+    bool isDrawerShown() const;
+    // Slides the drawer in, then takes its window off the desktop and calls followUp.
+    void concealDrawer (std::function<void()> followUp);
+
     GadgetState& getState() noexcept { return state; }
     GadgetBody& getBody() noexcept { return body; }
     GadgetHead& getHead() noexcept { return head; }
@@ -82,8 +98,8 @@ public:
     juce::Colour getShadeColour() const override { return shadeColour; }
     // From the accent colour at the left edge to the shade colour at the right edge.
     juce::ColourGradient getHeadGradient() const override;
-    // A panel without a drawer has nothing to open.
-    void toggleDrawer() override {}
+    // Opens a closed drawer beside the body, closes an open one; nothing without a drawer.
+    void toggleDrawer() override;
     void invokeCallback() override {}
 
     // juce::Component
@@ -126,6 +142,8 @@ private:
     juce::Colour labelColour { 0xfffefefe };
     GadgetCloseButton closeButton { *this };
     GadgetState state;
+    // Last, so that it goes first: it refers to the panel.
+    std::unique_ptr<GadgetDrawerViewPort> drawer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Gadget2)
 };

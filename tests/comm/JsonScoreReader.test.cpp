@@ -96,6 +96,7 @@ TEST_F (JsonScoreReaderTest, TextsThatGiveNothing)
         "42",
         "{\"bars\":{\"n\":1},\"staves\":\"x\"}",
         "{\"bars\":[1,\"a\",null,[]],\"staves\":[true,{\"bars\":5}]}",
+        "{\"bars\":[{\"n\":1,\"length\":4}],\"x\":{\"\" \t:2}}", // a member named "" (JUCE would assert)
     };
 
     for (const auto* text : texts)
@@ -172,6 +173,32 @@ TEST_F (JsonScoreReaderTest, SurrogatePairsAreCombined)
             EXPECT_EQ (name.length(), 1);
         }
     }
+}
+
+TEST (LenientJson, EmptyTextsAreKeptWhereTheyAreNoMemberNames)
+{
+    juce::var result;
+    ASSERT_TRUE (parseLenientHostJson (R"({"a":"" , "b":[""], "c":'':1})", result).failed()) << "JUCE refuses '' names";
+    ASSERT_TRUE (parseLenientHostJson (R"({"a":"" , "b":[""]})", result).wasOk());
+    EXPECT_EQ (result["a"].toString(), "");
+    EXPECT_TRUE (parseLenientHostJson (R"({"":1})", result).failed());
+    EXPECT_TRUE (parseLenientHostJson (R"({"a":1, ""x":2})", result).failed());
+    EXPECT_TRUE (parseLenientHostJson (R"([{"a":[1,{},""]}, {"b":{"":0}}])", result).failed());
+
+    // After the outermost object JUCE reads nothing more.
+    ASSERT_TRUE (parseLenientHostJson (R"({"a":""} {"":1} -x [[[[)", result).wasOk());
+    EXPECT_EQ (result["a"].toString(), "");
+}
+
+TEST (LenientJson, MinusWithoutDigitIsRefused)
+{
+    juce::var result;
+    EXPECT_TRUE (parseLenientHostJson ("[-a]", result).failed());
+    EXPECT_TRUE (parseLenientHostJson ("[1,-", result).failed());
+    ASSERT_TRUE (parseLenientHostJson ("[- 5, -2.5e1, \"-x\"]", result).wasOk());
+    EXPECT_EQ (static_cast<int> (result[0]), -5);
+    EXPECT_EQ (static_cast<double> (result[1]), -25.0);
+    EXPECT_EQ (result[2].toString(), "-x");
 }
 
 TEST (LenientJson, DeepNestingIsRefused)

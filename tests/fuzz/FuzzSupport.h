@@ -18,9 +18,11 @@ public:
         }
     }
 
+    // The logger stays installed, and alive, until the process ends: JUCE checks at
+    // destruction that a logger is no longer in use.
     static void install()
     {
-        static AbortOnAssertionLogger logger;
-        juce::Logger::setCurrentLogger (&logger);
+        static auto* const logger = new AbortOnAssertionLogger();
+        juce::Logger::setCurrentLogger (logger);
     }
 };

@@ -1,5 +1,7 @@
 // Runs the Sibelius Connect simulator until interrupted (Ctrl+C).
 //
+//   tsl_hostsim_cli --stand-in --program PATH [...]   the whole Sibelius stand-in: window,
+//                   Sibelius Connect and the host plug-in's mailbox side (--stand-in --help)
 //   tsl_hostsim_cli [--port N] [--token T] [--grant T] [--reset N]
 //                   [--reply PLUGIN METHOD JSON [--delay MS]]... [--echo PLUGIN METHOD]...
 //
@@ -11,6 +13,7 @@
 // --echo   the method answers with its own arguments
 
 #include "hostsim/SibeliusConnectServer.h"
+#include "hostsim/StandInCommand.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,9 @@ void onSignal (int) { interrupted = true; }
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && std::string (argv[1]) == "--stand-in")
+        return hostsim::runStandIn (argc - 2, argv + 2);
+
     std::uint16_t port = 1898;
     int index = 1;
 

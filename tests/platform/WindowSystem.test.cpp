@@ -13,11 +13,13 @@ TEST (FakeWindowSystem, RecordsActivationAndKeysInOrder)
 
     EXPECT_TRUE (fake.bringToFront (7));
     fake.releaseModifiers();
+    fake.releaseKey (0xA0);
+    fake.releaseKey (0);
     fake.pressAndReleaseKey (0);
     fake.pressAndReleaseKey (0x70);
     EXPECT_FALSE (fake.bringToFront (8)) << "a window that is not listed";
 
-    EXPECT_THAT (fake.getCalls(), ElementsAre ("bringToFront 7", "releaseModifiers", "press 112", "release 112", "bringToFront 8"));
+    EXPECT_THAT (fake.getCalls(), ElementsAre ("bringToFront 7", "releaseModifiers", "release 160", "press 112", "release 112", "bringToFront 8"));
 }
 
 TEST (FakeWindowSystem, ListsTheWindowsSetAndCanRefuseActivation)

@@ -268,6 +268,7 @@ TEST (X11WindowSystemWithoutDisplay, FindsNothingAndDoesNothing)
     EXPECT_TRUE (system.getTopLevelWindows().empty());
     EXPECT_FALSE (system.bringToFront (42));
     system.releaseModifiers();
+    system.releaseKey (0xA0);
     system.pressAndReleaseKey (0x41);
 }
 
@@ -523,6 +524,34 @@ TEST_F (X11WindowSystemTest, ReleaseModifiersLetsGoOfEveryModifierKey)
                                       { return isKeyDown (key.first); }); });
     for (const auto& [keycode, name] : pressed)
         EXPECT_FALSE (isKeyDown (keycode)) << name << " still down";
+}
+
+TEST_F (X11WindowSystemTest, ReleaseKeyLetsGoOfThatKeyOnly)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+        GTEST_SKIP() << "the X server has no XTest";
+
+    const auto leftShift = XKeysymToKeycode (display, XK_Shift_L);
+    const auto leftCtrl = XKeysymToKeycode (display, XK_Control_L);
+    ASSERT_NE (leftShift, 0);
+    ASSERT_NE (leftCtrl, 0);
+
+    for (const auto keycode : { leftShift, leftCtrl })
+    {
+        XTestFakeKeyEvent (display, keycode, True, CurrentTime);
+        keysToRelease.push_back (keycode);
+    }
+    XSync (display, False);
+    ASSERT_TRUE (waitUntil ([&] { return isKeyDown (leftShift) && isKeyDown (leftCtrl); }));
+
+    platform::X11WindowSystem system;
+    system.releaseKey (0xA0); // VK_LSHIFT
+    system.releaseKey (0x10); // VK_SHIFT: the same key, already up
+    system.releaseKey (0);
+
+    EXPECT_TRUE (waitUntil ([&] { return ! isKeyDown (leftShift); })) << "Shift_L still down";
+    EXPECT_TRUE (isKeyDown (leftCtrl)) << "another key was let go";
 }
 
 //==============================================================================

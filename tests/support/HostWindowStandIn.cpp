@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -64,6 +65,7 @@ HostWindowStandIn::HostWindowStandIn (const juce::String& title) : impl (std::ma
     XChangeProperty (display, impl->window, XInternAtom (display, "_NET_WM_NAME", False),
                      XInternAtom (display, "UTF8_STRING", False), 8, PropModeReplace,
                      reinterpret_cast<const unsigned char*> (utf8.c_str()), static_cast<int> (utf8.size()));
+    XSelectInput (display, impl->window, KeyPressMask | KeyReleaseMask);
     XMapWindow (display, impl->window);
     XSync (display, False);
 
@@ -85,6 +87,30 @@ bool HostWindowStandIn::isShown() const noexcept
 std::uint64_t HostWindowStandIn::getHandle() const noexcept
 {
     return impl->window;
+}
+
+juce::StringArray HostWindowStandIn::waitForKeyEvents (int count, std::chrono::milliseconds timeout)
+{
+    juce::StringArray events;
+    if (impl->display == nullptr || impl->window == 0)
+        return events;
+
+    waitFor ([&]
+             {
+                 while (XPending (impl->display) > 0)
+                 {
+                     XEvent event;
+                     XNextEvent (impl->display, &event);
+                     if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.window == impl->window)
+                     {
+                         const auto* name = XKeysymToString (XLookupKeysym (&event.xkey, 0));
+                         events.add (juce::String (event.type == KeyPress ? "press " : "release ") + (name != nullptr ? name : "?"));
+                     }
+                 }
+                 return events.size() >= count;
+             },
+             timeout);
+    return events;
 }
 
 void HostWindowStandIn::close()

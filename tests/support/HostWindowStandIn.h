@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <memory>
 
 namespace tsl::test
@@ -25,6 +26,11 @@ public:
 
     // Destroys the window, as when the user closes Sibelius.
     void close();
+
+    // The key events the window received, oldest first, as "press <keysym name>" and
+    // "release <keysym name>" ("press F5"); waits until there are count of them or the
+    // time is up, and gives what came.
+    juce::StringArray waitForKeyEvents (int count, std::chrono::milliseconds timeout);
 
 private:
     struct Impl;

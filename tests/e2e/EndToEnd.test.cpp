@@ -1,0 +1,319 @@
+// The real program, run from a portable tree of its own, against the Sibelius stand-in of
+// the host simulator: its window, its Sibelius Connect server and the host plug-in's side
+// of the mailbox.
+
+#include "EndToEndSupport.h"
+
+#include "hostsim/SibeliusSimulator.h"
+#include "platform/WindowSystem.h"
+#include "support/HostWindowStandIn.h"
+#include "support/ProgramUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using tsl::test::eventually;
+
+namespace
+{
+const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
+
+constexpr int sibeliusConnectHostVersion = 20240300;
+constexpr int keystrokeHostVersion = 20240299;
+constexpr int f5 = 116;
+
+juce::String readText (const juce::File& file)
+{
+    return file.loadFileAsString();
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! tsl::test::hasDisplay())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+
+    void TearDown() override
+    {
+        // The window first: the program then ends by itself, and the simulator waits for it.
+        simulator.reset();
+    }
+
+    void startSibelius (int hostVersion)
+    {
+        hostsim::SimulatorOptions options;
+        options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
+        options.hostVersion = hostVersion;
+        options.port = 0;
+        simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
+        ASSERT_TRUE (simulator->isWindowShown());
+
+        // The program meets the simulator's Sibelius Connect on its port.
+        writeSettings ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort()) + "\r\n\r\n[general]\r\npluginKey="
+                       + pluginKey + "\r\n");
+    }
+
+    void writeSettings (const juce::String& text) const
+    {
+        const auto file = program.getRoot().getChildFile ("Preferences/general.txt");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+
+    juce::File mailboxFile (const juce::String& name) const { return program.getTempFolder().getChildFile (name); }
+
+    hostsim::MailboxPeer& mailbox() { return simulator->getMailbox(); }
+
+    int programLastReceived() const
+    {
+        return hostsim::readTaggedNumber (mailboxFile ("guestCommState.txt").getFullPathName().toStdString(), "lastReceived")
+            .value_or (-1);
+    }
+
+    ::testing::AssertionResult programReceives (int id, std::chrono::milliseconds timeout = 10s) const
+    {
+        if (eventually ([&] { return programLastReceived() == id; }, timeout))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the program received up to H" << programLastReceived()
+                                             << ", not H" << id << "\n"
+                                             << readText (mailboxFile ("guestCommState.txt"));
+    }
+
+    // The guest outbox of an earlier run of the program: lines the host has not yet handled.
+    void leaveGuestLinesOfAnEarlierRun (const juce::StringArray& lines) const
+    {
+        ASSERT_TRUE (program.getTempFolder().createDirectory());
+        ASSERT_TRUE (mailboxFile ("guestOutbox.txt").replaceWithText (lines.joinIntoString ("\r\n") + "\r\n"));
+        ASSERT_TRUE (mailboxFile ("guestCommState.txt").replaceWithText ("currentMessageId=G" + juce::String (lines.size())
+                                                                         + "\r\nlastReceived=H0"));
+    }
+
+    // The editor's state after its first run: the set-up wizard is done, so its start-up
+    // completes at once.
+    void finishTheWelcomeWizard() const
+    {
+        const auto editorState = program.getTempFolder().getChildFile ("Tessarel/tsl-state.xml");
+        ASSERT_TRUE (editorState.getParentDirectory().createDirectory());
+        ASSERT_TRUE (editorState.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                                  "<TSL_STATE welcomeWizardFinished=\"1\"/>\r\n"));
+    }
+
+    // Closes the stand-in window (Sibelius quits): the program's host-alive check ends it
+    // within about a second, the application state saved.
+    void quitSibeliusAndExpectTheProgramToEnd (std::size_t runningIndex)
+    {
+        const auto closedAt = std::chrono::steady_clock::now();
+        simulator->closeWindow();
+        const auto exitCode = mailbox().waitForProgram (runningIndex, 5s);
+        const auto took = std::chrono::steady_clock::now() - closedAt;
+
+        ASSERT_TRUE (exitCode.has_value()) << "the program did not end after Sibelius quit";
+        EXPECT_EQ (*exitCode, 0);
+        EXPECT_LT (took, 2500ms) << "ended " << std::chrono::duration_cast<std::chrono::milliseconds> (took).count()
+                                 << " ms after Sibelius quit";
+
+        const auto appState = mailboxFile ("AppState.xml");
+        ASSERT_TRUE (appState.existsAsFile()) << "AppState.xml was not saved";
+        struct stat info {};
+        ASSERT_EQ (::stat (appState.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u);
+    }
+
+    void expectInLog (const std::string& text) const
+    {
+        EXPECT_TRUE (eventually ([&] { return ! simulator->findInLog (text).empty(); }, 3s))
+            << "not in the simulator's log: " << text;
+    }
+
+    juce::String pluginKey { "F5" };
+    tsl::test::ProgramUnderTest program { builtProgram };
+    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
+};
+} // namespace
+
+TEST_F (EndToEnd, SibeliusConnectModeDeliversToolLinesUntilSibeliusQuits)
+{
+    startSibelius (sibeliusConnectHostVersion);
+
+    // The user invokes Stickwise in Sibelius: the plug-in writes its line and starts the
+    // program, which takes the line at start-up.
+    ASSERT_EQ (simulator->invokeTool ("STW"), 1);
+    ASSERT_TRUE (programReceives (1));
+    std::this_thread::sleep_for (1200ms);
+    ASSERT_TRUE (mailbox().isProgramRunning (0)) << "the program did not stay up beside Sibelius";
+
+    // Then Pedalmap: a second start hands over to the running program and ends at once;
+    // the running one reads the later line.
+    ASSERT_EQ (simulator->invokeTool ("PDM"), 2);
+    const auto secondStart = mailbox().waitForProgram (1, 10s);
+    ASSERT_TRUE (secondStart.has_value()) << "the second start did not end";
+    EXPECT_EQ (*secondStart, 0);
+    ASSERT_TRUE (programReceives (2));
+    EXPECT_TRUE (mailbox().isProgramRunning (0));
+
+    expectInLog ("Tessarel has received the host lines up to H2");
+    EXPECT_TRUE (tsl::test::saveScreenshot ("SibeliusConnectMode"));
+
+    quitSibeliusAndExpectTheProgramToEnd (0);
+
+    const auto saved = juce::parseXML (mailboxFile ("AppState.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("hostVersion"), sibeliusConnectHostVersion);
+    EXPECT_EQ (readText (mailboxFile ("guestCommState.txt")), "currentMessageId=G0\r\nlastReceived=H2");
+}
+
+TEST_F (EndToEnd, WhileSibeliusPlaysTheProgramPollsTheHostOutbox)
+{
+    startSibelius (sibeliusConnectHostVersion);
+    ASSERT_EQ (simulator->invokeTool ("STW"), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    // Playback starts: the plug-in keeps "playState.txt" and tells the program, which from
+    // then on reads new host lines without being started again.
+    mailbox().startPlayback();
+    ASSERT_TRUE (programReceives (2));
+    EXPECT_TRUE (readText (mailboxFile ("playState.txt")).startsWith ("T;"));
+    const auto starts = mailbox().getNumStartedPrograms();
+
+    ASSERT_EQ (mailbox().appendHostLine ("STW.USER_TRIGGER", "while playing"), 3);
+    EXPECT_TRUE (programReceives (3, 2s)) << "not polled while the host plays";
+    EXPECT_EQ (mailbox().getNumStartedPrograms(), starts);
+
+    // Stopped, the program waits to be started again: it no longer reads the mailbox (each
+    // poll would write its progress).
+    mailbox().stopPlayback();
+    ASSERT_TRUE (programReceives (4));
+    EXPECT_TRUE (readText (mailboxFile ("playState.txt")).startsWith ("F;"));
+    ASSERT_TRUE (mailbox().waitForProgram (mailbox().getNumStartedPrograms() - 1, 10s).has_value());
+
+    tsl::test::FileReplacementWatch progressWrites (program.getTempFolder(), "guestCommState.txt");
+    const auto settled = progressWrites.waitUntilQuiet (300ms, 3s);
+    std::this_thread::sleep_for (1s);
+    EXPECT_EQ (progressWrites.getCount(), settled) << "still polled after the playback stopped";
+
+    expectInLog ("playback started");
+    expectInLog ("playback stopped");
+    quitSibeliusAndExpectTheProgramToEnd (0);
+}
+
+TEST_F (EndToEnd, KeystrokeModePluginRunLetsTheProgramCompactItsGuestOutbox)
+{
+    leaveGuestLinesOfAnEarlierRun ({ "G1:STAFF_MUTE|0,M", "G2:STAFF_SOLO|1;T;0,1" });
+    finishTheWelcomeWizard();
+    startSibelius (keystrokeHostVersion);
+
+    // The editor's host line starts the editor, which hands the plug-in key to the host link.
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+    EXPECT_EQ (readText (mailboxFile ("guestOutbox.txt")), "G1:STAFF_MUTE|0,M\r\nG2:STAFF_SOLO|1;T;0,1\r\n")
+        << "the host has handled nothing yet: every line stays";
+
+    // The plug-in key pressed in Sibelius runs the plug-in, which handles both lines. (A
+    // press that came before the window had the focus is given again.)
+    auto& windows = platform::getWindowSystem();
+    auto handled = false;
+    for (auto attempt = 0; attempt < 3 && ! handled; ++attempt)
+    {
+        ASSERT_TRUE (windows.bringToFront (simulator->getWindowId()));
+        windows.pressAndReleaseKey (f5);
+        handled = eventually ([&] { return mailbox().getLastHandledId() == 2; }, 2s);
+    }
+    ASSERT_TRUE (handled) << "the plug-in did not run on F5; keys seen: " << simulator->getKeyPresses().size();
+    EXPECT_EQ (readText (mailboxFile ("hostCommState.txt")), "lastReceived=G2\r\n");
+    expectInLog ("plug-in run (plug-in key F5, pressed by the user): handled G1:STAFF_MUTE|0,M");
+    expectInLog ("plug-in run (plug-in key F5, pressed by the user): handled G2:STAFF_SOLO|1;T;0,1");
+
+    // The program's next batch drops what the host has handled.
+    ASSERT_EQ (simulator->invokeTool ("STW"), 2);
+    ASSERT_TRUE (programReceives (2));
+    EXPECT_TRUE (eventually ([&] { return readText (mailboxFile ("guestOutbox.txt")).isEmpty(); }, 5s))
+        << readText (mailboxFile ("guestOutbox.txt"));
+    EXPECT_TRUE (tsl::test::saveScreenshot ("KeystrokeMode"));
+
+    quitSibeliusAndExpectTheProgramToEnd (0);
+}
+
+TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
+{
+    finishTheWelcomeWizard();
+    startSibelius (keystrokeHostVersion);
+
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    // What follows needs the program to send a guest message on its own (the editor's
+    // window, or a tool's mailbox request), then: "1" in "virtualStrokeFlag.txt", F5 seen
+    // by the simulator as typed by Tessarel, the line handled, "hostCommState.txt" naming
+    // it and the guest outbox compacted at the next batch.
+    GTEST_SKIP() << "nothing in the program sends a guest message yet";
+}
+
+TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)
+{
+    // Killed early in a long batch: however fast the program's writes are, it is still
+    // busy with the batch when the kill lands.
+    constexpr int lineCount = 1500;
+    constexpr int killAfterWrites = 20;
+
+    leaveGuestLinesOfAnEarlierRun ({ "G1:STAFF_MUTE|0,M", "G2:STAFF_SOLO|1;T;0,1", "G3:UNDO|" });
+    ASSERT_TRUE (mailboxFile ("hostCommState.txt").replaceWithText ("lastReceived=G1\r\n"));
+    startSibelius (sibeliusConnectHostVersion);
+
+    // Host lines whose delivery changes nothing, so that only the mailbox tells what the
+    // program did: host message names the editor ignores and a product nobody registered.
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (int i = 1; i <= lineCount; ++i)
+        lines.emplace_back (i % 2 == 0 ? "PROBE" : "XYZ.PROBE", std::to_string (i));
+    ASSERT_EQ (mailbox().appendHostLines (lines), lineCount);
+    const auto hostOutbox = readText (mailboxFile ("hostOutbox.txt"));
+
+    // The program records its progress in "guestCommState.txt" once per accepted line and
+    // once at the end of the batch.
+    tsl::test::FileReplacementWatch progressWrites (program.getTempFolder(), "guestCommState.txt");
+    ASSERT_TRUE (progressWrites.isWatching());
+
+    std::atomic<bool> killed { false };
+    progressWrites.whenCountReaches (killAfterWrites, [&] { killed = mailbox().signalProgram (0, SIGKILL); });
+    ASSERT_TRUE (mailbox().startProgram().has_value());
+    ASSERT_TRUE (progressWrites.waitForCount (killAfterWrites, 20s));
+    ASSERT_EQ (mailbox().waitForProgram (0, 10s), 128 + SIGKILL);
+    ASSERT_TRUE (killed);
+
+    const auto receivedAtKill = programLastReceived();
+    ASSERT_GE (receivedAtKill, killAfterWrites) << "progress written but not kept";
+    ASSERT_LT (receivedAtKill, lineCount) << "the batch ended before the kill: nothing was tested";
+    EXPECT_EQ (readText (mailboxFile ("guestCommState.txt")), "currentMessageId=G3\r\nlastReceived=H" + juce::String (receivedAtKill));
+    EXPECT_TRUE (mailboxFile ("tessarel.sock").exists()) << "the killed program left no socket: the restart tests nothing";
+
+    // Started again: the stale socket is replaced and the program takes the rest of the
+    // lines, each once.
+    const auto writesBeforeRestart = progressWrites.waitUntilQuiet (200ms, 2s);
+    ASSERT_TRUE (mailbox().startProgram().has_value());
+    ASSERT_TRUE (programReceives (lineCount, 30s));
+    const auto restartWrites = progressWrites.waitUntilQuiet (300ms, 5s) - writesBeforeRestart;
+    EXPECT_EQ (restartWrites, (lineCount - receivedAtKill) + 1)
+        << "lines delivered again after the restart: the progress writes do not match H" << receivedAtKill + 1
+        << " to H" << lineCount;
+    ASSERT_TRUE (mailbox().isProgramRunning (1)) << "the restarted program handed over to the dead one";
+
+    EXPECT_EQ (readText (mailboxFile ("hostOutbox.txt")), hostOutbox);
+    EXPECT_EQ (readText (mailboxFile ("guestOutbox.txt")), "G2:STAFF_SOLO|1;T;0,1\r\nG3:UNDO|\r\n")
+        << "only the line the host handled goes";
+    EXPECT_EQ (readText (mailboxFile ("guestCommState.txt")), "currentMessageId=G3\r\nlastReceived=H" + juce::String (lineCount));
+
+    // A later start reaches the restarted program through its new socket.
+    ASSERT_EQ (simulator->invokeTool ("STW"), lineCount + 1);
+    EXPECT_EQ (mailbox().waitForProgram (2, 10s), 0);
+    ASSERT_TRUE (programReceives (lineCount + 1));
+    EXPECT_TRUE (tsl::test::saveScreenshot ("KilledAndRestarted"));
+
+    quitSibeliusAndExpectTheProgramToEnd (1);
+}

@@ -1,0 +1,131 @@
+// The host simulator's own behaviour, without the program: what the end-to-end tests and
+// the demo rely on.
+
+#include "comm/HostScoreLoader.h"
+#include "comm/StructuredTextReader.h"
+#include "hostsim/MailboxPeer.h"
+#include "hostsim/SampleScore.h"
+#include "model/Identifiers.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrackStyles.h"
+#include "model/Transport.h"
+#include "support/ProgramUnderTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+class MailboxPeerTest : public ::testing::Test
+{
+protected:
+    ~MailboxPeerTest() override { folder.deleteRecursively(); }
+
+    void write (const juce::String& name, const juce::String& text) const
+    {
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText (text, false, false, nullptr));
+    }
+
+    juce::String read (const juce::String& name) const { return folder.getChildFile (name).loadFileAsString(); }
+
+    std::filesystem::path path() const { return folder.getFullPathName().toStdString(); }
+
+    juce::File folder { juce::File::createTempFile ("tsl-mailbox") };
+    bool created = folder.createDirectory().wasOk();
+};
+} // namespace
+
+TEST_F (MailboxPeerTest, HostIdsContinueAboveEverySeenId)
+{
+    struct Case
+    {
+        const char* guestCommState;
+        const char* hostOutbox;
+        int firstId;
+    };
+
+    for (const auto& c : { Case { "", "", 1 },
+                           Case { "currentMessageId=G2\r\nlastReceived=H7", "H5:REFRESH|a\r\n", 8 },
+                           Case { "currentMessageId=G0\r\nlastReceived=H3", "H4:A.b|p\r\nx9:REFRESH|\r\n", 10 } })
+    {
+        SCOPED_TRACE (c.hostOutbox);
+        write ("guestCommState.txt", c.guestCommState);
+        write ("hostOutbox.txt", c.hostOutbox);
+
+        hostsim::MailboxPeer peer (path());
+        EXPECT_EQ (peer.appendHostLine ("STW.USER_TRIGGER", "two\r\nlines"), c.firstId);
+        EXPECT_EQ (peer.appendHostLines ({ { "REFRESH", "" }, { "OPEN", "x|y" } }), c.firstId + 2);
+        EXPECT_EQ (read ("hostOutbox.txt"),
+                   juce::String (c.hostOutbox) + "H" + juce::String (c.firstId) + ":STW.USER_TRIGGER|two  lines\r\n" + "H"
+                       + juce::String (c.firstId + 1) + ":REFRESH|\r\nH" + juce::String (c.firstId + 2) + ":OPEN|x|y\r\n");
+    }
+}
+
+TEST_F (MailboxPeerTest, PluginRunHandlesEachNewGuestLineOnceAndRecordsIt)
+{
+    write ("hostCommState.txt", "lastReceived=G1\r\n");
+    write ("guestOutbox.txt", "G1:PLAYED_BEFORE|\r\n!note\r\nG2:STAFF_MUTE|0,M\r\n\r\nG3:NOTE_VEL|a:b\r\nbroken\r\n");
+
+    hostsim::MailboxPeer peer (path());
+    EXPECT_EQ (peer.getLastHandledId(), 1);
+
+    const auto handled = peer.runHostPlugin ("test");
+    ASSERT_EQ (handled.size(), 2u);
+    EXPECT_EQ (handled[0].id, 2);
+    EXPECT_EQ (handled[0].text, "STAFF_MUTE|0,M");
+    EXPECT_EQ (handled[1].id, 3);
+    EXPECT_EQ (handled[1].text, "NOTE_VEL|a:b");
+    EXPECT_EQ (read ("hostCommState.txt"), "lastReceived=G3\r\n");
+
+    EXPECT_TRUE (peer.runHostPlugin ("again").empty());
+    EXPECT_EQ (peer.getNumRuns(), 2);
+    EXPECT_EQ (peer.getHandledLines().size(), 2u);
+}
+
+TEST_F (MailboxPeerTest, PlaybackKeepsThePlayStateAndTellsTheProgram)
+{
+    hostsim::MailboxPeer peer (path());
+    write ("guestOutbox.txt", "G1:PLAY|\r\n");
+    peer.runHostPlugin ("test");
+    ASSERT_TRUE (peer.isPlaying());
+    EXPECT_TRUE (read ("hostOutbox.txt").contains ("H1:START_AUTOM_CONSUME|\r\n"));
+
+    // The time field grows while it plays.
+    EXPECT_TRUE (read ("playState.txt").startsWith ("T;1,"));
+    EXPECT_TRUE (tsl::test::eventually ([&] { return read ("playState.txt").fromLastOccurrenceOf (";", false, false).getIntValue() >= 200; }, 3s))
+        << read ("playState.txt");
+
+    write ("guestOutbox.txt", "G1:PLAY|\r\nG2:STOP|\r\n");
+    peer.runHostPlugin ("test");
+    EXPECT_FALSE (peer.isPlaying());
+    EXPECT_TRUE (read ("playState.txt").startsWith ("F;")) << read ("playState.txt");
+    EXPECT_TRUE (read ("hostOutbox.txt").endsWith ("H2:STOP_AUTOM_CONSUME|\r\n"));
+}
+
+TEST (SampleScore, LoadsIntoTheEditorsScoreModel)
+{
+    StructuredTextReader reader (juce::String (hostsim::sampleScoreText));
+    Score score { juce::ValueTree (ids::SCORE) };
+    Transport transport;
+    juce::ValueTree styles (ids::TRACKSTYLES);
+    trackStyles::resetToDefaults (styles);
+
+    HostScoreLoader loader (reader, score);
+    ASSERT_TRUE (loader.load (0, transport, styles)) << loader.getLastError();
+
+    // The keystroke finds the score's window by this name.
+    EXPECT_EQ (score.fileName, juce::String (hostsim::sampleScoreName));
+    EXPECT_EQ (score.getBarList().getNumChildren(), 4);
+    EXPECT_EQ (score.getHitPointList().getNumChildren(), 1);
+    ASSERT_EQ (score.getTrackList().getNumChildren(), 2);
+
+    const Track flute (score.findTrack (0));
+    const Track cello (score.findTrack (1));
+    EXPECT_EQ (flute.getName(), "Flute");
+    EXPECT_EQ (flute.getNoteList().getNumChildren(), 9);
+    EXPECT_EQ (flute.getCurveList().getNumChildren(), 1);
+    EXPECT_EQ (cello.getName(), "Cello");
+    EXPECT_EQ (cello.getNoteList().getNumChildren(), 6);
+}

@@ -1,0 +1,521 @@
+#include "hostsim/MailboxPeer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace hostsim
+{
+namespace
+{
+constexpr const char* crlf = "\r\n";
+
+// The decimal number at the start of text (after an optional sign); nothing without digits.
+std::optional<int> leadingNumber (const std::string& text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min (value * 10 + (text[i] - '0'), static_cast<long long> (1) << 31);
+
+    return static_cast<int> (negative ? -value : value);
+}
+
+// The id of a mailbox message line ("H12:..." or "G12:..."): the number between the tag
+// letter and the first ":" or "|".
+std::optional<int> messageLineId (const std::string& line)
+{
+    if (line.size() < 2 || line[0] == '!')
+        return std::nullopt;
+
+    const auto end = line.find_first_of (":|");
+    if (end == std::string::npos)
+        return std::nullopt;
+
+    return leadingNumber (line.substr (1, end - 1));
+}
+
+std::string oneLine (std::string text)
+{
+    for (auto& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+std::string shortened (const std::string& text, std::size_t length = 60)
+{
+    return text.size() <= length ? text : text.substr (0, length) + "...";
+}
+
+std::string methodOf (const std::string& guestText)
+{
+    return guestText.substr (0, guestText.find ('|'));
+}
+} // namespace
+
+std::string readWholeFile (const std::filesystem::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    if (! in)
+        return {};
+
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> readLines (const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream in (readWholeFile (file));
+    for (std::string line; std::getline (in, line);)
+    {
+        if (! line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back (line);
+    }
+    return lines;
+}
+
+std::optional<int> readTaggedNumber (const std::filesystem::path& file, const std::string& key)
+{
+    for (const auto& line : readLines (file))
+    {
+        if (line.rfind (key, 0) != 0)
+            continue;
+
+        const auto equals = line.find ('=');
+        if (equals == std::string::npos || equals + 2 > line.size())
+            return std::nullopt;
+        return leadingNumber (line.substr (equals + 2));
+    }
+    return std::nullopt;
+}
+
+//==============================================================================
+struct MailboxPeer::StartedProgram
+{
+    pid_t pid = 0;
+    bool ended = false;
+    int exitCode = 0;
+    std::thread waiter;
+};
+
+MailboxPeer::MailboxPeer (std::filesystem::path folder, std::filesystem::path programExecutable)
+    : mailboxFolder (std::move (folder))
+    , program (std::move (programExecutable))
+{
+    lastHandledId = readTaggedNumber (fileInMailbox ("hostCommState.txt"), "lastReceived").value_or (0);
+}
+
+MailboxPeer::~MailboxPeer()
+{
+    endPlayback (false);
+
+    std::vector<std::shared_ptr<StartedProgram>> started;
+    {
+        std::unique_lock lock (programsMutex);
+        const auto allEnded = [this]
+        {
+            return std::all_of (programs.begin(), programs.end(), [] (const auto& p) { return p->ended; });
+        };
+
+        if (! programEnded.wait_for (lock, std::chrono::seconds (5), allEnded))
+        {
+            for (const auto& p : programs)
+                if (! p->ended)
+                    ::kill (p->pid, SIGTERM);
+
+            if (! programEnded.wait_for (lock, std::chrono::seconds (2), allEnded))
+                for (const auto& p : programs)
+                    if (! p->ended)
+                        ::kill (p->pid, SIGKILL);
+        }
+        started = programs;
+    }
+
+    for (const auto& p : started)
+        if (p->waiter.joinable())
+            p->waiter.join();
+}
+
+void MailboxPeer::setLog (Log newLog)
+{
+    const std::scoped_lock lock (mutex);
+    logSink = std::move (newLog);
+}
+
+void MailboxPeer::log (const std::string& line) const
+{
+    Log sink;
+    {
+        const std::scoped_lock lock (mutex);
+        sink = logSink;
+    }
+    if (sink)
+        sink (line);
+}
+
+bool MailboxPeer::replaceFile (const std::filesystem::path& file, const std::string& text) const
+{
+    static std::atomic<int> counter { 0 };
+
+    std::error_code error;
+    std::filesystem::create_directories (file.parent_path(), error);
+
+    const auto temp = file.parent_path()
+                    / ("." + file.filename().string() + ".host-" + std::to_string (::getpid()) + "-"
+                       + std::to_string (++counter));
+    {
+        std::ofstream out (temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (! out)
+        {
+            std::filesystem::remove (temp, error);
+            return false;
+        }
+    }
+
+    std::filesystem::rename (temp, file, error);
+    if (error)
+    {
+        std::filesystem::remove (temp, error);
+        return false;
+    }
+    return true;
+}
+
+//==============================================================================
+bool MailboxPeer::writeHostVersion (int version)
+{
+    const auto written = replaceFile (fileInMailbox ("hostVersion.txt"), std::to_string (version) + crlf);
+    log ("host version " + std::to_string (version) + (written ? "" : ": hostVersion.txt not written"));
+    return written;
+}
+
+int MailboxPeer::nextHostIdLocked()
+{
+    if (lastHostId < 0)
+    {
+        lastHostId = readTaggedNumber (fileInMailbox ("guestCommState.txt"), "lastReceived").value_or (0);
+        for (const auto& line : readLines (fileInMailbox ("hostOutbox.txt")))
+            lastHostId = std::max (lastHostId, messageLineId (line).value_or (0));
+    }
+    return ++lastHostId;
+}
+
+int MailboxPeer::appendHostLine (const std::string& target, const std::string& payload)
+{
+    return appendHostLines ({ { target, payload } });
+}
+
+int MailboxPeer::appendHostLines (const std::vector<std::pair<std::string, std::string>>& targetsAndPayloads)
+{
+    if (targetsAndPayloads.empty())
+        return -1;
+
+    std::vector<std::string> written;
+    int lastId = -1;
+    {
+        const std::scoped_lock lock (mutex);
+        const auto outbox = fileInMailbox ("hostOutbox.txt");
+        auto text = readWholeFile (outbox);
+        if (! text.empty() && text.back() != '\n')
+            text += crlf;
+
+        const auto idBefore = lastHostId;
+        for (const auto& [target, payload] : targetsAndPayloads)
+        {
+            lastId = nextHostIdLocked();
+            const auto line = "H" + std::to_string (lastId) + ":" + oneLine (target) + "|" + oneLine (payload);
+            text += line + crlf;
+            if (written.size() < 3)
+                written.push_back (line);
+        }
+
+        if (! replaceFile (outbox, text))
+        {
+            lastHostId = idBefore;
+            lastId = -1;
+        }
+    }
+
+    if (lastId < 0)
+    {
+        log ("hostOutbox.txt could not be written");
+        return -1;
+    }
+
+    for (const auto& line : written)
+        log ("host line " + shortened (line));
+    if (targetsAndPayloads.size() > written.size())
+        log ("... " + std::to_string (targetsAndPayloads.size() - written.size()) + " more host lines, up to H"
+             + std::to_string (lastId));
+    return lastId;
+}
+
+int MailboxPeer::sendHostMessage (const std::string& target, const std::string& payload)
+{
+    const auto id = appendHostLine (target, payload);
+    if (id < 0)
+        return -1;
+    return startProgram().has_value() ? id : -1;
+}
+
+//==============================================================================
+std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::string>& arguments)
+{
+    if (program.empty())
+        return std::nullopt;
+
+    std::vector<std::string> words { program.string() };
+    words.insert (words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+
+    pid_t pid = 0;
+    if (::posix_spawn (&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    {
+        log ("the program could not be started: " + program.string());
+        return std::nullopt;
+    }
+
+    auto started = std::make_shared<StartedProgram>();
+    started->pid = pid;
+
+    std::size_t index = 0;
+    {
+        const std::scoped_lock lock (programsMutex);
+        index = programs.size();
+        programs.push_back (started);
+
+        started->waiter = std::thread ([this, started]
+                                       {
+                                           int status = 0;
+                                           while (::waitpid (started->pid, &status, 0) < 0 && errno == EINTR)
+                                           {
+                                           }
+
+                                           const auto code = WIFSIGNALED (status) ? 128 + WTERMSIG (status)
+                                                                                  : WEXITSTATUS (status);
+                                           {
+                                               const std::scoped_lock endLock (programsMutex);
+                                               started->ended = true;
+                                               started->exitCode = code;
+                                           }
+                                           programEnded.notify_all();
+                                           log ("program process " + std::to_string (started->pid)
+                                                + " ended, exit code " + std::to_string (code));
+                                       });
+    }
+
+    log ("started the program (process " + std::to_string (pid) + ")");
+    return index;
+}
+
+std::size_t MailboxPeer::getNumStartedPrograms() const
+{
+    const std::scoped_lock lock (programsMutex);
+    return programs.size();
+}
+
+int MailboxPeer::getProgramPid (std::size_t index) const
+{
+    const std::scoped_lock lock (programsMutex);
+    return index < programs.size() ? programs[index]->pid : -1;
+}
+
+bool MailboxPeer::isProgramRunning (std::size_t index) const
+{
+    const std::scoped_lock lock (programsMutex);
+    return index < programs.size() && ! programs[index]->ended;
+}
+
+std::optional<int> MailboxPeer::waitForProgram (std::size_t index, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock (programsMutex);
+    if (index >= programs.size())
+        return std::nullopt;
+
+    const auto entry = programs[index];
+    if (! programEnded.wait_for (lock, timeout, [&entry] { return entry->ended; }))
+        return std::nullopt;
+    return entry->exitCode;
+}
+
+bool MailboxPeer::signalProgram (std::size_t index, int signal)
+{
+    // Under the lock the process cannot be reaped, so its id still names it.
+    const std::scoped_lock lock (programsMutex);
+    return index < programs.size() && ! programs[index]->ended && ::kill (programs[index]->pid, signal) == 0;
+}
+
+//==============================================================================
+std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
+{
+    std::vector<GuestLine> handled;
+    bool stateWritten = true;
+    {
+        const std::scoped_lock lock (mutex);
+        ++runs;
+
+        for (const auto& line : readLines (fileInMailbox ("guestOutbox.txt")))
+        {
+            const auto id = messageLineId (line);
+            if (! id || *id <= lastHandledId)
+                continue;
+
+            const auto colon = line.find (':');
+            handled.push_back ({ *id, colon == std::string::npos ? std::string() : line.substr (colon + 1) });
+            lastHandledId = *id;
+        }
+
+        if (! handled.empty())
+            stateWritten = replaceFile (fileInMailbox ("hostCommState.txt"),
+                                        "lastReceived=G" + std::to_string (lastHandledId) + crlf);
+
+        handledLines.insert (handledLines.end(), handled.begin(), handled.end());
+    }
+
+    if (handled.empty())
+        log ("plug-in run (" + trigger + "): no new guest line");
+
+    for (const auto& line : handled)
+        log ("plug-in run (" + trigger + "): handled G" + std::to_string (line.id) + ":" + shortened (line.text));
+
+    if (! stateWritten)
+        log ("hostCommState.txt could not be written");
+
+    // What the plug-in does for the requests it knows; the rest would change the score.
+    for (const auto& line : handled)
+    {
+        const auto method = methodOf (line.text);
+        if (method == "PLAY")
+            startPlayback();
+        else if (method == "STOP")
+            stopPlayback();
+        else if (method == "TEST_PLUGIN_KEY")
+            sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
+    }
+
+    return handled;
+}
+
+int MailboxPeer::getLastHandledId() const
+{
+    const std::scoped_lock lock (mutex);
+    return lastHandledId;
+}
+
+std::vector<GuestLine> MailboxPeer::getHandledLines() const
+{
+    const std::scoped_lock lock (mutex);
+    return handledLines;
+}
+
+int MailboxPeer::getNumRuns() const
+{
+    const std::scoped_lock lock (mutex);
+    return runs;
+}
+
+//==============================================================================
+namespace
+{
+// 120 quarter notes a minute in 4/4: a quarter is 256 ticks and 500 ms.
+std::string playStateLine (bool playing, long long elapsedMs)
+{
+    const auto ticks = elapsedMs * 256 / 500;
+    return std::string (playing ? "T" : "F") + ";" + std::to_string (ticks / 1024 + 1) + ","
+         + std::to_string (ticks % 1024) + ";4/4;" + std::to_string (elapsedMs) + crlf;
+}
+} // namespace
+
+void MailboxPeer::startPlayback()
+{
+    {
+        const std::scoped_lock control (playControlMutex);
+        {
+            const std::scoped_lock lock (playMutex);
+            if (playing)
+                return;
+            playing = true;
+            playStart = std::chrono::steady_clock::now();
+        }
+
+        replaceFile (fileInMailbox ("playState.txt"), playStateLine (true, 0));
+        playThread = std::thread ([this] { playLoop(); });
+    }
+
+    log ("playback started");
+    sendHostMessage ("START_AUTOM_CONSUME", "");
+}
+
+void MailboxPeer::stopPlayback()
+{
+    endPlayback (true);
+}
+
+void MailboxPeer::endPlayback (bool tellTheProgram)
+{
+    std::chrono::milliseconds elapsed {};
+    {
+        const std::scoped_lock control (playControlMutex);
+        {
+            const std::scoped_lock lock (playMutex);
+            if (! playing)
+                return;
+            playing = false;
+            elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - playStart);
+        }
+        playWake.notify_all();
+        playThread.join();
+
+        if (! tellTheProgram)
+            return;
+
+        replaceFile (fileInMailbox ("playState.txt"), playStateLine (false, elapsed.count()));
+    }
+
+    log ("playback stopped");
+    sendHostMessage ("STOP_AUTOM_CONSUME", "");
+}
+
+bool MailboxPeer::isPlaying() const
+{
+    const std::scoped_lock lock (playMutex);
+    return playing;
+}
+
+void MailboxPeer::playLoop()
+{
+    std::unique_lock lock (playMutex);
+    while (! playWake.wait_for (lock, std::chrono::milliseconds (playStatePeriodMs), [this] { return ! playing; }))
+    {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - playStart);
+        replaceFile (fileInMailbox ("playState.txt"), playStateLine (true, elapsed.count()));
+    }
+}
+
+} // namespace hostsim

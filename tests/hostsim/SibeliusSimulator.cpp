@@ -1,0 +1,284 @@
+#include "hostsim/SibeliusSimulator.h"
+
+#include "hostsim/SampleScore.h"
+
+#include <cstdio>
+
+namespace hostsim
+{
+namespace
+{
+constexpr std::size_t windowLogLines = 12;
+
+std::filesystem::path mailboxFolderOf (const SimulatorOptions& options)
+{
+    if (! options.mailboxFolder.empty())
+        return options.mailboxFolder;
+    return options.program.parent_path() / "temp";
+}
+} // namespace
+
+const std::vector<ToolKey>& getToolKeys()
+{
+    static const std::vector<ToolKey> keys {
+        { "1", "STW", "Stickwise Tool" }, { "2", "BWC", "Bowchart" },    { "3", "LSM", "Loopsmith" },
+        { "4", "TVB", "Tavrin Bar" },     { "5", "OKB", "Osker Bar" },   { "6", "RCL", "Reelcast" },
+        { "7", "CDW", "Cedarwind" },      { "8", "VNT", "Vennick Tool" }, { "9", "SPW", "Splitwave" },
+        { "0", "PGW", "Pagewright" },     { "q", "PDM", "Pedalmap" },    { "w", "KSH", "Keyshift" },
+        { "r", "SDL", "Strideline" },     { "t", "OVL", "Ovrelle" },
+    };
+    return keys;
+}
+
+SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
+    : options (std::move (simulatorOptions))
+    , mailbox (mailboxFolderOf (options), options.program)
+    , server (options.port)
+{
+    server.setLog ([this] (const std::string& line) { log ("Sibelius Connect: " + line); });
+    mailbox.setLog ([this] (const std::string& line) { log (line); });
+
+    server.setHandler ("TSE", "HandleGuestRequest", [this] (const ReceivedCall&)
+                       {
+                           mailbox.runHostPlugin ("HandleGuestRequest over Sibelius Connect");
+                           return ScriptedReply { "true", 0, false };
+                       });
+
+    mailbox.writeHostVersion (options.hostVersion);
+
+    watcher = std::thread ([this] { watchProgress(); });
+
+    auto standIn = std::make_unique<SibeliusStandIn> (
+        options.scoreName,
+        SibeliusStandIn::Callbacks { [this] (const std::string& keyName) { onKeyPressed (keyName); },
+                                     [this] { log ("the Sibelius window was closed"); } });
+
+    const std::scoped_lock lock (logMutex);
+    window = std::move (standIn);
+    window->setText (windowText());
+}
+
+SibeliusSimulator::~SibeliusSimulator()
+{
+    std::unique_ptr<SibeliusStandIn> closing;
+    {
+        const std::scoped_lock lock (logMutex);
+        closing = std::move (window);
+    }
+    closing.reset();
+
+    {
+        const std::scoped_lock lock (watchMutex);
+        stopWatching = true;
+    }
+    watchWake.notify_all();
+    watcher.join();
+}
+
+//==============================================================================
+void SibeliusSimulator::log (const std::string& line)
+{
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    char stamp[32];
+    std::snprintf (stamp, sizeof (stamp), "[%7.3f] ", seconds);
+
+    std::function<void (const std::string&)> sink;
+    {
+        const std::scoped_lock lock (logMutex);
+        logLines.push_back (line);
+        sink = logSink;
+        if (window != nullptr)
+            window->setText (windowText());
+    }
+
+    if (sink)
+        sink (stamp + line);
+}
+
+std::vector<std::string> SibeliusSimulator::windowText() const
+{
+    const auto mode = usesSibeliusConnect()
+                        ? "Sibelius Connect on ws://127.0.0.1:" + std::to_string (server.getPort())
+                        : "keystroke: plug-in key " + options.pluginKey;
+
+    std::vector<std::string> lines {
+        "Sibelius stand-in: a simulator of the host for Tessarel. It is not Sibelius.",
+        "Score: " + options.scoreName + "   host version " + std::to_string (options.hostVersion) + " (" + mode + ")",
+        "Keys:  E  the MIDI editor (TSL.USER_TRIGGER with the score)   Space  play / stop   Esc  quit",
+    };
+
+    std::string tools = "      ";
+    for (const auto& key : getToolKeys())
+    {
+        if (tools.size() + key.name.size() > 90)
+        {
+            lines.push_back (tools);
+            tools = "      ";
+        }
+        tools += key.keyName + " " + key.name + "  ";
+    }
+    lines.push_back (tools);
+    lines.push_back ("");
+
+    const auto first = logLines.size() > windowLogLines ? logLines.size() - windowLogLines : 0;
+    for (auto i = first; i < logLines.size(); ++i)
+        lines.push_back (logLines[i].size() > 110 ? logLines[i].substr (0, 110) + "..." : logLines[i]);
+
+    return lines;
+}
+
+std::vector<std::string> SibeliusSimulator::getLog() const
+{
+    const std::scoped_lock lock (logMutex);
+    return logLines;
+}
+
+std::string SibeliusSimulator::findInLog (const std::string& text) const
+{
+    const std::scoped_lock lock (logMutex);
+    for (const auto& line : logLines)
+        if (line.find (text) != std::string::npos)
+            return line;
+    return {};
+}
+
+void SibeliusSimulator::setLogSink (std::function<void (const std::string&)> sink)
+{
+    const std::scoped_lock lock (logMutex);
+    logSink = std::move (sink);
+}
+
+//==============================================================================
+int SibeliusSimulator::invokeEditor()
+{
+    // Addressed to the editor product, so that its start-up runs before it opens the score.
+    log ("the user invokes the MIDI editor on \"" + options.scoreName + "\"");
+    return mailbox.sendHostMessage ("TSL.USER_TRIGGER", sampleScoreText);
+}
+
+int SibeliusSimulator::invokeTool (const std::string& code)
+{
+    log ("the user invokes the tool " + code);
+    return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
+}
+
+void SibeliusSimulator::onKeyPressed (const std::string& keyName)
+{
+    if (keyName == options.pluginKey)
+    {
+        // The program writes the flag just before it types the key; the plug-in clears it.
+        const auto flagFile = mailbox.fileInMailbox ("virtualStrokeFlag.txt");
+        const auto typedByTheProgram = readWholeFile (flagFile) == "1";
+        if (typedByTheProgram)
+        {
+            std::error_code ignored;
+            std::filesystem::remove (flagFile, ignored);
+        }
+        mailbox.runHostPlugin ("plug-in key " + keyName + (typedByTheProgram ? ", typed by Tessarel" : ", pressed by the user"));
+        return;
+    }
+
+    if (keyName == "e" || keyName == "E")
+    {
+        invokeEditor();
+        return;
+    }
+
+    if (keyName == "space")
+    {
+        if (mailbox.isPlaying())
+            mailbox.stopPlayback();
+        else
+            mailbox.startPlayback();
+        return;
+    }
+
+    if (keyName == "Escape")
+    {
+        closeWindow();
+        return;
+    }
+
+    for (const auto& key : getToolKeys())
+    {
+        if (key.keyName == keyName)
+        {
+            invokeTool (key.code);
+            return;
+        }
+    }
+
+    log ("key " + keyName + " pressed in the Sibelius window");
+}
+
+//==============================================================================
+bool SibeliusSimulator::isWindowShown() const
+{
+    const std::scoped_lock lock (logMutex);
+    return window != nullptr && window->isShown();
+}
+
+bool SibeliusSimulator::isWindowOpen() const
+{
+    const std::scoped_lock lock (logMutex);
+    return window != nullptr && window->isOpen();
+}
+
+std::uint64_t SibeliusSimulator::getWindowId() const
+{
+    const std::scoped_lock lock (logMutex);
+    return window != nullptr ? window->getWindowId() : 0;
+}
+
+std::vector<std::string> SibeliusSimulator::getKeyPresses() const
+{
+    const std::scoped_lock lock (logMutex);
+    return window != nullptr ? window->getKeyPresses() : std::vector<std::string>();
+}
+
+void SibeliusSimulator::closeWindow()
+{
+    // Not under the log's lock: the window logs while it closes.
+    SibeliusStandIn* standIn = nullptr;
+    {
+        const std::scoped_lock lock (logMutex);
+        standIn = window.get();
+    }
+    if (standIn != nullptr)
+        standIn->close();
+}
+
+bool SibeliusSimulator::waitUntilWindowClosed (std::chrono::milliseconds timeout) const
+{
+    SibeliusStandIn* standIn = nullptr;
+    {
+        const std::scoped_lock lock (logMutex);
+        standIn = window.get();
+    }
+    return standIn == nullptr || standIn->waitUntilClosed (timeout);
+}
+
+//==============================================================================
+void SibeliusSimulator::watchProgress()
+{
+    const auto guestState = mailbox.fileInMailbox ("guestCommState.txt");
+    std::optional<int> lastReceived;
+    std::optional<int> lastSent;
+
+    std::unique_lock lock (watchMutex);
+    while (! watchWake.wait_for (lock, std::chrono::milliseconds (100), [this] { return stopWatching; }))
+    {
+        const auto received = readTaggedNumber (guestState, "lastReceived");
+        const auto sent = readTaggedNumber (guestState, "currentMessageId");
+
+        if (received && received != lastReceived && (*received != 0 || lastReceived))
+            log ("Tessarel has received the host lines up to H" + std::to_string (*received));
+        if (sent && sent != lastSent && (*sent != 0 || lastSent))
+            log ("Tessarel has sent the guest lines up to G" + std::to_string (*sent));
+
+        lastReceived = received;
+        lastSent = sent;
+    }
+}
+
+} // namespace hostsim

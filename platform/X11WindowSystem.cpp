@@ -538,30 +538,30 @@ void X11WindowSystem::releaseModifiers()
 
 void X11WindowSystem::releaseKey (int virtualKeyCode)
 {
-    const auto keysym = keysymForVirtualKey (virtualKeyCode);
-    if (keysym == NoSymbol || connection == nullptr || ! connection->hasXTest)
-        return;
+    withKeycodeOf (virtualKeyCode, [] (Display* display, KeyCode keycode)
+                   {
+                       // A release of a key that is up would reach the focused program as a stray event.
+                       char keysDown[32] {};
+                       XQueryKeymap (display, keysDown);
+                       if ((keysDown[keycode / 8] & (1 << (keycode % 8))) == 0)
+                           return;
 
-    std::scoped_lock lock (connection->mutex);
-    auto* display = connection->display;
-    ErrorTrap trap (display);
-    connection->processPendingEvents();
-
-    const auto keycode = connection->keycodeOf (keysym);
-    if (keycode == 0)
-        return;
-
-    // A release of a key that is up would reach the focused program as a stray event.
-    char keysDown[32] {};
-    XQueryKeymap (display, keysDown);
-    if ((keysDown[keycode / 8] & (1 << (keycode % 8))) == 0)
-        return;
-
-    XTestFakeKeyEvent (display, keycode, False, CurrentTime);
-    XSync (display, False);
+                       XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+                   });
 }
 
 void X11WindowSystem::pressAndReleaseKey (int virtualKeyCode)
+{
+    withKeycodeOf (virtualKeyCode, [] (Display* display, KeyCode keycode)
+                   {
+                       // Both go out in one flush: nothing can come between the press and its release.
+                       XTestFakeKeyEvent (display, keycode, True, CurrentTime);
+                       XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+                   });
+}
+
+template <typename KeyAction>
+void X11WindowSystem::withKeycodeOf (int virtualKeyCode, KeyAction&& action)
 {
     const auto keysym = keysymForVirtualKey (virtualKeyCode);
     if (keysym == NoSymbol || connection == nullptr || ! connection->hasXTest)
@@ -576,9 +576,7 @@ void X11WindowSystem::pressAndReleaseKey (int virtualKeyCode)
     if (keycode == 0)
         return; // no such key on this keyboard
 
-    // Both go out in one flush: nothing can come between the press and its release.
-    XTestFakeKeyEvent (display, keycode, True, CurrentTime);
-    XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+    action (display, static_cast<KeyCode> (keycode));
     XSync (display, False);
 }
 

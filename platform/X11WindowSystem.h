@@ -37,6 +37,12 @@ public:
 
 private:
     struct Connection;
+
+    // Runs the action with the display and the key's code, under the connection's lock
+    // and error trap, then flushes; nothing when the key has no code on this keyboard.
+    template <typename KeyAction>
+    void withKeycodeOf (int virtualKeyCode, KeyAction&& action);
+
     std::unique_ptr<Connection> connection;
 };
 

@@ -9,6 +9,7 @@
 #include "model/settings/UiStateStore.h"
 #include "platform/CrashHandler.h"
 #include "platform/DesktopOpen.h"
+#include "model/Score.h"
 #include "products/ITessarel.h"
 
 namespace app
@@ -24,8 +25,11 @@ App::App()
     productMgr = std::make_unique<ProductMgr>();
     comm = std::make_unique<comm::Comm> (appState->getTree(), *productMgr);
     comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
-    // The score's file name joins once the editor product offers its score.
-    comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm));
+    comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm, [this]() -> juce::String
+                                                               {
+                                                                   auto* editor = getTessarel();
+                                                                   return editor != nullptr ? editor->getScore().fileName : juce::String();
+                                                               }));
     comm->setPluginInvoker (std::make_unique<SibeliusConnectInvoker> (*appState, readSibeliusConnectPort()));
     comm->setGuestCommLog ([] (const juce::String& line)
                            { utils::debug::Console::getInstance().getGuestCommLog().addLine (line); });

@@ -5,6 +5,8 @@ add_library(tsl_warnings INTERFACE)
 target_compile_options(tsl_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wno-missing-field-initializers
+    # GCC 12 reports false -Wrestrict positives inside std::string at -O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>
     $<$<BOOL:${TSL_WERROR}>:-Werror>)
 option(TSL_WERROR "Treat warnings in our own code as errors" ON)
 

@@ -2,11 +2,58 @@
 
 #include "comm/IEditorProduct.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
+class PreferencesStore;
+class Score;
+class Transport;
+
 // The MIDI editor product as the rest of the program reaches it (app::getTessarel).
 class ITessarel : public comm::IEditorProduct
 {
 public:
-    // Polls the host outbox for about a second: a tool calls it after a mailbox request
-    // whose answer comes back as a host message.
-    virtual void consumeNextHostMessage() = 0;
+    // Application message ids, as the host message names map to them (id 6 is not used).
+    enum AppMsgId : int
+    {
+        userTrigger = 1,
+        startComm = 2,
+        startAutomConsume = 3,
+        stopAutomConsume = 4,
+        open = 5,
+        reExpandRegion = 7,
+        reTestPluginKey = 8,
+        refresh = 9,
+        reRestoreHostNode = 10,
+        rePlayLinePos = 11,
+        tempoRefresh = 12,
+        reAddHitPoint = 13
+    };
+
+    // Window commands given to handleMessage.
+    enum WindowCommand : int
+    {
+        showPluginKeyWizard = 0,
+        closeTrackerWindow = 2,
+        openPreferencesWindow = 3,
+        closePreferencesWindow = 4
+    };
+
+    // A window request of the tracker window, its buttons or the preferences window.
+    virtual void handleMessage (const app::AppMsg& message) = 0;
+
+    // Polls the host outbox every 40 ms until a host message arrives: a tool calls it after
+    // a mailbox request whose answer comes back as a host message.
+    virtual void awaitHostMessage() = 0;
+
+    virtual Score& getScore() = 0;
+    virtual Transport& getTransport() = 0;
+    // These share the product's nodes.
+    virtual juce::ValueTree getUiState() = 0;
+    virtual juce::ValueTree getPreferences() = 0;
+    virtual juce::ValueTree getTrackStyles() = 0;
+    // The settings store; null once it has been deleted at shutdown.
+    virtual PreferencesStore* getPreferencesStore() = 0;
+
+    // Brings the tracker window, when it exists, to the front with the keyboard focus.
+    virtual void bringTrackerToFront() = 0;
 };

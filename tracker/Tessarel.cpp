@@ -1,56 +1,273 @@
 #include "tracker/Tessarel.h"
 
 #include "comm/Comm.h"
+#include "comm/HostScoreLoader.h"
+#include "comm/MailboxFiles.h"
+#include "comm/StructuredTextReader.h"
+#include "gui/DesktopAccess.h"
+#include "model/Exception.h"
+#include "model/Identifiers.h"
+#include "model/IntText.h"
+#include "model/TrackStyles.h"
+#include "model/TrackerState.h"
+#include "model/settings/NamedValueTree.h"
 #include "model/settings/PreferencesStore.h"
+#include "model/utils/LenientText.h"
 #include "products/AppBridge.h"
 #include "products/ProductRegistry.h"
+#include "tracker/TrackerStateIdentifiers.h"
+
+#include <TslBinaryData.h>
 
 namespace
 {
 const ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
+
+const juce::String productStateFileName { "tsl-state.xml" };
 } // namespace
+
+void setWelcomeWizardFinished (juce::ValueTree productState)
+{
+    productState.setProperty (tracker::ids::welcomeWizardFinished, true, nullptr);
+}
+
+//==============================================================================
+Tessarel::Tessarel()
+    : productState (tracker::ids::TSL_STATE)
+    , score (juce::ValueTree (ids::SCORE))
+    , uiState (tracker::ids::UISTATE)
+    , preferences (tracker::ids::PREFERENCES)
+    , trackStyles (ids::TRACKSTYLES)
+{
+    loadStateXml (productState, productStateFileName);
+    trackStyles::resetToDefaults (trackStyles);
+}
+
+Tessarel::~Tessarel()
+{
+    saveStateXml (productState, productStateFileName);
+    saveUiStateXml (uiState);
+    transport.clearPlayLineQueue();
+    trackerWindow.reset();
+}
+
+juce::String Tessarel::getHostPluginSource() const
+{
+    return decompressEmbedded ({ TslBinaryData::TSL_plg_gz, TslBinaryData::TSL_plg_gzSize });
+}
 
 void Tessarel::startUp (std::function<void()> completion)
 {
-    if (auto* comm = app::getComm())
-        if (auto* preferences = PreferencesStore::getInstance())
-            comm->setPluginKey (preferences->getValue ("general", "general", "pluginKey"));
+    if (auto* preferencesStore = PreferencesStore::getInstance())
+    {
+        if (auto* comm = app::getComm())
+            comm->setPluginKey (preferencesStore->getValue ("general", "general", "pluginKey"));
 
+        preferencesStore->setPluginKeyValidatedFlag (preferencesStore->getBool ("general", "general", "pluginKeyValidated"));
+    }
+
+    loadUiStateXml (uiState);
+
+    // The welcome wizard is not part of this build yet: a first start completes at once and
+    // leaves "welcomeWizardFinished" unset, so that the wizard still shows once it exists.
     completion();
 }
 
-void Tessarel::processHostMessageStr (juce::StringRef, juce::StringRef)
+void Tessarel::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)
 {
+    if (juce::String (methodId) == "USER_TRIGGER")
+        handleAppMessage ({ userTrigger, 0, juce::String (payload) });
 }
 
+PreferencesStore* Tessarel::getPreferencesStore()
+{
+    return PreferencesStore::getInstance();
+}
+
+//==============================================================================
 void Tessarel::handleAppMessage (const app::AppMsg& message)
 {
-    auto* comm = app::getComm();
-    if (comm == nullptr)
-        return;
-
     switch (message.id)
     {
-        case app::appMsgIds::startComm:
-            comm->resetMailbox();
+        case userTrigger:
+        case open:
+            openScore (message.payload);
             break;
-        case app::appMsgIds::startAutomConsume:
-            comm->startAutoConsume();
+        case startComm:
+            if (auto* comm = app::getComm())
+                comm->resetMailbox();
             break;
-        case app::appMsgIds::stopAutomConsume:
-            comm->stopAutoConsume();
+        case startAutomConsume:
+            if (auto* comm = app::getComm())
+                comm->startAutoConsume();
             break;
+        case stopAutomConsume:
+            if (auto* comm = app::getComm())
+                comm->stopAutoConsume();
+            break;
+        case reExpandRegion:
+            loadScoreText (message.payload, HostScoreLoader::regionUpdate);
+            break;
+        case refresh:
+            loadScoreText (message.payload, HostScoreLoader::refresh);
+            break;
+        case rePlayLinePos:
+            syncTransport (true);
+            break;
+        case tempoRefresh:
+            refreshHitPoints (message.payload);
+            break;
+        case reAddHitPoint:
+            openHitPoint (message.payload);
+            break;
+        // The plug-in key test and the tempo node restore belong to the wizard and the
+        // tempo lane; until they exist these do nothing.
+        case reTestPluginKey:
+        case reRestoreHostNode:
         default:
             break;
     }
 }
 
-void Tessarel::syncTransport (bool)
+void Tessarel::loadScoreText (const juce::String& text, int mode)
 {
+    StructuredTextReader reader (text);
+    HostScoreLoader (reader, score).load (mode, transport, trackStyles);
 }
 
-void Tessarel::consumeNextHostMessage()
+void Tessarel::openScore (const juce::String& scoreText)
+{
+    if (scoreText.isEmpty())
+    {
+        trackerWindow.reset();
+        return;
+    }
+
+    syncTransport (true);
+    loadScoreText (scoreText, HostScoreLoader::fullLoad);
+    transport.setPlayFromPoser (score.getActiveRegion().start);
+    openTracker();
+}
+
+void Tessarel::refreshHitPoints (const juce::String& text)
+{
+    score.getHitPointList().removeAllChildren (nullptr);
+
+    try
+    {
+        StructuredTextReader reader (text);
+        HostScoreLoader (reader, score).loadHitPoints();
+    }
+    catch (const Exception&)
+    {
+        // The hit points read before the error stay.
+    }
+}
+
+void Tessarel::openHitPoint (const juce::String& text)
+{
+    if (auto hitPoint = findHitPointById (score.getHitPointList(), utils::parseIntLikeAtoi (text)))
+        hitPoint->setOpen (true);
+}
+
+//==============================================================================
+void Tessarel::syncTransport (bool syncPlayStatus)
+{
+    juce::StringArray lines;
+    lines.addLines (utils::loadFileAsTextLeniently (comm::getPlayStateFile()));
+    if (lines.isEmpty())
+        return;
+
+    auto fields = juce::StringArray::fromTokens (lines[0], ";", {});
+    while (fields.size() < 4)
+        fields.add ({});
+
+    const auto& playFlag = fields[0];
+    const auto position = juce::StringArray::fromTokens (fields[1], ",", {});
+    if (position.size() != 2)
+        return;
+
+    transport.updatePlayLinePos (position[0].getIntValue(), position[1].getIntValue());
+    transport.setTimeMillis (fields[3].getIntValue());
+
+    // A meter that is not two parts leaves "playLineMeter" as it was.
+    if (juce::StringArray::fromTokens (fields[2], "/", {}).size() == 2)
+        transport.setPlayLineMeter (Meter::fromString (fields[2]));
+
+    if (! syncPlayStatus)
+        return;
+
+    if (playFlag == "T" && ! transport.isPlaying())
+        transport.play();
+    else if (playFlag == "F" && transport.isPlaying())
+        transport.stop();
+}
+
+void Tessarel::awaitHostMessage()
 {
     if (auto* comm = app::getComm())
         comm->startAutoConsumeNextMessage();
+}
+
+//==============================================================================
+void Tessarel::handleMessage (const app::AppMsg& message)
+{
+    switch (message.id)
+    {
+        case closeTrackerWindow:
+            if (trackerWindow != nullptr)
+                closeTracker();
+            break;
+        // The wizard and the preferences window are not part of this build yet.
+        case showPluginKeyWizard:
+        case openPreferencesWindow:
+        case closePreferencesWindow:
+        default:
+            break;
+    }
+}
+
+void Tessarel::openTracker()
+{
+    if (trackerWindow != nullptr)
+        return;
+
+    trackerWindow = std::make_unique<tracker::PlaceholderTrackerWin>();
+    trackerWindow->onCloseButton = [this] { handleMessage ({ closeTrackerWindow, 0, {} }); };
+    trackerWindow->addToDesktop();
+    trackerWindow->setWantsKeyboardFocus (true);
+
+    const auto windowState = getTrackerState (uiState).getProperty (tracker::ids::windowState).toString();
+    if (windowState.isNotEmpty())
+    {
+        trackerWindow->setVisible (true);
+        trackerWindow->restoreWindowStateFromString (windowState);
+    }
+    else
+    {
+        trackerWindow->setFullScreen (false);
+        const auto mouse = gui::getDesktopAccess().getMousePosition().roundToInt();
+        trackerWindow->setBounds (mouse.x, mouse.y, defaultWindowWidth, defaultWindowHeight);
+    }
+
+    trackerWindow->setAlwaysOnTop (true);
+    trackerWindow->setVisible (true);
+}
+
+void Tessarel::closeTracker()
+{
+    if (trackerWindow == nullptr)
+        return;
+
+    getTrackerState (uiState).setProperty (tracker::ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
+    trackerWindow.reset();
+}
+
+void Tessarel::bringTrackerToFront()
+{
+    if (trackerWindow != nullptr)
+    {
+        trackerWindow->toFront (true);
+        trackerWindow->grabKeyboardFocus();
+    }
 }

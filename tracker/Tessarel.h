@@ -1,23 +1,79 @@
 #pragma once
 
+#include "model/Score.h"
+#include "model/Transport.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
+#include "tracker/PlaceholderTrackerWin.h"
 
-// The MIDI editor product.
+#include <memory>
+
+// The MIDI editor product: the score model and transport the host fills, the editor's
+// state trees and its window.
 class Tessarel final : public Product, public ITessarel
 {
 public:
+    // Loads the product state from "tsl-state.xml"; track styles start as the defaults.
+    Tessarel();
+    // Saves the product state and the UI state, then closes the windows.
+    ~Tessarel() override;
+
     juce::String getCode() const override { return "TSL"; }
     juce::String getId() const override { return "Tessarel"; }
     juce::String getName() const override { return "Tessarel"; }
 
-    // Hands the plug-in key of the settings file "general" to the host link, then completes.
+    // The editor's host plug-in text, carried compressed.
+    juce::String getHostPluginSource() const override;
+
+    // Hands the plug-in key to the host link, loads "uiState.xml", then completes at once
+    // when the welcome wizard has been finished before, otherwise after it.
     void startUp (std::function<void()> completion) override;
 
+    // Only "USER_TRIGGER" is taken, as application message 1.
     void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;
 
+    // comm::IEditorProduct
     void handleAppMessage (const app::AppMsg& message) override;
     void syncTransport (bool syncPlayStatus) override;
-    bool isTransportPlaying() const override { return false; }
-    void consumeNextHostMessage() override;
+    bool isTransportPlaying() const override { return transport.isPlaying(); }
+
+    // ITessarel
+    void handleMessage (const app::AppMsg& message) override;
+    void awaitHostMessage() override;
+    Score& getScore() override { return score; }
+    Transport& getTransport() override { return transport; }
+    juce::ValueTree getUiState() override { return uiState; }
+    juce::ValueTree getPreferences() override { return preferences; }
+    juce::ValueTree getTrackStyles() override { return trackStyles; }
+    PreferencesStore* getPreferencesStore() override;
+    void bringTrackerToFront() override;
+
+    juce::ValueTree getProductState() const { return productState; }
+
+    // The window exists only while the editor is open.
+    juce::DocumentWindow* getTrackerWindow() const noexcept { return trackerWindow.get(); }
+
+    void openTracker();
+    // Keeps the window's state in "windowState" of the UI state, then deletes the window.
+    void closeTracker();
+
+    static constexpr int defaultWindowWidth = 600;
+    static constexpr int defaultWindowHeight = 400;
+
+private:
+    void loadScoreText (const juce::String& text, int mode);
+    void openScore (const juce::String& scoreText);
+    void refreshHitPoints (const juce::String& text);
+    void openHitPoint (const juce::String& text);
+
+    Transport transport;
+    juce::ValueTree productState;
+    Score score;
+    juce::ValueTree uiState;
+    juce::ValueTree preferences;
+    juce::ValueTree trackStyles;
+    std::unique_ptr<tracker::PlaceholderTrackerWin> trackerWindow;
 };
+
+// Marks the welcome wizard as finished in a "TSL_STATE" tree.
+void setWelcomeWizardFinished (juce::ValueTree productState);

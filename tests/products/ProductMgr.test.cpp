@@ -86,6 +86,8 @@ juce::StringArray allCodes()
 
 TEST (ProductRegistry, HoldsEveryProductWithItsIdAndName)
 {
+    // Tools build their (hidden) panels when they are made.
+    juce::ScopedJuceInitialiser_GUI juceGui;
     ProductMgr mgr;
     EXPECT_EQ (getProductRegistry().size(), std::size (allProducts));
 
@@ -198,6 +200,7 @@ TEST (ProductMgr, PedalmapIsCreatedAndStartedOnceByItsFirstHostMessage)
 
 TEST (ProductMgr, InstallsEveryHostPluginFileBesideTheProgramFolder)
 {
+    juce::ScopedJuceInitialiser_GUI juceGui;
     tsl::test::TempProgramTree tree;
     ProductMgr mgr;
 

@@ -1,0 +1,151 @@
+// The editor product loading host score texts of three sizes: "USER_TRIGGER" until the model
+// is loaded (the window opens too), and "REFRESH" with the window open. Run under a display
+// with a window manager (xvfb-run -a sh -c 'openbox & sleep 1; tsl_bench --benchmark_filter=Editor').
+
+#include "platform/Paths.h"
+#include "tracker/Tessarel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+constexpr int barLength = 1024;
+
+struct ScoreSize
+{
+    int bars, tracks, notes, nodes;
+};
+
+const std::map<int, ScoreSize> sizes {
+    { 0, { 10, 4, 200, 0 } },          // S
+    { 1, { 200, 16, 10000, 2000 } },   // M
+    { 2, { 1000, 32, 60000, 20000 } }, // L
+};
+
+// How many of a total fall on the k-th of n slots, spread evenly.
+int share (int total, int k, int n)
+{
+    return static_cast<int> (static_cast<juce::int64> (total) * (k + 1) / n - static_cast<juce::int64> (total) * k / n);
+}
+
+juce::String makeScoreText (const ScoreSize& size)
+{
+    juce::MemoryOutputStream out;
+    out << "{\"default\",\"Bench Score.sib\"," << size.bars << "," << barLength << ",B[";
+
+    for (int barId = 1; barId <= size.bars; ++barId)
+        out << (barId > 1 ? "," : "") << "{" << barId << "," << barId << "," << (barId == 1 ? "4/4" : "") << "," << barLength << "}";
+
+    out << "],{1," << size.bars << "},T{100,[N|1|0|100|J]},[{1,1,0,0,'A'}],S[";
+
+    const auto trackBars = size.bars * size.tracks;
+    for (int trackId = 0; trackId < size.tracks; ++trackId)
+    {
+        out << (trackId > 0 ? "," : "") << "{" << trackId << ",\"Staff " << trackId << "\",\"St." << trackId
+            << "\",\"instrument.wind.flute\",F,N,[],[";
+
+        for (int barId = 1; barId <= size.bars; ++barId)
+        {
+            const auto slot = trackId * size.bars + barId - 1;
+            const auto numNotes = share (size.notes, slot, trackBars);
+            const auto numNodes = share (size.nodes, slot, trackBars);
+
+            out << (barId > 1 ? "," : "") << "{" << barId << ",[";
+            for (int i = 0; i < numNotes; ++i)
+            {
+                const auto length = barLength / juce::jmax (1, numNotes);
+                out << (i > 0 ? "," : "") << "{" << (i + 1) << "," << i * length << "," << length << ",[{" << 48 + (trackId + i) % 40 << ",,,}]}";
+            }
+
+            out << "],[";
+            for (int i = 0; i < numNodes; ++i)
+                out << (i > 0 ? "," : "") << "{" << i * (barLength / juce::jmax (1, numNodes)) << ",\"~C7," << (barId + i) % 128 << "\"}";
+            out << "]}";
+        }
+
+        out << "],[]}";
+    }
+
+    out << "]}";
+    return out.toString();
+}
+
+const juce::String& scoreTextFor (int sizeIndex)
+{
+    static std::map<int, juce::String> texts;
+    auto& text = texts[sizeIndex];
+    if (text.isEmpty())
+        text = makeScoreText (sizes.at (sizeIndex));
+    return text;
+}
+
+// The GUI and a throw-away program tree for the product's state files, for one benchmark.
+struct EditorEnvironment
+{
+    EditorEnvironment()
+    {
+        root.createDirectory();
+        platform::setPaths (platform::Paths (root.getChildFile ("bin")));
+    }
+
+    ~EditorEnvironment() { root.deleteRecursively(); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::File root { juce::File::createTempFile ("editor-bench") };
+};
+
+void setCounters (benchmark::State& state, const juce::String& text, const ScoreSize& size)
+{
+    state.counters["textMB"] = static_cast<double> (text.getNumBytesAsUTF8()) / 1.0e6;
+    state.counters["notes"] = size.notes;
+    state.counters["nodes"] = size.nodes;
+}
+
+void BM_EditorUserTrigger (benchmark::State& state)
+{
+    EditorEnvironment environment;
+    const auto sizeIndex = static_cast<int> (state.range (0));
+    const auto& text = scoreTextFor (sizeIndex);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto editor = std::make_unique<Tessarel>();
+        state.ResumeTiming();
+
+        editor->handleAppMessage ({ ITessarel::userTrigger, 0, text });
+
+        state.PauseTiming();
+        if (editor->getScore().getTrackList().getNumChildren() != sizes.at (sizeIndex).tracks)
+            state.SkipWithError ("the score was not loaded");
+        editor.reset();
+        state.ResumeTiming();
+    }
+
+    setCounters (state, text, sizes.at (sizeIndex));
+}
+
+void BM_EditorRefreshWithWindowOpen (benchmark::State& state)
+{
+    EditorEnvironment environment;
+    const auto sizeIndex = static_cast<int> (state.range (0));
+    const auto& text = scoreTextFor (sizeIndex);
+
+    Tessarel editor;
+    editor.handleAppMessage ({ ITessarel::userTrigger, 0, text });
+    if (editor.getTrackerWindow() == nullptr)
+        state.SkipWithError ("the window did not open");
+
+    for (auto _ : state)
+        editor.handleAppMessage ({ ITessarel::refresh, 0, text });
+
+    setCounters (state, text, sizes.at (sizeIndex));
+}
+
+} // namespace
+
+BENCHMARK (BM_EditorUserTrigger)->DenseRange (0, 2)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorRefreshWithWindowOpen)->DenseRange (0, 2)->Iterations (3)->Unit (benchmark::kMillisecond);

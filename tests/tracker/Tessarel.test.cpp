@@ -1,0 +1,327 @@
+#include "comm/Comm.h"
+#include "comm/MailboxFiles.h"
+#include "gui/DesktopAccess.h"
+#include "gui/GuiTestSupport.h"
+#include "hostsim/SampleScore.h"
+#include "model/HitPoint.h"
+#include "model/Identifiers.h"
+#include "model/TrackerState.h"
+#include "model/settings/NamedValueTree.h"
+#include "products/FakeApplication.h"
+#include "products/ProductMgr.h"
+#include "support/PluginLint.h"
+#include "support/TempProgramTree.h"
+#include "tracker/Tessarel.h"
+#include "tracker/TrackerStateIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+namespace tsl::test
+{
+namespace
+{
+
+int countNodes (const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    auto count = tree.hasType (type) ? 1 : 0;
+    for (const auto& child : tree)
+        count += countNodes (child, type);
+    return count;
+}
+
+class NoProducts final : public IProductMessageHandler
+{
+public:
+    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override {}
+};
+
+class MouseAt final : public gui::DesktopAccess
+{
+public:
+    juce::Point<float> getMousePosition() override { return { 120.0f, 90.0f }; }
+};
+
+class TessarelTest : public ::testing::Test
+{
+protected:
+    TessarelTest()
+    {
+        ignoreXErrors();
+        previousDesktop = gui::setDesktopAccess (std::make_unique<MouseAt>());
+        comm::getMailboxFolder().createDirectory();
+        link = std::make_unique<comm::Comm> (appState, products, [this] { return editor.get(); });
+        application = FakeApplication::create (link.get());
+        editor = std::make_unique<Tessarel>();
+    }
+
+    ~TessarelTest() override
+    {
+        editor.reset();
+        application.reset();
+        link.reset();
+        gui::setDesktopAccess (std::move (previousDesktop));
+    }
+
+    // One host outbox line through the real mailbox.
+    void sendHostLine (const juce::String& nameAndPayload)
+    {
+        const auto line = "H" + juce::String (++hostId) + ":" + nameAndPayload + "\r\n";
+        ASSERT_TRUE (comm::getHostOutboxFile().replaceWithText (line));
+        link->processHostOutbox();
+    }
+
+    void writePlayState (const juce::String& firstLine)
+    {
+        ASSERT_TRUE (comm::getPlayStateFile().replaceWithText (firstLine + "\r\n"));
+    }
+
+    int countTrackerWindows() const
+    {
+        auto count = 0;
+        for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (dynamic_cast<tracker::PlaceholderTrackerWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+                ++count;
+        return count;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    TempProgramTree tree;
+    std::unique_ptr<gui::DesktopAccess> previousDesktop;
+    juce::ValueTree appState { "APP_STATE" };
+    NoProducts products;
+    std::unique_ptr<comm::Comm> link;
+    std::unique_ptr<FakeApplication> application;
+    std::unique_ptr<Tessarel> editor;
+    int hostId = 0;
+};
+
+TEST_F (TessarelTest, UserTriggerLoadsTheScoreAndOpensOneWindowAtTheMouse)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+
+    const auto& score = editor->getScore();
+    EXPECT_EQ (score.getBarList().getNumChildren(), 4);
+    EXPECT_EQ (score.getTrackList().getNumChildren(), 2);
+    EXPECT_EQ (countNodes (score.getTrackList(), ids::NOTE), 15);
+    EXPECT_EQ (score.getHitPointList().getNumChildren(), 1);
+    EXPECT_EQ (score.fileName, "Sample Score");
+    EXPECT_EQ (editor->getTransport().getPlayFromPoser(), score.getActiveRegion().start);
+
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    EXPECT_EQ (editor->getTrackerWindow()->getBounds(), juce::Rectangle<int> (120, 90, 600, 400));
+    EXPECT_TRUE (editor->getTrackerWindow()->isAlwaysOnTop());
+    EXPECT_TRUE (editor->getTrackerWindow()->isVisible());
+    EXPECT_EQ (countTrackerWindows(), 1);
+
+    auto* window = editor->getTrackerWindow();
+    sendHostLine ("OPEN|" + juce::String (hostsim::sampleScoreText));
+    EXPECT_EQ (editor->getTrackerWindow(), window);
+    EXPECT_EQ (countTrackerWindows(), 1);
+    EXPECT_EQ (countNodes (score.getTrackList(), ids::NOTE), 15);
+
+    sendHostLine ("USER_TRIGGER|");
+    EXPECT_EQ (editor->getTrackerWindow(), nullptr);
+    EXPECT_EQ (countTrackerWindows(), 0);
+    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (tracker::ids::windowState))
+        << "a close by the host keeps no window state";
+}
+
+TEST_F (TessarelTest, TheHostMethodUserTriggerOpensTheEditorAndOthersAreIgnored)
+{
+    editor->processHostMessageStr ("REFRESH", juce::String (hostsim::sampleScoreText));
+    EXPECT_EQ (editor->getScore().getBarList().getNumChildren(), 0);
+
+    editor->processHostMessageStr ("USER_TRIGGER", juce::String (hostsim::sampleScoreText));
+    EXPECT_EQ (editor->getScore().getBarList().getNumChildren(), 4);
+    EXPECT_NE (editor->getTrackerWindow(), nullptr);
+}
+
+TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    editor->getTrackerWindow()->setBounds (300, 200, 640, 480);
+
+    editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+    EXPECT_EQ (editor->getTrackerWindow(), nullptr);
+    const auto saved = getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString();
+    EXPECT_TRUE (saved.isNotEmpty());
+
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    EXPECT_EQ (editor->getTrackerWindow()->getWindowStateAsString(), saved);
+
+    // Commands for windows that do not exist do nothing.
+    editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+    editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+    editor->handleMessage ({ 99, 0, {} });
+    EXPECT_EQ (editor->getTrackerWindow(), nullptr);
+}
+
+TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)
+{
+    sendHostLine ("REFRESH|" + juce::String (hostsim::sampleScoreText));
+    EXPECT_EQ (editor->getScore().getBarList().getNumChildren(), 4);
+    EXPECT_EQ (editor->getTrackerWindow(), nullptr);
+
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto* window = editor->getTrackerWindow();
+    sendHostLine ("REFRESH|" + juce::String (hostsim::sampleScoreText));
+    EXPECT_EQ (editor->getTrackerWindow(), window);
+
+    // A malformed score abandons the update without a crash.
+    sendHostLine ("REFRESH|{\"default\",");
+    EXPECT_EQ (editor->getTrackerWindow(), window);
+}
+
+TEST_F (TessarelTest, PlayStateMovesThePlayLineAndFollowsThePlayFlag)
+{
+    auto& transport = editor->getTransport();
+
+    writePlayState ("T;3,512;3/4;12000");
+    sendHostLine ("RE_PLAY_LINE_POS|");
+    EXPECT_EQ (transport.getPlayLinePoser(), Poser (3, 512));
+    EXPECT_EQ (transport.getTimeMillis(), 12000);
+    EXPECT_EQ (transport.getPlayLineMeter().toString(), "3/4");
+    EXPECT_TRUE (transport.isPlaying());
+
+    writePlayState ("F;3,600;3/4;12500");
+    editor->syncTransport (true);
+    EXPECT_FALSE (transport.isPlaying());
+
+    struct Case
+    {
+        const char* line;
+        const char* why;
+    };
+    for (const auto& c : { Case { "T;3512;4/4;99", "a position without a comma" },
+                           Case { "T;3,5,12;4/4;99", "a position of three parts" },
+                           Case { "", "an empty first line" } })
+    {
+        SCOPED_TRACE (c.why);
+        writePlayState (c.line);
+        editor->syncTransport (true);
+        EXPECT_EQ (transport.getPlayLinePoser(), Poser (3, 600));
+        EXPECT_EQ (transport.getTimeMillis(), 12500);
+        EXPECT_FALSE (transport.isPlaying());
+    }
+
+    // Without syncing the status the flag is ignored; a meter that is not two parts is kept.
+    writePlayState ("T;4,0;x;13000");
+    editor->syncTransport (false);
+    EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 0));
+    EXPECT_EQ (transport.getPlayLineMeter().toString(), "3/4");
+    EXPECT_FALSE (transport.isPlaying());
+
+    ASSERT_TRUE (comm::getPlayStateFile().deleteFile());
+    editor->syncTransport (true);
+    EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 0));
+}
+
+TEST_F (TessarelTest, TempoRefreshReplacesTheHitPoints)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto hitPoints = editor->getScore().getHitPointList();
+    ASSERT_EQ (hitPoints.getNumChildren(), 1);
+
+    sendHostLine ("TEMPO_REFRESH|[{7,2,0,2000,'A'},{8,9,0,0,'No such bar'},{9,4,512,6000,'B'}]");
+    ASSERT_EQ (hitPoints.getNumChildren(), 2);
+    EXPECT_EQ (HitPoint (hitPoints.getChild (0)).getId(), 7);
+    EXPECT_EQ (HitPoint (hitPoints.getChild (1)).getLabel(), "B");
+
+    sendHostLine ("TEMPO_REFRESH|[{10,1,0,0,'C'},{11,2,");
+    ASSERT_EQ (hitPoints.getNumChildren(), 1) << "the hit points read before the error stay";
+    EXPECT_EQ (HitPoint (hitPoints.getChild (0)).getId(), 10);
+
+    sendHostLine ("TEMPO_REFRESH|[]");
+    EXPECT_EQ (hitPoints.getNumChildren(), 0);
+}
+
+TEST_F (TessarelTest, AnAddedHitPointIsOpened)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    sendHostLine ("TEMPO_REFRESH|[{12,2,0,2000,'A'},{0,3,0,4000,'Zero'}]");
+    auto hitPoints = editor->getScore().getHitPointList();
+
+    sendHostLine ("RE_ADD_HIT_POINT|12");
+    EXPECT_TRUE (HitPoint (hitPoints.getChild (0)).getOpen());
+    EXPECT_FALSE (HitPoint (hitPoints.getChild (1)).getOpen());
+
+    sendHostLine ("RE_ADD_HIT_POINT|x");
+    EXPECT_TRUE (HitPoint (hitPoints.getChild (1)).getOpen()) << "no leading digits looks for hit point 0";
+
+    sendHostLine ("RE_ADD_HIT_POINT|44");
+    EXPECT_EQ (hitPoints.getNumChildren(), 2);
+}
+
+TEST_F (TessarelTest, MailboxMessagesGoBackToTheHostLink)
+{
+    ASSERT_TRUE (comm::getGuestOutboxFile().replaceWithText ("G1:A|\r\nG2:B|\r\n"));
+    link->sendGuestText ("C|");
+    sendHostLine ("START_COMM|");
+    EXPECT_EQ (comm::getGuestOutboxFile().loadFileAsString(), "");
+    link->sendGuestText ("D|");
+    EXPECT_TRUE (comm::getGuestOutboxFile().loadFileAsString().startsWith ("G1:D|"));
+
+    sendHostLine ("START_AUTOM_CONSUME|");
+    EXPECT_EQ (link->getConsumeMode(), comm::Comm::automaticConsume);
+    sendHostLine ("STOP_AUTOM_CONSUME|");
+    EXPECT_EQ (link->getConsumeMode(), comm::Comm::manualConsume);
+
+    editor->awaitHostMessage();
+    EXPECT_TRUE (link->isWaitingForHostMessage());
+}
+
+TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
+{
+    editor->startUp ([] {});
+    setWelcomeWizardFinished (editor->getProductState());
+    getTrackerState (editor->getUiState()).setProperty (tracker::ids::windowState, "fs 1 2 3 4", nullptr);
+    editor.reset();
+
+    const auto stateFile = tree.getProgramFolder().getChildFile ("temp/Tessarel/tsl-state.xml");
+    ASSERT_TRUE (stateFile.existsAsFile());
+    ASSERT_TRUE (getUiStateXmlFile().existsAsFile());
+
+    editor = std::make_unique<Tessarel>();
+    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (tracker::ids::welcomeWizardFinished)));
+    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (tracker::ids::windowState))
+        << "the UI state is read at start-up, not at construction";
+
+    auto completions = 0;
+    editor->startUp ([&] { ++completions; });
+    EXPECT_EQ (completions, 1);
+    EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString(), "fs 1 2 3 4");
+}
+
+TEST_F (TessarelTest, AFirstStartCompletesAndTheTreesStartAsTheyShould)
+{
+    auto completions = 0;
+    editor->startUp ([&] { ++completions; });
+    EXPECT_EQ (completions, 1);
+    EXPECT_TRUE (editor->getUiState().hasType (tracker::ids::UISTATE));
+    EXPECT_TRUE (editor->getPreferences().hasType (tracker::ids::PREFERENCES));
+    EXPECT_TRUE (editor->getTrackStyles().hasType (ids::TRACKSTYLES));
+    EXPECT_GT (editor->getTrackStyles().getNumChildren(), 0);
+    EXPECT_EQ (editor->getCode(), "TSL");
+    EXPECT_EQ (editor->getId(), "Tessarel");
+    EXPECT_EQ (editor->getName(), "Tessarel");
+}
+
+TEST_F (TessarelTest, TheHostPluginTextDeclaresThePluginAndIsInstalledAsTslPlg)
+{
+    const auto text = editor->getHostPluginSource();
+    EXPECT_EQ (lintHostPlugin (text).joinIntoString ("\n"), "");
+    EXPECT_TRUE (text.contains ("AddToPluginsMenu('Tessarel"));
+    juce::StringArray names;
+    for (const auto& method : parseHostPluginMethods (text))
+        names.add (method.name);
+    EXPECT_EQ (names.joinIntoString (","), "Initialize,Run");
+
+    ProductMgr productMgr;
+    ASSERT_TRUE (productMgr.installHostPlugin ("TSL"));
+    EXPECT_TRUE (tree.getRoot().getChildFile ("TSL.plg").existsAsFile());
+}
+
+} // namespace
+} // namespace tsl::test

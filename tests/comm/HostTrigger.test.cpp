@@ -9,6 +9,8 @@
 #include "support/FakeWindowSystem.h"
 
 #include <gmock/gmock.h>
+#include "support/SibeliusConnectFakes.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -316,44 +318,14 @@ TEST (PluginKeyNameTable, AllowedNamesAreTheTableNamesInSortedOrder)
 //==============================================================================
 namespace
 {
-struct MemoryTokenStore final : comm::ISessionTokenStore
-{
-    juce::String getToken() const override { return token; }
-    void setToken (const juce::String& newToken) override { token = newToken; }
-    juce::String token;
-};
-
 struct NoAlerts final : comm::IUserAlerts
 {
     void showMessageBox (const juce::String&) override {}
 };
 
-struct WebSocketInvoker final : comm::IPluginInvoker
-{
-    explicit WebSocketInvoker (comm::WebSocketManager& m)
-        : manager (m)
-    {
-    }
-
-    void invokePlugin (const juce::String& plugin, const juce::String& method, const juce::var& args, Reply reply) override
-    {
-        manager.invokePlugin (plugin, method, args, std::move (reply));
-    }
-
-    comm::WebSocketManager& manager;
-};
-
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
+using tsl::test::MemoryTokenStore;
+using tsl::test::pumpUntil;
+using tsl::test::WebSocketInvoker;
 } // namespace
 
 TEST_F (HostTriggerTest, SibeliusConnectHostsGetOneHandleGuestRequestCall)

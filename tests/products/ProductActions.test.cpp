@@ -7,7 +7,14 @@
 #include "products/ProductMgr.h"
 #include "support/TempProgramTree.h"
 
+#include "support/SibeliusConnectFakes.h"
+
 #include <gtest/gtest.h>
+
+using tsl::test::CollectedAlerts;
+using tsl::test::MemoryTokenStore;
+using tsl::test::pumpUntil;
+using tsl::test::WebSocketInvoker;
 
 namespace
 {
@@ -49,44 +56,6 @@ struct RecordingInvoker final : comm::IPluginInvoker
     std::vector<RecordedCall>& calls;
 };
 
-// The Sibelius Connect client as the application wires it into the host link.
-struct WebSocketInvoker final : comm::IPluginInvoker
-{
-    explicit WebSocketInvoker (comm::WebSocketManager& m) : manager (m) {}
-
-    void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args,
-                       Reply reply) override
-    {
-        manager.invokePlugin (pluginName, methodName, args, std::move (reply));
-    }
-
-    comm::WebSocketManager& manager;
-};
-
-struct MemoryTokenStore final : comm::ISessionTokenStore
-{
-    juce::String getToken() const override { return token; }
-    void setToken (const juce::String& newToken) override { token = newToken; }
-    juce::String token;
-};
-
-struct CollectedAlerts final : comm::IUserAlerts
-{
-    void showMessageBox (const juce::String& text) override { shown.add (text); }
-    juce::StringArray shown;
-};
-
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
 
 // A running application whose host link hands Sibelius Connect requests to the invoker.
 class ProductActionsTest : public ::testing::Test

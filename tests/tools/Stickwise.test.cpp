@@ -10,50 +10,17 @@
 #include "support/TempProgramTree.h"
 #include "tools/stickwise/StwProduct.h"
 
+#include "support/SibeliusConnectFakes.h"
+
 #include <gtest/gtest.h>
+
+using tsl::test::CollectedAlerts;
+using tsl::test::MemoryTokenStore;
+using tsl::test::pumpUntil;
+using tsl::test::WebSocketInvoker;
 
 namespace
 {
-struct WebSocketInvoker final : comm::IPluginInvoker
-{
-    explicit WebSocketInvoker (comm::WebSocketManager& m)
-        : manager (m)
-    {
-    }
-
-    void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args,
-                       Reply reply) override
-    {
-        manager.invokePlugin (pluginName, methodName, args, std::move (reply));
-    }
-
-    comm::WebSocketManager& manager;
-};
-
-struct MemoryTokenStore final : comm::ISessionTokenStore
-{
-    juce::String getToken() const override { return token; }
-    void setToken (const juce::String& newToken) override { token = newToken; }
-    juce::String token;
-};
-
-struct CollectedAlerts final : comm::IUserAlerts
-{
-    void showMessageBox (const juce::String& text) override { shown.add (text); }
-    juce::StringArray shown;
-};
-
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
 
 void press (GadgetButton& button)
 {

@@ -133,6 +133,9 @@ void Tessarel::loadScoreText (const juce::String& text, int mode)
 {
     StructuredTextReader reader (text);
     HostScoreLoader (reader, score).load (mode, transport, trackStyles);
+
+    if (trackerWindow != nullptr)
+        trackerWindow->scoreChanged();
 }
 
 void Tessarel::openScore (const juce::String& scoreText)
@@ -232,7 +235,7 @@ void Tessarel::openTracker()
     if (trackerWindow != nullptr)
         return;
 
-    trackerWindow = std::make_unique<tracker::PlaceholderTrackerWin>();
+    trackerWindow = std::make_unique<tracker::PlaceholderTrackerWin> (score);
     trackerWindow->onCloseButton = [this] { handleMessage ({ closeTrackerWindow, 0, {} }); };
     trackerWindow->addToDesktop();
     trackerWindow->setWantsKeyboardFocus (true);

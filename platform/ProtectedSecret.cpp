@@ -1,5 +1,7 @@
 #include "platform/ProtectedSecret.h"
 
+#include "platform/PosixIo.h"
+
 #include <sodium.h>
 
 #include <array>
@@ -49,32 +51,12 @@ bool preparePrivateFolder (const juce::File& folder)
 
 bool readExactly (int fd, unsigned char* data, size_t size)
 {
-    while (size > 0)
-    {
-        const auto n = ::read (fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t> (n);
-    }
-    return true;
+    return transferAll (fd, data, size, [] (int f, unsigned char* d, size_t n) { return ::read (f, d, n); });
 }
 
 bool writeExactly (int fd, const unsigned char* data, size_t size)
 {
-    while (size > 0)
-    {
-        const auto n = ::write (fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t> (n);
-    }
-    return true;
+    return transferAll (fd, data, size, [] (int f, const unsigned char* d, size_t n) { return ::write (f, d, n); });
 }
 
 // Reads the key file: a regular file of the user's holding exactly one key.

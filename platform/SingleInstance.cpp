@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/PosixIo.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cerrno>
@@ -71,17 +73,7 @@ int remainingMs (std::chrono::steady_clock::time_point deadline)
 
 bool sendAll (int fd, const char* data, size_t size)
 {
-    while (size > 0)
-    {
-        const auto n = ::send (fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t> (n);
-    }
-    return true;
+    return transferAll (fd, data, size, [] (int f, const char* d, size_t n) { return ::send (f, d, n, MSG_NOSIGNAL); });
 }
 
 // Sends the command line over a connected socket and waits for the running instance to

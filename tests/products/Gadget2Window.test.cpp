@@ -1,4 +1,4 @@
-#include "gui/GuiTestSupport.h"
+#include "DesktopPanelTest.h"
 
 #include "gui/DisplayAreas.h"
 #include "gui/TsxLookAndFeel.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace ids = gadget::ids;
+
+using namespace tsl::test;
 
 namespace
 {
@@ -26,62 +28,8 @@ protected:
     }
 };
 
-class ShowingProduct final : public Product
+class Gadget2WindowTest : public tsl::test::DesktopPanelTest
 {
-public:
-    juce::String getCode() const override { return "TST"; }
-    juce::String getId() const override { return "Testbench"; }
-    juce::String getName() const override { return "Test Bench"; }
-    void processHostMessageStr (juce::StringRef, juce::StringRef) override {}
-};
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pump (10);
-    }
-    return true;
-}
-
-// Moves and clicks the real pointer of the X server.
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::ChildProcess process;
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    return process.start (command, 0) && process.waitForProcessToFinish (5000) && process.getExitCode() == 0;
-}
-
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-class Gadget2WindowTest : public tsl::test::GuiTest
-{
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        tsl::test::ignoreXErrors();
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    }
-
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    TsxLookAndFeel lookAndFeel;
-    ShowingProduct product;
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "gui/GuiTestSupport.h"
+#include "DesktopPanelTest.h"
 
 #include "gui/DisplayAreas.h"
 #include "gui/Fonts.h"
@@ -19,41 +19,12 @@
 
 #include <array>
 
+using namespace tsl::test;
+
 namespace
 {
 const juce::Identifier loop { "loop" };
 const juce::Identifier countIn { "countIn" };
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pump (10);
-    }
-    return true;
-}
-
-bool run (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    return process.start (command, 0) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
-}
-
-// Moves and clicks the real pointer of the X server.
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    return run (command);
-}
 
 // What the X server shows in an area of the screen, as a PNG in the temporary folder.
 juce::File screenshot (const juce::String& name, juce::Rectangle<int> area)
@@ -65,20 +36,6 @@ juce::File screenshot (const juce::String& name, juce::Rectangle<int> area)
     run ({ "import", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() });
     return file;
 }
-
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-class ShowingProduct final : public Product
-{
-public:
-    juce::String getCode() const override { return "TST"; }
-    juce::String getId() const override { return "Testbench"; }
-    juce::String getName() const override { return "Test Bench"; }
-    void processHostMessageStr (juce::StringRef, juce::StringRef) override {}
-};
 
 // The drawer's content: a small list of presets, one of them chosen.
 class PresetList final : public juce::Component
@@ -301,22 +258,8 @@ public:
     StrideBody body;
 };
 
-class GadgetDrawerWindowTest : public tsl::test::GuiTest
+class GadgetDrawerWindowTest : public tsl::test::DesktopPanelTest
 {
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        tsl::test::ignoreXErrors();
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    }
-
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    TsxLookAndFeel lookAndFeel;
-    ShowingProduct product;
 };
 } // namespace
 

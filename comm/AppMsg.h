@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MessageSender.h"
+
 #include <juce_core/juce_core.h>
 
 namespace app
@@ -25,6 +27,12 @@ inline constexpr int userTrigger = 1;
 inline constexpr int startComm = 2;
 inline constexpr int startAutomConsume = 3;
 inline constexpr int stopAutomConsume = 4;
+using AppMsgSender = gfx::MessageSender<AppMsg>;
+using AppMsgListener = gfx::MessageListener<AppMsg>;
+
 } // namespace appMsgIds
+
+using AppMsgSender = gfx::MessageSender<AppMsg>;
+using AppMsgListener = gfx::MessageListener<AppMsg>;
 
 } // namespace app

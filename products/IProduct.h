@@ -39,6 +39,9 @@ public:
     // The text of the product's host plug-in, or "" for products without one.
     virtual juce::String getHostPluginSource() const { return {}; }
 
+    // The product's logo as PNG data; empty for products without one.
+    virtual juce::MemoryBlock getLogoPng() const { return {}; }
+
     // A host message addressed to this product; "USER_TRIGGER" means the user invoked the
     // product in Sibelius.
     virtual void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) = 0;

@@ -56,6 +56,11 @@ juce::String Tessarel::getHostPluginSource() const
     return decompressEmbedded ({ TslBinaryData::TSL_plg_gz, TslBinaryData::TSL_plg_gzSize });
 }
 
+juce::MemoryBlock Tessarel::getLogoPng() const
+{
+    return { TslBinaryData::TessarelLogo_png, (size_t) TslBinaryData::TessarelLogo_pngSize };
+}
+
 void Tessarel::startUp (std::function<void()> completion)
 {
     if (auto* preferencesStore = PreferencesStore::getInstance())

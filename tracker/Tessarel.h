@@ -24,6 +24,8 @@ public:
 
     // The editor's host plug-in text, carried compressed.
     juce::String getHostPluginSource() const override;
+    // A 200 x 200 PNG.
+    juce::MemoryBlock getLogoPng() const override;
 
     // Hands the plug-in key to the host link, loads "uiState.xml", then completes at once
     // when the welcome wizard has been finished before, otherwise after it.

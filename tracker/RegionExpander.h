@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace tracker::timePort
+{
+class ITimePort;
+}
+
 enum class HorizontalDirection
 {
     left = 0,
@@ -22,4 +27,11 @@ public:
 
     HorizontalDirection direction = HorizontalDirection::left;
     bool shown = false;
+
+    // Draws the strip and its arrow over the component while shown. The region expander
+    // tool is not part of this build: nothing is drawn yet.
+    void paintExpander (juce::Graphics& g, juce::Component& component, tracker::timePort::ITimePort& port) const
+    {
+        juce::ignoreUnused (g, component, port);
+    }
 };

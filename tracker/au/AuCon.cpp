@@ -3,16 +3,38 @@
 namespace tracker::au
 {
 
+AuLane::AuLane (timePort::ITimePort& portToUse, juce::ValueTree trackToUse, int controlIdToUse)
+    : port (portToUse)
+    , track (std::move (trackToUse))
+    , controlId (controlIdToUse)
+{
+    juce::ignoreUnused (port);
+}
+
+//==============================================================================
 AuCon::AuCon (timePort::ITimePort& portToUse, juce::ValueTree trackToUse)
     : port (portToUse)
     , track (std::move (trackToUse))
 {
-    juce::ignoreUnused (port);
 }
 
 void AuCon::setShownLane (int controlId)
 {
     shownLane = controlId;
+}
+
+AuLane& AuCon::addLane (int controlId)
+{
+    auto& lane = *lanes.emplace_back (std::make_unique<AuLane> (port, track, controlId));
+    addChildComponent (lane);
+    lane.setBounds (getLocalBounds());
+    return lane;
+}
+
+void AuCon::resized()
+{
+    for (auto& lane : lanes)
+        lane->setBounds (getLocalBounds());
 }
 
 void AuCon::paint (juce::Graphics& g)

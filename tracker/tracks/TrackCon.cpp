@@ -18,7 +18,10 @@ void HelmetsArea::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-DocPane::DocPane (tracker::timePort::TimePort& timePortToUse) : timePort (timePortToUse) {}
+DocPane::DocPane (tracker::timePort::TimePort& timePortToUse)
+    : timePort (timePortToUse)
+{
+}
 
 void DocPane::addTrackPane (TrackPane* pane)
 {
@@ -28,7 +31,8 @@ void DocPane::addTrackPane (TrackPane* pane)
 
 void DocPane::removeTrackPane (TrackPane* pane)
 {
-    panes.erase (std::remove_if (panes.begin(), panes.end(), [pane] (const auto& entry) { return entry.getComponent() == pane; }),
+    panes.erase (std::remove_if (panes.begin(), panes.end(), [pane] (const auto& entry)
+                                 { return entry.getComponent() == pane; }),
                  panes.end());
 }
 
@@ -40,6 +44,15 @@ TrackPane* DocPane::findTrackPane (const juce::ValueTree& track) const
                 return pane;
 
     return nullptr;
+}
+
+std::vector<TrackPane*> DocPane::getTrackPanes() const
+{
+    std::vector<TrackPane*> alive;
+    for (const auto& entry : panes)
+        if (auto* pane = entry.getComponent())
+            alive.push_back (pane);
+    return alive;
 }
 
 void DocPane::paintOverChildren (juce::Graphics& g)
@@ -73,6 +86,11 @@ void TrackPane::resized()
     velCon.setBounds (0, h - c, laneWidth, juce::jmax (0, c));
 }
 
+void TrackPane::paintOverChildren (juce::Graphics& g)
+{
+    paintExpander (g, *this, port);
+}
+
 //==============================================================================
 TrackCon::TrackCon (HelmetsArea& helmetsAreaToUse, DocPane& docPaneToUse, juce::ValueTree trackToUse, juce::ValueTree trackerState)
     : track (std::move (trackToUse))
@@ -100,17 +118,22 @@ void TrackCon::setY (int newY)
 
 void TrackCon::setHeight (int newHeight)
 {
-    height = newHeight;
+    height = juce::jmax (0, newHeight);
     helmet.setBounds (0, helmet.getY(), helmetsArea.getWidth(), height);
     pane.setBounds (0, pane.getY(), docPane.getWidth(), height);
 }
 
 void TrackCon::showAuLane (int controlId)
 {
+    auto& auCon = pane.getAuCon();
     pane.getVelCon().setVisible (false);
-    pane.getAuCon().setShownLane (controlId);
-    pane.getAuCon().repaint();
-    pane.getAuCon().setVisible (true);
+    auCon.setShownLane (controlId);
+
+    for (auto i = 0; i < auCon.getNumLanes(); ++i)
+        auCon.getLane (i).setVisible (auCon.getLane (i).getControlId() == controlId);
+
+    auCon.repaint();
+    auCon.setVisible (true);
 }
 
 void TrackCon::hideAuLanes()

@@ -43,6 +43,8 @@ public:
     void removeTrackPane (TrackPane* pane);
     // The first pane whose track has the given track's "id"; null when none.
     TrackPane* findTrackPane (const juce::ValueTree& track) const;
+    // The panes still alive, in the order they were added.
+    std::vector<TrackPane*> getTrackPanes() const;
 
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
@@ -67,7 +69,10 @@ public:
     const tracker::au::AuCon& getAuCon() const noexcept { return auCon; }
     tracker::ve::VelCon& getVelCon() noexcept { return velCon; }
 
+    tracker::timePort::ITimePort& getPort() const noexcept { return port; }
+
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     tracker::roll::_RollPort rollPort;
@@ -91,6 +96,7 @@ public:
     int getY() const noexcept { return y; }
     int getHeight() const noexcept { return height; }
     void setY (int newY);
+    // A negative height is taken as 0.
     void setHeight (int newHeight);
 
     void showAuLane (int controlId);

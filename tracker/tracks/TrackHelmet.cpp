@@ -17,9 +17,36 @@ void TrayHelmet::resized()
         current->setBounds (getWidth() - 30, 0, 30, getHeight());
 }
 
-TrackHelmet::TrackHelmet (juce::ValueTree trackToUse) : track (std::move (trackToUse)) {}
-
-void TrackHelmet::paint (juce::Graphics& g)
+//==============================================================================
+TrackHelmet::TrackHelmet (juce::ValueTree trackToShow)
+    : header (trackToShow)
+    , track (std::move (trackToShow))
+    , propsPanel (Track (track))
 {
-    g.fillAll (juce::Colour (0xff333333));
+    header.onNameClicked = [this]
+    {
+        // Visible first: only a showing component can take the keyboard focus.
+        propsPanel.setVisible (true);
+        propsPanel.toFront (true);
+    };
+
+    propsPanel.onDone = [this]
+    { propsPanel.setVisible (false); };
+
+    watcher.onClickOutside = [this]
+    {
+        propsPanel.applyEdits();
+        propsPanel.setVisible (false);
+    };
+    watcher.watch (&propsPanel);
+
+    addAndMakeVisible (header);
+    addChildComponent (propsPanel);
+}
+
+void TrackHelmet::resized()
+{
+    TrayHelmet::resized();
+    header.setBounds (0, 0, getWidth(), getHeight());
+    propsPanel.setBounds (5, 0, getWidth() - 10, 80);
 }

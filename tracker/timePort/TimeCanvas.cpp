@@ -13,6 +13,13 @@ TimeObject::TimeObject (ITimePort* portToUse) : port (portToUse) {}
 TimeObject::~TimeObject()
 {
     masterReference.clear();
+
+    if (parent != nullptr)
+        parent->removeChild (this);
+
+    for (auto* child : children)
+        if (child->parent == this)
+            child->parent = nullptr;
 }
 
 float TimeObject::getX() const
@@ -28,6 +35,13 @@ float TimeObject::getWidth() const
 juce::Rectangle<float> TimeObject::getBounds() const
 {
     return { getX(), getY(), getWidth(), getHeight() };
+}
+
+bool TimeObject::hitTest (juce::Point<float> position) const
+{
+    const auto bounds = getBounds();
+    return position.x >= bounds.getX() && position.y >= bounds.getY() && position.x < bounds.getRight()
+           && position.y < bounds.getBottom();
 }
 
 void TimeObject::addChild (TimeObject* child)
@@ -84,13 +98,7 @@ TimeObject* TimeCanvas1::hitTestObject (TimeObject& object, juce::Point<float> p
         if (auto* hit = hitTestObject (*child, position))
             return hit;
 
-    const auto bounds = object.getBounds();
-
-    if (position.x >= bounds.getX() && position.y >= bounds.getY() && position.x < bounds.getRight()
-        && position.y < bounds.getBottom())
-        return &object;
-
-    return nullptr;
+    return object.hitTest (position) ? &object : nullptr;
 }
 
 void TimeCanvas1::route (const juce::MouseEvent& event, EventKind kind)
@@ -115,17 +123,17 @@ void TimeCanvas1::route (const juce::MouseEvent& event, EventKind kind)
         return gui::MouseEvent::from (event, bounds.getX(), bounds.getY());
     };
 
+    // Any handler called below may destroy objects, the target included.
+    juce::WeakReference<TimeObject> targetRef (target);
+
     if (target != hovered.get())
     {
         if (auto* previous = hovered.get())
             previous->mouseExit (relativeTo (*previous));
 
-        if (target != nullptr)
-            target->mouseEnter (relativeTo (*target));
+        if (auto* entered = targetRef.get())
+            entered->mouseEnter (relativeTo (*entered));
     }
-
-    // The object may have gone during its own handler.
-    juce::WeakReference<TimeObject> targetRef (target);
 
     if (auto* alive = targetRef.get())
     {

@@ -12,8 +12,8 @@ namespace tracker::timePort
 class ITimePort;
 
 // A light object on the time axis (ruler marks, lane tags, roll notes...): drawn and hit by
-// its canvas rather than being a component. Parents hold plain pointers to their children,
-// so an object leaves its parent (removeChild) before it is destroyed.
+// its canvas rather than being a component. Parents hold plain pointers to their children;
+// an object still listed by its parent when it is destroyed takes itself off the list.
 class TimeObject : public gui::MouseListener
 {
 public:
@@ -26,6 +26,9 @@ public:
     virtual float getHeight() const { return 0.0f; }
     virtual juce::Rectangle<float> getBounds() const;
     virtual void paint (juce::Graphics&) {}
+    // Whether the canvas finds this object at the point (canvas coordinates): inside its
+    // bounds, left and top edges included.
+    virtual bool hitTest (juce::Point<float> position) const;
 
     void addChild (TimeObject* child);
     // Removes every occurrence, keeping the order of the others.

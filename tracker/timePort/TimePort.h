@@ -93,6 +93,9 @@ public:
     std::optional<GridSpec> getGrid() const override { return grid; }
 
     void setGrid (const GridSpec& newGrid) { grid = newGrid; }
+    // The track styles the reply to an expand-region request is loaded with; without them
+    // the editor product's are used.
+    void setTrackStyles (juce::ValueTree styles) { trackStyles = std::move (styles); }
     // Keeps the scroll bar's total range at the score's length and its step at a quarter view.
     void updateScrollRange();
 
@@ -114,6 +117,8 @@ private:
     juce::ScrollBar scrollBar { false };
     int userValue = 0;
     Score& score;
+    Transport& transport;
+    juce::ValueTree trackStyles;
     std::optional<GridSpec> grid;
     juce::ValueTree trackerState;
 };

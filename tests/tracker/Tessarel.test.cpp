@@ -294,11 +294,20 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
     EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString(), "fs 1 2 3 4");
 }
 
-TEST_F (TessarelTest, AFirstStartCompletesAndTheTreesStartAsTheyShould)
+TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStartAsTheyShould)
 {
     auto completions = 0;
     editor->startUp ([&] { ++completions; });
+    EXPECT_EQ (completions, 0) << "the start waits for the welcome wizard";
+    auto* wizard = editor->getWizardManager().getWindow();
+    ASSERT_NE (wizard, nullptr);
+    EXPECT_EQ (wizard->getMode(), WizardWin::firstRunMode);
+    EXPECT_EQ (wizard->getContentComponent(), &wizard->getWelcomePage());
+
+    wizard->closeButtonPressed();
     EXPECT_EQ (completions, 1);
+    EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
+    EXPECT_FALSE (editor->getProductState().hasProperty (tracker::ids::welcomeWizardFinished));
     EXPECT_TRUE (editor->getUiState().hasType (tracker::ids::UISTATE));
     EXPECT_TRUE (editor->getPreferences().hasType (tracker::ids::PREFERENCES));
     EXPECT_TRUE (editor->getTrackStyles().hasType (ids::TRACKSTYLES));

@@ -23,6 +23,11 @@ void KeyPicker::setKeyName (const juce::String& name)
     repaint();
 }
 
+juce::String KeyPicker::getDisplayText() const
+{
+    return keyName.isEmpty() ? juce::String ("...") : keyName.toUpperCase();
+}
+
 bool KeyPicker::keyPressed (const juce::KeyPress& key)
 {
     const auto allowedNames = comm::allowedPluginKeyNames();
@@ -60,7 +65,7 @@ void KeyPicker::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds(), 1);
 
     g.setFont (juce::Font (fontHeight));
-    const auto text = keyName.isEmpty() ? juce::String ("...") : keyName.toUpperCase();
+    const auto text = getDisplayText();
     const auto area = juce::Rectangle<int> (5, 5, juce::jmax (0, getWidth() - 10), juce::jmax (0, getHeight() - 10));
     g.drawText (text, area, juce::Justification::centredLeft, false);
 }

@@ -26,6 +26,9 @@ public:
     const juce::String& getKeyName() const noexcept { return keyName; }
     void setKeyName (const juce::String& name);
 
+    // What the box shows: the key name in capitals, or "..." without a key.
+    juce::String getDisplayText() const;
+
     bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
 

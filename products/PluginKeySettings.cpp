@@ -1,6 +1,7 @@
 #include "products/PluginKeySettings.h"
 
 #include "model/settings/PreferencesStore.h"
+#include "platform/Paths.h"
 
 namespace pref::general
 {
@@ -11,6 +12,11 @@ const juce::String fileName { "general" };
 const juce::String sectionName { "general" };
 const juce::String pluginKeyName { "pluginKey" };
 const juce::String pluginKeyValidatedName { "pluginKeyValidated" };
+// A first run may find no "Preferences" folder yet: the key the user chose must not be lost.
+void ensurePreferencesFolder()
+{
+    platform::getPaths().getPreferencesFolder().createDirectory();
+}
 } // namespace
 
 juce::String getPluginKey()
@@ -21,6 +27,7 @@ juce::String getPluginKey()
 
 bool setPluginKey (const juce::String& keyName)
 {
+    ensurePreferencesFolder();
     auto* store = PreferencesStore::getInstance();
     return store != nullptr && store->setValue (fileName, sectionName, pluginKeyName, keyName);
 }
@@ -38,6 +45,8 @@ bool isPluginKeyValidated()
 
 void setPluginKeyValidated (bool validated)
 {
+    ensurePreferencesFolder();
+
     if (auto* store = PreferencesStore::getInstance())
     {
         store->setBool (fileName, sectionName, pluginKeyValidatedName, validated);

@@ -56,7 +56,11 @@ AuPrefStandIn::Row::Row (int rowIndex) : index (rowIndex)
         colourCombo.addItem (name, colourId++);
 
     labelEditor.setInputRestrictions (3);
+    labelEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    labelEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff999999));
     labelEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff333333));
+    showToggle.setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+    showToggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff666666));
 
     addAndMakeVisible (showToggle);
     addAndMakeVisible (controllerCombo);
@@ -97,7 +101,8 @@ void AuPrefStandIn::Row::paint (juce::Graphics& g)
 {
     const auto y = (getHeight() - 20) / 2;
     g.setColour (juce::Colours::black);
-    g.drawText (juce::String (index + 1), 58, y, 36, 20, juce::Justification::centredLeft, false);
+    // The number stands before the toggle: after it, "10" to "12" would run into "CC#".
+    g.drawText (juce::String (index + 1), 4, y, 26, 20, juce::Justification::centredRight, false);
     g.drawText ("CC#", 56, y, 40, 20, juce::Justification::centredRight, false);
     g.drawText ("Color", 243, y, 40, 20, juce::Justification::centredRight, false);
     g.drawText ("Label", 410, y, 40, 20, juce::Justification::centredRight, false);

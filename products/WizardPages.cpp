@@ -95,7 +95,8 @@ void WzPageWelcome::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xFF666666));
     gui::setFont (g, defaultFontStyle);
-    g.drawText (versionText, getWidth() - 110, 30, 90, 20, juce::Justification::topRight, false);
+    // Right-aligned to end 20 pixels before the page's edge; 90 pixels would cut the last digit.
+    g.drawText (versionText, getWidth() - 170, 30, 150, 20, juce::Justification::topRight, false);
 
     if (! focusTaken)
     {

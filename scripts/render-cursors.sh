@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the cursor, tool panel and logo pictures (resources/{cursors,gadget,logo}/*.svg)
+# Renders the cursor, tool panel, logo and set-up wizard pictures
+# (resources/{cursors,gadget,logo,wizard}/*.svg)
 # to the PNG files that are embedded in the program. The PNGs are kept in the repository, so
 # this only needs running after an SVG changed. Needs ImageMagick with an SVG reader:
 # Debian's imagemagick finds one through rsvg-convert (package librsvg2-bin).
@@ -15,7 +16,7 @@ if ! command -v rsvg-convert >/dev/null; then
     exit 1
 fi
 
-for svg in cursors/*.svg gadget/*.svg logo/*.svg; do
+for svg in cursors/*.svg gadget/*.svg logo/*.svg wizard/*.svg; do
     png="${svg%.svg}.png"
     "$convert" -background none -density 96 "$svg" -strip "PNG32:$png"
     echo "$png: $(identify -format '%wx%h' "$png")"

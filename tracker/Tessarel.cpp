@@ -14,6 +14,8 @@
 #include "model/settings/PreferencesStore.h"
 #include "model/utils/LenientText.h"
 #include "products/AppBridge.h"
+#include "products/PluginKeySettings.h"
+#include "products/PreferenceSections.h"
 #include "products/ProductRegistry.h"
 #include "tracker/TrackerStateIdentifiers.h"
 
@@ -24,6 +26,7 @@ namespace
 const ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
 
 const juce::String productStateFileName { "tsl-state.xml" };
+const juce::Identifier automationTabPresetsSection { "AU_TAB_PRESETS" };
 } // namespace
 
 void setWelcomeWizardFinished (juce::ValueTree productState)
@@ -63,19 +66,17 @@ juce::MemoryBlock Tessarel::getLogoPng() const
 
 void Tessarel::startUp (std::function<void()> completion)
 {
-    if (auto* preferencesStore = PreferencesStore::getInstance())
-    {
-        if (auto* comm = app::getComm())
-            comm->setPluginKey (preferencesStore->getValue ("general", "general", "pluginKey"));
+    if (auto* comm = app::getComm())
+        comm->setPluginKey (pref::general::getPluginKey());
 
-        preferencesStore->setPluginKeyValidatedFlag (preferencesStore->getBool ("general", "general", "pluginKeyValidated"));
-    }
+    pref::general::isPluginKeyValidated();
 
     loadUiStateXml (uiState);
 
-    // The welcome wizard is not part of this build yet: a first start completes at once and
-    // leaves "welcomeWizardFinished" unset, so that the wizard still shows once it exists.
-    completion();
+    if (TslState (productState).isWelcomeWizardFinished())
+        completion();
+    else
+        wizardManager.showWizard (WizardWin::firstRunMode, std::move (completion));
 }
 
 void Tessarel::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)
@@ -125,9 +126,11 @@ void Tessarel::handleAppMessage (const app::AppMsg& message)
         case reAddHitPoint:
             openHitPoint (message.payload);
             break;
-        // The plug-in key test and the tempo node restore belong to the wizard and the
-        // tempo lane; until they exist these do nothing.
         case reTestPluginKey:
+            wizardManager.pluginKeyTestSucceeded();
+            break;
+        // The tempo node restore belongs to the tempo lane; until it exists this does
+        // nothing.
         case reRestoreHostNode:
         default:
             break;
@@ -226,13 +229,74 @@ void Tessarel::handleMessage (const app::AppMsg& message)
             if (trackerWindow != nullptr)
                 closeTracker();
             break;
-        // The wizard and the preferences window are not part of this build yet.
         case showPluginKeyWizard:
+            wizardManager.showWizard (WizardWin::pluginKeyMode, {});
+            break;
         case openPreferencesWindow:
+            openPreferences();
+            break;
         case closePreferencesWindow:
+            closePreferences();
+            break;
         default:
             break;
     }
+}
+
+void Tessarel::openPreferences()
+{
+    preferencesWindow.reset();
+    preferencesWindow = std::make_unique<ConfigWin> (*this);
+    preferencesWindow->addToDesktop();
+    preferencesWindow->centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+
+    if (auto* window = getTrackerWindow())
+        window->setAlwaysOnTop (false);
+
+    preferencesWindow->addListener (this);
+    preferencesWindow->setVisible (true);
+}
+
+void Tessarel::closePreferences()
+{
+    preferencesWindow.reset();
+
+    if (auto* window = getTrackerWindow())
+        window->setAlwaysOnTop (true);
+}
+
+void Tessarel::configWinEvent (int event)
+{
+    switch (event)
+    {
+        case ConfigWin::setPluginKey:
+            wizardManager.showWizard (WizardWin::pluginKeyMode, {});
+            break;
+        case ConfigWin::closeRequested:
+            closePreferences();
+            break;
+        // The editor window's automation tabs read their presets when they are built;
+        // until the window has them there is nothing to reload.
+        case ConfigWin::presetsSaved:
+        default:
+            break;
+    }
+}
+
+std::unique_ptr<AutomationPrefsPanel> Tessarel::createAutomationPrefsPanel()
+{
+    return std::make_unique<AuPrefStandIn> (pref::getSection (preferences, automationTabPresetsSection).tree);
+}
+
+void Tessarel::wizardManagerEvent (int event)
+{
+    if (event == 0)
+    {
+        if (auto* application = juce::JUCEApplicationBase::getInstance())
+            application->systemRequestedQuit();
+    }
+    // On 1 the editor window's plug-in key notice follows "pluginKeyValidated"; the
+    // placeholder window has no notice.
 }
 
 void Tessarel::openTracker()

@@ -2,15 +2,22 @@
 
 #include "model/Score.h"
 #include "model/Transport.h"
+#include "comm/AppMsg.h"
+#include "products/ConfigWin.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
+#include "products/WizardManager.h"
 #include "tracker/PlaceholderTrackerWin.h"
 
 #include <memory>
 
 // The MIDI editor product: the score model and transport the host fills, the editor's
 // state trees and its window.
-class Tessarel final : public Product, public ITessarel
+class Tessarel final : public Product,
+                       public ConfigWin::Listener,
+                       public WizardManager::Listener,
+                       public ITessarel,
+                       public app::AppMsgListener
 {
 public:
     // Loads the product state from "tsl-state.xml"; track styles start as the defaults.
@@ -52,6 +59,22 @@ public:
 
     juce::ValueTree getProductState() const { return productState; }
 
+    // ConfigWin::Listener: 0 shows the plug-in key wizard, 1 closes the preferences, 2
+    // (saved) lets the editor window reload its automation tabs.
+    void configWinEvent (int event) override;
+    std::unique_ptr<AutomationPrefsPanel> createAutomationPrefsPanel() override;
+    // WizardManager::Listener: 0 asks the application to quit, 1 the wizard is gone.
+    void wizardManagerEvent (int event) override;
+
+    WizardManager& getWizardManager() noexcept { return wizardManager; }
+    ConfigWin* getPreferencesWindow() const noexcept { return preferencesWindow.get(); }
+
+    // Replaces an open preferences window by a new one, centred at 600 x 660; the editor
+    // window stops being always on top meanwhile.
+    void openPreferences();
+    // Deletes the preferences window; the editor window is always on top again.
+    void closePreferences();
+
     // The window exists only while the editor is open.
     juce::DocumentWindow* getTrackerWindow() const noexcept { return trackerWindow.get(); }
 
@@ -74,6 +97,9 @@ private:
     juce::ValueTree uiState;
     juce::ValueTree preferences;
     juce::ValueTree trackStyles;
+    WizardManager wizardManager { TslState (productState), *this };
+    std::unique_ptr<ConfigWin> preferencesWindow;
+
     std::unique_ptr<tracker::PlaceholderTrackerWin> trackerWindow;
 };
 

@@ -7,6 +7,7 @@
 #include "model/Identifiers.h"
 #include "model/TrackerState.h"
 #include "model/settings/NamedValueTree.h"
+#include "model/settings/PreferencesStore.h"
 #include "products/FakeApplication.h"
 #include "products/ProductMgr.h"
 #include "support/PluginLint.h"
@@ -294,11 +295,20 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
     EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString(), "fs 1 2 3 4");
 }
 
-TEST_F (TessarelTest, AFirstStartCompletesAndTheTreesStartAsTheyShould)
+TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStartAsTheyShould)
 {
     auto completions = 0;
     editor->startUp ([&] { ++completions; });
+    EXPECT_EQ (completions, 0) << "the start waits for the welcome wizard";
+    auto* wizard = editor->getWizardManager().getWindow();
+    ASSERT_NE (wizard, nullptr);
+    EXPECT_EQ (wizard->getMode(), WizardWin::firstRunMode);
+    EXPECT_EQ (wizard->getContentComponent(), &wizard->getWelcomePage());
+
+    wizard->closeButtonPressed();
     EXPECT_EQ (completions, 1);
+    EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
+    EXPECT_FALSE (editor->getProductState().hasProperty (tracker::ids::welcomeWizardFinished));
     EXPECT_TRUE (editor->getUiState().hasType (tracker::ids::UISTATE));
     EXPECT_TRUE (editor->getPreferences().hasType (tracker::ids::PREFERENCES));
     EXPECT_TRUE (editor->getTrackStyles().hasType (ids::TRACKSTYLES));
@@ -321,6 +331,89 @@ TEST_F (TessarelTest, TheHostPluginTextDeclaresThePluginAndIsInstalledAsTslPlg)
     ProductMgr productMgr;
     ASSERT_TRUE (productMgr.installHostPlugin ("TSL"));
     EXPECT_TRUE (tree.getRoot().getChildFile ("TSL.plg").existsAsFile());
+}
+
+TEST_F (TessarelTest, PreferencesOpenCentredOverTheEditorAndCloseOnCommandFour)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto* tracker = editor->getTrackerWindow();
+    ASSERT_NE (tracker, nullptr);
+
+    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    auto* preferences = editor->getPreferencesWindow();
+    ASSERT_NE (preferences, nullptr);
+    EXPECT_TRUE (preferences->isVisible());
+    EXPECT_TRUE (preferences->isOnDesktop());
+    EXPECT_EQ (preferences->getWidth(), 600);
+    EXPECT_EQ (preferences->getHeight(), 660);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (preferences->getBounds())->userArea;
+    EXPECT_LE (std::abs (preferences->getBounds().getCentreX() - screen.getCentreX()), 1);
+    EXPECT_FALSE (tracker->isAlwaysOnTop());
+    EXPECT_TRUE (preferences->getContent().getSetPluginKeyButton().isVisible()) << "keystroke connection";
+
+    // Opening again replaces the window.
+    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    auto count = 0;
+    for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (dynamic_cast<ConfigWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+            ++count;
+    EXPECT_EQ (count, 1);
+
+    editor->handleMessage ({ ITessarel::closePreferencesWindow, 0, {} });
+    EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
+    EXPECT_TRUE (tracker->isAlwaysOnTop());
+
+    // "Cancel" closes through the window's report.
+    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    editor->getPreferencesWindow()->getContent().getCancelButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
+    EXPECT_TRUE (tracker->isAlwaysOnTop());
+}
+
+TEST_F (TessarelTest, SetPluginKeyFromThePreferencesAndTheHostsTestReply)
+{
+    ASSERT_TRUE (platform::getPaths().getPreferencesFolder().createDirectory());
+    PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "false");
+    sendHostLine ("RE_TEST_PLUGIN_KEY|");
+    EXPECT_EQ (PreferencesStore::getInstance()->getValue ("general", "general", "pluginKeyValidated"), "false")
+        << "no wizard: the reply is ignored";
+
+    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    editor->configWinEvent (ConfigWin::setPluginKey);
+    auto* wizard = editor->getWizardManager().getWindow();
+    ASSERT_NE (wizard, nullptr);
+    EXPECT_EQ (wizard->getMode(), WizardWin::pluginKeyMode);
+    EXPECT_EQ (wizard->getContentComponent(), &wizard->getKeyPage());
+
+    sendHostLine ("RE_TEST_PLUGIN_KEY|");
+    EXPECT_EQ (wizard->getContentComponent(), &wizard->getResultsPage());
+    EXPECT_EQ (wizard->getResultsPage().getResultState(), WzPageTestResults::success);
+    EXPECT_TRUE (PreferencesStore::getInstance()->getPluginKeyValidatedFlag());
+
+    wizard->closeButtonPressed();
+    EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
+
+    editor->handleMessage ({ ITessarel::showPluginKeyWizard, 0, {} });
+    ASSERT_NE (editor->getWizardManager().getWindow(), nullptr);
+    EXPECT_EQ (editor->getWizardManager().getWindow()->getName(), "Set Plugin Key");
+}
+
+TEST_F (TessarelTest, AFinishedWizardLetsTheNextStartCompleteAtOnce)
+{
+    auto completions = 0;
+    editor->startUp ([&] { ++completions; });
+    auto* wizard = editor->getWizardManager().getWindow();
+    ASSERT_NE (wizard, nullptr);
+    wizard->pageEvent (WizardPage::finish);
+    EXPECT_EQ (completions, 1);
+    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (tracker::ids::welcomeWizardFinished)));
+
+    editor.reset();
+    editor = std::make_unique<Tessarel>();
+    editor->startUp ([&] { ++completions; });
+    EXPECT_EQ (completions, 2);
+    EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
 }
 
 } // namespace

@@ -133,9 +133,6 @@ void Tessarel::loadScoreText (const juce::String& text, int mode)
 {
     StructuredTextReader reader (text);
     HostScoreLoader (reader, score).load (mode, transport, trackStyles);
-
-    if (trackerWindow != nullptr)
-        trackerWindow->scoreChanged();
 }
 
 void Tessarel::openScore (const juce::String& scoreText)
@@ -150,6 +147,13 @@ void Tessarel::openScore (const juce::String& scoreText)
     loadScoreText (scoreText, HostScoreLoader::fullLoad);
     transport.setPlayFromPoser (score.getActiveRegion().start);
     openTracker();
+
+    if (trackerWindow != nullptr)
+    {
+        auto& tracker = trackerWindow->getTracker();
+        tracker.refreshAll();
+        tracker.restoreLanes();
+    }
 }
 
 void Tessarel::refreshHitPoints (const juce::String& text)
@@ -235,10 +239,13 @@ void Tessarel::openTracker()
     if (trackerWindow != nullptr)
         return;
 
-    trackerWindow = std::make_unique<tracker::PlaceholderTrackerWin> (score);
-    trackerWindow->onCloseButton = [this] { handleMessage ({ closeTrackerWindow, 0, {} }); };
+    trackerWindow = std::make_unique<tracker::TrackerWin> (score, transport, uiState);
     trackerWindow->addToDesktop();
     trackerWindow->setWantsKeyboardFocus (true);
+    trackerWindow->addListener (this);
+
+    const auto* preferencesStore = getPreferencesStore();
+    trackerWindow->getHub().showPluginKeyNotice (preferencesStore == nullptr || ! preferencesStore->getPluginKeyValidatedFlag());
 
     const auto windowState = getTrackerState (uiState).getProperty (tracker::ids::windowState).toString();
     if (windowState.isNotEmpty())
@@ -255,6 +262,7 @@ void Tessarel::openTracker()
 
     trackerWindow->setAlwaysOnTop (true);
     trackerWindow->setVisible (true);
+    trackerWindow->getTracker().restoreLanes();
 }
 
 void Tessarel::closeTracker()
@@ -264,6 +272,12 @@ void Tessarel::closeTracker()
 
     getTrackerState (uiState).setProperty (tracker::ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
     trackerWindow.reset();
+}
+
+void Tessarel::setTrackerAlwaysOnTop (bool onTop)
+{
+    if (trackerWindow != nullptr)
+        trackerWindow->setAlwaysOnTop (onTop);
 }
 
 void Tessarel::bringTrackerToFront()

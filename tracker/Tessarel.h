@@ -4,13 +4,13 @@
 #include "model/Transport.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
-#include "tracker/PlaceholderTrackerWin.h"
+#include "tracker/TrackerWin.h"
 
 #include <memory>
 
 // The MIDI editor product: the score model and transport the host fills, the editor's
 // state trees and its window.
-class Tessarel final : public Product, public ITessarel
+class Tessarel final : public Product, public ITessarel, public app::AppMsgListener
 {
 public:
     // Loads the product state from "tsl-state.xml"; track styles start as the defaults.
@@ -37,7 +37,7 @@ public:
     void syncTransport (bool syncPlayStatus) override;
     bool isTransportPlaying() const override { return transport.isPlaying(); }
 
-    // ITessarel
+    // ITessarel; also the window commands the tracker window sends.
     void handleMessage (const app::AppMsg& message) override;
     void awaitHostMessage() override;
     Score& getScore() override { return score; }
@@ -51,11 +51,14 @@ public:
     juce::ValueTree getProductState() const { return productState; }
 
     // The window exists only while the editor is open.
-    juce::DocumentWindow* getTrackerWindow() const noexcept { return trackerWindow.get(); }
+    tracker::TrackerWin* getTrackerWindow() const noexcept { return trackerWindow.get(); }
 
     void openTracker();
     // Keeps the window's state in "windowState" of the UI state, then deletes the window.
     void closeTracker();
+    // The tracker window leaves the top while the preferences window is open, and comes back
+    // when it closes.
+    void setTrackerAlwaysOnTop (bool onTop);
 
     static constexpr int defaultWindowWidth = 600;
     static constexpr int defaultWindowHeight = 400;
@@ -72,7 +75,7 @@ private:
     juce::ValueTree uiState;
     juce::ValueTree preferences;
     juce::ValueTree trackStyles;
-    std::unique_ptr<tracker::PlaceholderTrackerWin> trackerWindow;
+    std::unique_ptr<tracker::TrackerWin> trackerWindow;
 };
 
 // Marks the welcome wizard as finished in a "TSL_STATE" tree.

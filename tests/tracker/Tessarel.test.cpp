@@ -79,7 +79,7 @@ protected:
     {
         auto count = 0;
         for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (dynamic_cast<tracker::PlaceholderTrackerWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+            if (dynamic_cast<tracker::TrackerWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
                 ++count;
         return count;
     }

@@ -54,6 +54,7 @@ void CloseButton::paintButton (juce::Graphics& g, bool, bool)
     g.fillRoundedRectangle (bounds, 2.0f);
     g.setColour (juce::Colour (0x66000000));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 2.0f, 1.0f);
+    g.setOpacity (1.0f);
     g.drawImageAt (icon, 9, 9);
 }
 
@@ -98,6 +99,7 @@ void MaximizeButton::paintButton (juce::Graphics& g, bool, bool)
     gui::drawRoundedRectangle (g, bounds, 4.0f, 1.0f, true, true, false, false);
 
     const auto& icon = getShownIcon();
+    g.setOpacity (1.0f);
     g.drawImageAt (icon, (getWidth() - icon.getWidth()) / 2, (getHeight() - icon.getHeight()) / 2);
 }
 
@@ -128,7 +130,8 @@ UndoRedoButton::UndoRedoButton (const char* svgText) : icon (icons::createDrawab
     {
         icon->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*icon);
-        icon->setTransformToFit ({ 3.0f, 6.0f, 20.0f, 20.0f }, juce::RectanglePlacement::centred);
+        // One view-box unit per pixel, the view box's origin at (3, 6).
+        icon->setTransform (juce::AffineTransform::translation (3.0f, 6.0f));
     }
 }
 
@@ -182,6 +185,7 @@ void PluginKeyNotValidatedNotice::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xcc000000));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
+    g.setOpacity (1.0f);
     g.drawImageWithin (icon, 20, 20, 20, 20, juce::RectanglePlacement::centred);
 
     g.setColour (juce::Colours::white);

@@ -72,16 +72,18 @@ juce::Image createNoticeIcon()
     return image;
 }
 
+// The arrows keep to the upper left 17 x 15 of the view box: the buttons show the icon from
+// (3, 6) and are only 20 x 22 pixels.
 const char* const undoSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20" width="20" height="20">
   <title>undo</title>
-  <path fill="#662483" d="M8 3 L1 8.5 L8 14 L8 10.5 C12 10.2 15 11.5 17.5 15.5 C17 10 13.5 6.6 8 6.4 Z"/>
-  <path fill="#371c3d" d="M8 10.5 C12 10.2 15 11.5 17.5 15.5 C16 13.8 12.5 12.6 8 12.8 Z"/>
+  <path fill="#662483" d="M7 1 L1 6 L7 11 L7 8 C11 8 14 9 16 14 C15.5 8 12 4.2 7 4 Z"/>
+  <path fill="#371c3d" d="M7 8 C11 8 14 9 16 14 C14 11.6 11 10.4 7 10.4 Z"/>
 </svg>)svg";
 
 const char* const redoSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20" width="20" height="20">
   <title>redo</title>
-  <path fill="#662483" d="M12 3 L19 8.5 L12 14 L12 10.5 C8 10.2 5 11.5 2.5 15.5 C3 10 6.5 6.6 12 6.4 Z"/>
-  <path fill="#371c3d" d="M12 10.5 C8 10.2 5 11.5 2.5 15.5 C4 13.8 7.5 12.6 12 12.8 Z"/>
+  <path fill="#662483" d="M10 1 L16 6 L10 11 L10 8 C6 8 3 9 1 14 C1.5 8 5 4.2 10 4 Z"/>
+  <path fill="#371c3d" d="M10 8 C6 8 3 9 1 14 C3 11.6 6 10.4 10 10.4 Z"/>
 </svg>)svg";
 
 std::unique_ptr<juce::Drawable> createDrawable (const char* svgText)

@@ -44,7 +44,7 @@ TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree
     setWantsKeyboardFocus (true);
     setContentNonOwned (&hub, false);
 
-    hub.getCloseButton().onClick = [this] { sendMessage ({ ITessarel::closeTrackerWindow, 0, {} }); };
+    hub.getCloseButton().onClick = [this] { closeButtonPressed(); };
     hub.addMouseListener (enterWatcher.get(), true);
 }
 
@@ -52,6 +52,11 @@ TrackerWin::~TrackerWin()
 {
     hub.removeMouseListener (enterWatcher.get());
     clearContentComponent();
+}
+
+void TrackerWin::closeButtonPressed()
+{
+    sendMessage ({ ITessarel::closeTrackerWindow, 0, {} });
 }
 
 int TrackerWin::getDesktopWindowStyleFlags() const

@@ -30,6 +30,9 @@ public:
     juce::BorderSize<int> getBorderThickness() override { return {}; }
     juce::BorderSize<int> getContentComponentBorder() override { return {}; }
 
+    // A close asked for by the window manager acts like the close button.
+    void closeButtonPressed() override;
+
     // Every key is taken.
     bool keyPressed (const juce::KeyPress& key) override;
     void moved() override {}

@@ -163,6 +163,40 @@ TEST_F (TrackerWinTest, KeysPlayStopUndoAndRedoInTheHost)
     EXPECT_EQ (guestMessages(), before);
 }
 
+TEST_F (TrackerWinTest, KeysTypedOnTheXServerReachTheWindow)
+{
+    // The real desktop: the modifier keys are those the X server reports.
+    gui::setDesktopAccess (nullptr);
+    auto& w = openWindow();
+    w.toFront (true);
+    w.getTracker().grabKeyboardFocus();
+    pump (200);
+
+    const auto typeAndWait = [] (const char* keys, const char* expected) {
+        const auto before = guestMessages().size();
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "key", keys }));
+        xdotool.waitForProcessToFinish (5000);
+        for (auto i = 0; i < 100 && guestMessages().size() == before; ++i)
+            pump (10);
+        pump (50);
+        const auto after = guestMessages();
+        if (expected == nullptr)
+            EXPECT_EQ (after.size(), before) << keys;
+        else
+            EXPECT_EQ (after.joinIntoString (" ").fromFirstOccurrenceOf (after[before], true, false), expected) << keys;
+    };
+
+    typeAndWait ("ctrl+z", "UNDO|");
+    typeAndWait ("ctrl+y", "REDO|");
+    typeAndWait ("z", nullptr);
+    typeAndWait ("space", "PLAY|");
+    EXPECT_TRUE (transport.isPlaying());
+    typeAndWait ("shift+space", nullptr);
+    typeAndWait ("space", "STOP|");
+    EXPECT_FALSE (transport.isPlaying());
+}
+
 TEST_F (TrackerWinTest, EscapeClearsTheNoteSelectionOnlyWithoutModifiers)
 {
     auto& w = openWindow();

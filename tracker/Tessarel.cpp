@@ -141,9 +141,6 @@ void Tessarel::loadScoreText (const juce::String& text, int mode)
 {
     StructuredTextReader reader (text);
     HostScoreLoader (reader, score).load (mode, transport, trackStyles);
-
-    if (trackerWindow != nullptr)
-        trackerWindow->scoreChanged();
 }
 
 void Tessarel::openScore (const juce::String& scoreText)
@@ -158,6 +155,13 @@ void Tessarel::openScore (const juce::String& scoreText)
     loadScoreText (scoreText, HostScoreLoader::fullLoad);
     transport.setPlayFromPoser (score.getActiveRegion().start);
     openTracker();
+
+    if (trackerWindow != nullptr)
+    {
+        auto& tracker = trackerWindow->getTracker();
+        tracker.refreshAll();
+        tracker.restoreLanes();
+    }
 }
 
 void Tessarel::refreshHitPoints (const juce::String& text)
@@ -250,8 +254,7 @@ void Tessarel::openPreferences()
     preferencesWindow->addToDesktop();
     preferencesWindow->centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
 
-    if (auto* window = getTrackerWindow())
-        window->setAlwaysOnTop (false);
+    setTrackerAlwaysOnTop (false);
 
     preferencesWindow->addListener (this);
     preferencesWindow->setVisible (true);
@@ -260,9 +263,7 @@ void Tessarel::openPreferences()
 void Tessarel::closePreferences()
 {
     preferencesWindow.reset();
-
-    if (auto* window = getTrackerWindow())
-        window->setAlwaysOnTop (true);
+    setTrackerAlwaysOnTop (true);
 }
 
 void Tessarel::configWinEvent (int event)
@@ -295,8 +296,19 @@ void Tessarel::wizardManagerEvent (int event)
         if (auto* application = juce::JUCEApplicationBase::getInstance())
             application->systemRequestedQuit();
     }
-    // On 1 the editor window's plug-in key notice follows "pluginKeyValidated"; the
-    // placeholder window has no notice.
+    else if (event == 1)
+    {
+        refreshPluginKeyNotice();
+    }
+}
+
+void Tessarel::refreshPluginKeyNotice()
+{
+    if (trackerWindow == nullptr)
+        return;
+
+    const auto* preferencesStore = getPreferencesStore();
+    trackerWindow->getHub().showPluginKeyNotice (preferencesStore == nullptr || ! preferencesStore->getPluginKeyValidatedFlag());
 }
 
 void Tessarel::openTracker()
@@ -304,10 +316,12 @@ void Tessarel::openTracker()
     if (trackerWindow != nullptr)
         return;
 
-    trackerWindow = std::make_unique<tracker::PlaceholderTrackerWin> (score);
-    trackerWindow->onCloseButton = [this] { handleMessage ({ closeTrackerWindow, 0, {} }); };
+    trackerWindow = std::make_unique<tracker::TrackerWin> (score, transport, uiState);
     trackerWindow->addToDesktop();
     trackerWindow->setWantsKeyboardFocus (true);
+    trackerWindow->addListener (this);
+
+    refreshPluginKeyNotice();
 
     const auto windowState = getTrackerState (uiState).getProperty (tracker::ids::windowState).toString();
     if (windowState.isNotEmpty())
@@ -324,6 +338,7 @@ void Tessarel::openTracker()
 
     trackerWindow->setAlwaysOnTop (true);
     trackerWindow->setVisible (true);
+    trackerWindow->getTracker().restoreLanes();
 }
 
 void Tessarel::closeTracker()
@@ -333,6 +348,12 @@ void Tessarel::closeTracker()
 
     getTrackerState (uiState).setProperty (tracker::ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
     trackerWindow.reset();
+}
+
+void Tessarel::setTrackerAlwaysOnTop (bool onTop)
+{
+    if (trackerWindow != nullptr)
+        trackerWindow->setAlwaysOnTop (onTop);
 }
 
 void Tessarel::bringTrackerToFront()

@@ -7,7 +7,7 @@
 #include "products/ITessarel.h"
 #include "products/Product.h"
 #include "products/WizardManager.h"
-#include "tracker/PlaceholderTrackerWin.h"
+#include "tracker/TrackerWin.h"
 
 #include <memory>
 
@@ -46,7 +46,7 @@ public:
     void syncTransport (bool syncPlayStatus) override;
     bool isTransportPlaying() const override { return transport.isPlaying(); }
 
-    // ITessarel
+    // ITessarel; also the window commands the tracker window sends.
     void handleMessage (const app::AppMsg& message) override;
     void awaitHostMessage() override;
     Score& getScore() override { return score; }
@@ -76,11 +76,16 @@ public:
     void closePreferences();
 
     // The window exists only while the editor is open.
-    juce::DocumentWindow* getTrackerWindow() const noexcept { return trackerWindow.get(); }
+    tracker::TrackerWin* getTrackerWindow() const noexcept { return trackerWindow.get(); }
 
     void openTracker();
     // Keeps the window's state in "windowState" of the UI state, then deletes the window.
     void closeTracker();
+    // The tracker window leaves the top while the preferences window is open, and comes back
+    // when it closes.
+    void setTrackerAlwaysOnTop (bool onTop);
+    // The window's plug-in key notice shows while the key is not validated.
+    void refreshPluginKeyNotice();
 
     static constexpr int defaultWindowWidth = 600;
     static constexpr int defaultWindowHeight = 400;
@@ -100,7 +105,7 @@ private:
     WizardManager wizardManager { TslState (productState), *this };
     std::unique_ptr<ConfigWin> preferencesWindow;
 
-    std::unique_ptr<tracker::PlaceholderTrackerWin> trackerWindow;
+    std::unique_ptr<tracker::TrackerWin> trackerWindow;
 };
 
 // Marks the welcome wizard as finished in a "TSL_STATE" tree.

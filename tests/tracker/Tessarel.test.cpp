@@ -8,6 +8,7 @@
 #include "model/TrackerState.h"
 #include "model/settings/NamedValueTree.h"
 #include "model/settings/PreferencesStore.h"
+#include "model/settings/UiStateStore.h"
 #include "products/FakeApplication.h"
 #include "products/ProductMgr.h"
 #include "support/PluginLint.h"
@@ -48,6 +49,7 @@ protected:
     TessarelTest()
     {
         ignoreXErrors();
+        UiStateStore::deleteInstance();
         previousDesktop = gui::setDesktopAccess (std::make_unique<MouseAt>());
         comm::getMailboxFolder().createDirectory();
         link = std::make_unique<comm::Comm> (appState, products, [this] { return editor.get(); });
@@ -61,6 +63,7 @@ protected:
         application.reset();
         link.reset();
         gui::setDesktopAccess (std::move (previousDesktop));
+        UiStateStore::deleteInstance();
     }
 
     // One host outbox line through the real mailbox.
@@ -80,7 +83,7 @@ protected:
     {
         auto count = 0;
         for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (dynamic_cast<tracker::PlaceholderTrackerWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+            if (dynamic_cast<tracker::TrackerWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
                 ++count;
         return count;
     }
@@ -143,7 +146,10 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
     ASSERT_NE (editor->getTrackerWindow(), nullptr);
     editor->getTrackerWindow()->setBounds (300, 200, 640, 480);
 
-    editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+    // The window's close button asks the product (its app-message listener) to close it.
+    editor->getTrackerWindow()->getHub().getCloseButton().triggerClick();
+    for (auto i = 0; i < 100 && editor->getTrackerWindow() != nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
     const auto saved = getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString();
     EXPECT_TRUE (saved.isNotEmpty());
@@ -151,12 +157,49 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
     sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
     ASSERT_NE (editor->getTrackerWindow(), nullptr);
     EXPECT_EQ (editor->getTrackerWindow()->getWindowStateAsString(), saved);
+    EXPECT_EQ (editor->getTrackerWindow()->getBounds(), juce::Rectangle<int> (300, 200, 640, 480));
 
     // Commands for windows that do not exist do nothing.
     editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
     editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
     editor->handleMessage ({ 99, 0, {} });
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
+}
+
+TEST_F (TessarelTest, EachOpeningLoadRestoresTheLanesAndFitsTheViews)
+{
+    UiStateStore::getInstance()->getState ("tracker") = { { "velConShown", "true" }, { "activeAuLaneId", "0" } };
+    if (auto* store = PreferencesStore::getInstance())
+        store->setPluginKeyValidatedFlag (false);
+
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    auto& tracker = editor->getTrackerWindow()->getTracker();
+    ASSERT_EQ (tracker.getNumTrackCons(), 2u);
+    EXPECT_TRUE (tracker.getTrackCon (0).getPane().getVelCon().isVisible());
+    EXPECT_EQ (tracker.getTimePort().getScrollBar().getRangeLimit().getEnd(), 4096.0);
+    EXPECT_NE (editor->getTrackerWindow()->getHub().getNotice(), nullptr) << "an unverified key in keystroke mode";
+
+    // A reload through "OPEN" shows the lanes chosen meanwhile again.
+    tracker.showAuLane (3);
+    tracker.hideAuLanes();
+    tracker.showAuLane (6);
+    tracker.getTrackCon (0).getPane().getAuCon().setVisible (false);
+    sendHostLine ("OPEN|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_EQ (tracker.getNumTrackCons(), 2u);
+    EXPECT_TRUE (tracker.getTrackCon (0).getPane().getAuCon().isVisible());
+    EXPECT_EQ (tracker.getTrackCon (0).getPane().getAuCon().getShownLane(), 6);
+}
+
+TEST_F (TessarelTest, TheTrackerLeavesTheTopWhileThePreferencesAreOpen)
+{
+    editor->setTrackerAlwaysOnTop (false);
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    editor->setTrackerAlwaysOnTop (false);
+    EXPECT_FALSE (editor->getTrackerWindow()->isAlwaysOnTop());
+    editor->setTrackerAlwaysOnTop (true);
+    EXPECT_TRUE (editor->getTrackerWindow()->isAlwaysOnTop());
 }
 
 TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)

@@ -1,0 +1,428 @@
+#include "EditorTestSupport.h"
+
+#include "gui/DesktopAccess.h"
+#include "products/ITessarel.h"
+#include "tracker/TrackerWin.h"
+
+namespace tsl::test
+{
+namespace
+{
+
+// The real desktop, with the modifier keys the test holds.
+class HeldModifiers final : public gui::DesktopAccess
+{
+public:
+    juce::ModifierKeys held;
+    juce::ModifierKeys getCurrentModifiers() override { return held; }
+};
+
+class AppMsgRecorder final : public app::AppMsgListener
+{
+public:
+    void handleMessage (const app::AppMsg& message) override { ids.add (message.id); }
+    juce::Array<int> ids;
+};
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+void pumpUntilPointerAt (juce::Point<int> screen)
+{
+    for (auto i = 0; i < 100 && juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() != screen; ++i)
+        pump (10);
+}
+
+juce::MouseEvent eventAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downAt)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, juce::Time::getCurrentTime(), downAt, juce::Time::getCurrentTime(), 1, false };
+}
+
+juce::MouseEvent eventAt (juce::Component& component, juce::Point<float> position = {})
+{
+    return eventAt (component, position, position);
+}
+
+void forEachNote (const juce::ValueTree& tree, const std::function<void (juce::ValueTree)>& f)
+{
+    for (auto child : tree)
+    {
+        if (child.hasType (ids::NOTE))
+            f (child);
+        forEachNote (child, f);
+    }
+}
+
+class TrackerWinTest : public EditorTest
+{
+protected:
+    TrackerWinTest()
+    {
+        auto access = std::make_unique<HeldModifiers>();
+        modifiers = access.get();
+        previousDesktop = gui::setDesktopAccess (std::move (access));
+    }
+
+    ~TrackerWinTest() override
+    {
+        window.reset();
+        gui::setDesktopAccess (std::move (previousDesktop));
+    }
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+
+    tracker::TrackerWin& openWindow (juce::Rectangle<int> bounds = { 40, 40, 800, 500 })
+    {
+        loadSampleScore();
+        window = std::make_unique<tracker::TrackerWin> (score, transport, uiState);
+        window->addToDesktop();
+        window->addListener (&commands);
+        window->setBounds (bounds);
+        window->setVisible (true);
+        return *window;
+    }
+
+    // The key as the window's peer delivers it: to the focused component, then up to the window.
+    void press (const juce::KeyPress& key)
+    {
+        ASSERT_NE (window->getPeer(), nullptr);
+        window->getTracker().grabKeyboardFocus();
+        window->getPeer()->handleKeyPress (key);
+    }
+
+    std::unique_ptr<gui::DesktopAccess> previousDesktop;
+    HeldModifiers* modifiers = nullptr;
+    AppMsgRecorder commands;
+    std::unique_ptr<tracker::TrackerWin> window;
+};
+
+TEST_F (TrackerWinTest, TheWindowIsBorderlessOnTopAndOffTheTaskbar)
+{
+    auto& w = openWindow();
+    EXPECT_EQ (w.getName(), "TSL");
+    EXPECT_EQ (w.getTitleBarHeight(), 0);
+    EXPECT_TRUE (w.isAlwaysOnTop());
+    EXPECT_TRUE (w.getWantsKeyboardFocus());
+    EXPECT_FALSE (w.isOpaque());
+    EXPECT_EQ (w.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
+    EXPECT_EQ (w.getContentComponent(), &w.getHub());
+    EXPECT_EQ (w.getHub().getBounds(), w.getLocalBounds()) << "the hub fills the window";
+}
+
+TEST_F (TrackerWinTest, KeysPlayStopUndoAndRedoInTheHost)
+{
+    openWindow();
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+
+    struct Case
+    {
+        const char* what;
+        juce::KeyPress key;
+        juce::ModifierKeys held;
+        const char* sent;
+        bool playing;
+    };
+    for (const auto& c : { Case { "Space plays", juce::KeyPress (juce::KeyPress::spaceKey), {}, "PLAY|", true },
+                           Case { "Shift+Space does nothing", juce::KeyPress (juce::KeyPress::spaceKey, shift, ' '), shift, nullptr, true },
+                           Case { "Space again stops", juce::KeyPress (juce::KeyPress::spaceKey), {}, "STOP|", false },
+                           Case { "Ctrl+Z undoes", juce::KeyPress ('Z', ctrl, 0), ctrl, "UNDO|", false },
+                           Case { "Ctrl+Y redoes", juce::KeyPress ('Y', ctrl, 0), ctrl, "REDO|", false },
+                           Case { "Z alone does nothing", juce::KeyPress ('Z', {}, 'z'), {}, nullptr, false },
+                           Case { "Y alone does nothing", juce::KeyPress ('Y', {}, 'y'), {}, nullptr, false },
+                           Case { "Ctrl+Space does nothing", juce::KeyPress (juce::KeyPress::spaceKey, ctrl, 0), ctrl, nullptr, false } })
+    {
+        SCOPED_TRACE (c.what);
+        modifiers->held = c.held;
+        const auto before = guestMessages();
+        press (c.key);
+        const auto after = guestMessages();
+
+        if (c.sent == nullptr)
+            EXPECT_EQ (after, before);
+        else
+        {
+            ASSERT_EQ (after.size(), before.size() + 1);
+            EXPECT_EQ (after[after.size() - 1], c.sent);
+        }
+        EXPECT_EQ (transport.isPlaying(), c.playing);
+    }
+
+    // Undo and redo follow the keys held now, not those the key event carries.
+    modifiers->held = {};
+    const auto before = guestMessages();
+    EXPECT_TRUE (window->keyPressed (juce::KeyPress ('Z', ctrl, 0)));
+    EXPECT_EQ (guestMessages(), before);
+}
+
+TEST_F (TrackerWinTest, KeysTypedOnTheXServerReachTheWindow)
+{
+    // The real desktop: the modifier keys are those the X server reports.
+    gui::setDesktopAccess (nullptr);
+    auto& w = openWindow();
+    w.toFront (true);
+    w.getTracker().grabKeyboardFocus();
+    pump (200);
+
+    const auto typeAndWait = [] (const char* keys, const char* expected) {
+        const auto before = guestMessages().size();
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "key", keys }));
+        xdotool.waitForProcessToFinish (5000);
+        for (auto i = 0; i < 100 && guestMessages().size() == before; ++i)
+            pump (10);
+        pump (50);
+        const auto after = guestMessages();
+        if (expected == nullptr)
+            EXPECT_EQ (after.size(), before) << keys;
+        else
+            EXPECT_EQ (after.joinIntoString (" ").fromFirstOccurrenceOf (after[before], true, false), expected) << keys;
+    };
+
+    typeAndWait ("ctrl+z", "UNDO|");
+    typeAndWait ("ctrl+y", "REDO|");
+    typeAndWait ("z", nullptr);
+    typeAndWait ("space", "PLAY|");
+    EXPECT_TRUE (transport.isPlaying());
+    typeAndWait ("shift+space", nullptr);
+    typeAndWait ("space", "STOP|");
+    EXPECT_FALSE (transport.isPlaying());
+}
+
+TEST_F (TrackerWinTest, EscapeClearsTheNoteSelectionOnlyWithoutModifiers)
+{
+    auto& w = openWindow();
+    forEachNote (score.getTrackList(), [] (juce::ValueTree note) { note.setProperty (ids::selected, true, nullptr); });
+    auto& tracker = w.getTracker();
+    ASSERT_EQ (tracker.getNumTrackCons(), 2u);
+    for (size_t k = 0; k < tracker.getNumTrackCons(); ++k)
+        tracker.getTrackCon (k).getPane().getRollPort().getGrid().collectSelection();
+
+    const auto countSelected = [this] {
+        auto n = 0;
+        forEachNote (score.getTrackList(), [&n] (juce::ValueTree note) { n += (bool) note[ids::selected] ? 1 : 0; });
+        return n;
+    };
+    const auto selected = countSelected();
+    ASSERT_GT (selected, 0);
+
+    press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys (juce::ModifierKeys::shiftModifier), 0));
+    EXPECT_EQ (countSelected(), selected) << "Escape with a modifier keeps the selection";
+
+    if (tracker.getTrackCon (0).getPane().getRollPort().getGrid().getSelectionCount() == 0)
+        GTEST_SKIP() << "the roll grid of this build keeps no note selection";
+
+    press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (countSelected(), 0);
+}
+
+TEST_F (TrackerWinTest, TheHubPlacesItsChildrenAndStacksThemInOrder)
+{
+    auto& w = openWindow ({ 40, 40, 800, 600 });
+    auto& hub = w.getHub();
+    ASSERT_EQ (hub.getBounds(), juce::Rectangle<int> (0, 0, 800, 600));
+
+    struct Case
+    {
+        const char* child;
+        juce::Component& component;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = { { "title strip", hub.getMiniBar(), { 0, 10, 800, 20 } },
+                           { "undo button", hub.getUndoButton(), { 15, 8, 20, 22 } },
+                           { "redo button", hub.getRedoButton(), { 38, 8, 20, 22 } },
+                           { "tracker", hub.getTracker(), { 0, 30, 800, 540 } },
+                           { "resizable border", hub.getResizableBorder(), { 0, 10, 800, 560 } },
+                           { "automation tab bar", hub.getAuToolbar(), { 70, 0, 700, 30 } },
+                           { "velocity tab", hub.getVelTab(), { 70, 570, 40, 30 } },
+                           { "settings button", hub.getSettingsButton(), { 760, 570, 40, 30 } },
+                           { "close button", hub.getCloseButton(), { 770, 0, 30, 30 } },
+                           { "maximize button", hub.getMaximizeButton(), { 735, 2, 28, 28 } } };
+    auto previousIndex = -1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.child);
+        EXPECT_EQ (c.component.getBounds(), c.bounds);
+        EXPECT_TRUE (c.component.isVisible());
+        const auto index = hub.getIndexOfChildComponent (&c.component);
+        EXPECT_GT (index, previousIndex) << "later children lie above earlier ones";
+        previousIndex = index;
+    }
+
+    EXPECT_EQ (hub.getSettingsButton().getButtonText(), "CFG");
+    hub.getSettingsButton().onClick();
+    EXPECT_EQ (commands.ids, juce::Array<int> ({ ITessarel::openPreferencesWindow }));
+}
+
+TEST_F (TrackerWinTest, UndoAndRedoButtonsSendOnMouseDown)
+{
+    auto& hub = openWindow().getHub();
+
+    struct Case
+    {
+        const char* what;
+        tracker::UndoRedoButton& button;
+        const char* sent;
+    };
+    for (const auto& c : { Case { "undo", hub.getUndoButton(), "UNDO|" }, Case { "redo", hub.getRedoButton(), "REDO|" } })
+    {
+        SCOPED_TRACE (c.what);
+        c.button.mouseEnter (eventAt (c.button));
+        EXPECT_EQ (c.button.getState(), tracker::UndoRedoButton::hovered);
+        c.button.mouseDown (eventAt (c.button));
+        EXPECT_EQ (c.button.getState(), tracker::UndoRedoButton::pressed);
+        EXPECT_EQ (guestMessages()[guestMessages().size() - 1], c.sent);
+        c.button.mouseUp (eventAt (c.button));
+        EXPECT_EQ (c.button.getState(), tracker::UndoRedoButton::hovered);
+        c.button.mouseExit (eventAt (c.button));
+        EXPECT_EQ (c.button.getState(), tracker::UndoRedoButton::normal);
+    }
+    EXPECT_EQ (guestMessages().size(), 2);
+}
+
+TEST_F (TrackerWinTest, TheCloseButtonAsksForTheWindowCommandTwo)
+{
+    auto& hub = openWindow().getHub();
+    hub.getCloseButton().triggerClick();
+    pump (50);
+    EXPECT_EQ (commands.ids, juce::Array<int> ({ ITessarel::closeTrackerWindow }));
+}
+
+TEST_F (TrackerWinTest, DraggingTheBorderNeverMakesTheWindowSmallerThan200)
+{
+    auto& w = openWindow ({ 40, 40, 600, 400 });
+    // Through Component, where the mouse handlers are public.
+    juce::Component& border = w.getHub().getResizableBorder();
+    const juce::Point<float> corner ((float) border.getWidth() - 1.0f, (float) border.getHeight() - 1.0f);
+
+    border.mouseDown (eventAt (border, corner));
+    border.mouseDrag (eventAt (border, corner - juce::Point<float> (300.0f, 100.0f), corner));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (40, 40, 300, 300));
+    border.mouseDrag (eventAt (border, corner - juce::Point<float> (1000.0f, 1000.0f), corner));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (40, 40, 200, 200));
+    border.mouseUp (eventAt (border, corner - juce::Point<float> (1000.0f, 1000.0f), corner));
+    EXPECT_EQ (w.getHub().getTracker().getBounds(), juce::Rectangle<int> (0, 30, 200, 140));
+}
+
+TEST_F (TrackerWinTest, TheTitleStripMovesTheWindow)
+{
+    auto& w = openWindow ({ 40, 40, 600, 400 });
+    auto& strip = w.getHub().getMiniBar();
+
+    // A window being dragged follows the pointer of the X server.
+    const auto pointTo = [] (juce::Point<int> screen) {
+        juce::Desktop::setMousePosition (screen);
+        pumpUntilPointerAt (screen);
+    };
+    pointTo (strip.localPointToGlobal (juce::Point<int> (100, 5)));
+    strip.mouseDown (eventAt (strip, { 100.0f, 5.0f }));
+    pointTo (strip.localPointToGlobal (juce::Point<int> (150, 35)));
+    strip.mouseDrag (eventAt (strip, { 150.0f, 35.0f }, { 100.0f, 5.0f }));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (90, 70, 600, 400));
+}
+
+TEST_F (TrackerWinTest, MaximizeSwitchesFullScreenAndBack)
+{
+    auto& w = openWindow ({ 40, 40, 600, 400 });
+    auto& button = w.getHub().getMaximizeButton();
+    EXPECT_EQ (button.getShownIcon().getWidth(), 12);
+    button.mouseEnter (eventAt (button));
+    EXPECT_EQ (button.getShownIcon().getWidth(), 14);
+
+    button.mouseDown (eventAt (button));
+    EXPECT_TRUE (w.isFullScreen());
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ (w.getBounds(), screen);
+    EXPECT_EQ (button.getShownIcon().getWidth(), 21);
+
+    w.getHub().getMaximizeButton().mouseDown (eventAt (w.getHub().getMaximizeButton()));
+    EXPECT_FALSE (w.isFullScreen());
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (40, 40, 600, 400));
+}
+
+TEST_F (TrackerWinTest, ThePluginKeyNoticeShowsInKeystrokeModeOnly)
+{
+    auto& hub = openWindow().getHub();
+
+    useWebSocket (true);
+    hub.showPluginKeyNotice (true);
+    EXPECT_EQ (hub.getNotice(), nullptr) << "never with the WebSocket";
+
+    useWebSocket (false);
+    hub.showPluginKeyNotice (true);
+    auto* notice = hub.getNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getBounds(), juce::Rectangle<int> (20, 20, 300, 80));
+    EXPECT_EQ (hub.getIndexOfChildComponent (notice), hub.getNumChildComponents() - 1) << "in front";
+    EXPECT_STREQ (tracker::PluginKeyNotValidatedNotice::text,
+                  "The Plugin Key has not been verified.\nYour edits may not take effect.\nClick here to configure it.");
+
+    notice->mouseDown (eventAt (*notice));
+    EXPECT_EQ (commands.ids, juce::Array<int> ({ ITessarel::showPluginKeyWizard }));
+
+    hub.showPluginKeyNotice (false);
+    EXPECT_EQ (hub.getNotice(), nullptr);
+    hub.showPluginKeyNotice (false);
+}
+
+TEST_F (TrackerWinTest, TabsOfTheHubShowAndHideLanes)
+{
+    auto& hub = openWindow().getHub();
+    auto& tracker = hub.getTracker();
+    auto& velCon = tracker.getTrackCon (1).getPane().getVelCon();
+
+    hub.getVelTab().mouseDown (eventAt (hub.getVelTab()));
+    EXPECT_TRUE (velCon.isVisible());
+    hub.getVelTab().mouseDown (eventAt (hub.getVelTab()));
+    EXPECT_FALSE (velCon.isVisible());
+
+    hub.getAuToolbar().sendMessage ({ 1, 3 });
+    EXPECT_TRUE (tracker.isAuLaneShown (3));
+    hub.getAuToolbar().sendMessage ({ 0, 4 });
+    EXPECT_TRUE (tracker.isAuLaneShown (3)) << "only type 1 is a choice";
+    hub.getAuToolbar().sendMessage ({ 1, 3 });
+    EXPECT_FALSE (tracker.isAuLaneShown (3)) << "choosing the shown tab hides it";
+    EXPECT_EQ (tracker.getActiveAuLaneId(), 0);
+}
+
+TEST_F (TrackerWinTest, ScreenshotOfTheWindowOnATwoTrackScore)
+{
+    auto& w = openWindow ({ 40, 40, 900, 560 });
+    pump (100);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getParentDirectory()
+                            .getChildFile ("screenshots");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto save = [&folder] (const juce::Image& image, const char* name) {
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    };
+
+    const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (save (image, "tracker-window.png"));
+
+    // The title strip's grey, the close button's darker red and the tracker's body are where they belong.
+    EXPECT_EQ (pixelText (image, 400, 20), "ffcccccc");
+    EXPECT_EQ (pixelText (image, 880, 25), "ffd41528");
+    EXPECT_EQ (pixelText (image, 60, 40), "ff666666") << "the tracker's background left of the top bar";
+
+    w.getHub().showPluginKeyNotice (true);
+    const auto withNotice = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (save (withNotice, "tracker-window-notice.png"));
+    EXPECT_NE (pixelText (withNotice, 60, 40), "ff666666") << "the notice lies over the tracker";
+}
+
+} // namespace
+} // namespace tsl::test

@@ -1,0 +1,8 @@
+#include "tracker/TopBar.h"
+
+TopBar::TopBar (Transport& transportToUse) : transport (transportToUse) {}
+
+void TopBar::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff444444));
+}

@@ -1,0 +1,101 @@
+#include "tracker/TrackerWin.h"
+
+#include "gui/DesktopAccess.h"
+#include "model/TrackerState.h"
+#include "model/Transport.h"
+#include "products/Actions.h"
+#include "products/ITessarel.h"
+
+namespace tracker
+{
+
+// Puts the window back on top, with the keyboard focus, whenever the pointer comes into it
+// (the product takes it off the top while the preferences window is open).
+class TrackerWin::EnterWatcher final : public juce::MouseListener
+{
+public:
+    explicit EnterWatcher (TrackerWin& w) : window (w) {}
+
+    void mouseEnter (const juce::MouseEvent&) override
+    {
+        if (! window.isAlwaysOnTop())
+            window.setAlwaysOnTop (true);
+
+        if (! window.hasKeyboardFocus (true))
+            window.grabKeyboardFocus();
+    }
+
+private:
+    TrackerWin& window;
+};
+
+TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree uiState)
+    : juce::DocumentWindow ("TSL", juce::Colour (0x00000000), juce::DocumentWindow::allButtons, false)
+    , transport (transportToUse)
+    , trackerState (getTrackerState (uiState))
+    , hub (*this, *this, score, transportToUse, uiState)
+    , enterWatcher (std::make_unique<EnterWatcher> (*this))
+{
+    setTitleBarHeight (0);
+    setUsingNativeTitleBar (false);
+    setOpaque (false);
+    setDropShadowEnabled (false);
+    setAlwaysOnTop (true);
+    setWantsKeyboardFocus (true);
+    setContentNonOwned (&hub, false);
+
+    hub.getCloseButton().onClick = [this] { closeButtonPressed(); };
+    hub.addMouseListener (enterWatcher.get(), true);
+}
+
+TrackerWin::~TrackerWin()
+{
+    hub.removeMouseListener (enterWatcher.get());
+    clearContentComponent();
+}
+
+void TrackerWin::closeButtonPressed()
+{
+    sendMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+}
+
+int TrackerWin::getDesktopWindowStyleFlags() const
+{
+    return juce::DocumentWindow::getDesktopWindowStyleFlags() & ~juce::ComponentPeer::windowAppearsOnTaskbar;
+}
+
+bool TrackerWin::keyPressed (const juce::KeyPress& key)
+{
+    const auto keyModifiers = key.getModifiers();
+    const auto plain = ! (keyModifiers.isShiftDown() || keyModifiers.isCtrlDown() || keyModifiers.isAltDown());
+
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+    {
+        if (plain)
+        {
+            if (transport.isPlaying())
+                A_Stop (transport).applyAndSend();
+            else
+                A_Play (transport).applyAndSend();
+        }
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain)
+        hub.getTracker().deselectAllNotes();
+
+    // Undo and redo look at the keys held now, not at those the key event carries.
+    if (gui::getDesktopAccess().getCurrentModifiers().isCtrlDown())
+    {
+        const auto character = juce::CharacterFunctions::toUpperCase (key.getTextCharacter());
+        const auto code = key.getKeyCode();
+        if (code == 'Z' || code == 'z' || character == 'Z')
+            ActionUndo().applyAndSend();
+        else if (code == 'Y' || code == 'y' || character == 'Y')
+            ActionRedo().applyAndSend();
+    }
+
+    return true;
+}
+
+} // namespace tracker

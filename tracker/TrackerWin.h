@@ -1,0 +1,49 @@
+#pragma once
+
+#include "comm/AppMsg.h"
+#include "tracker/TrackerHub.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Score;
+class Transport;
+
+namespace tracker
+{
+
+// The tracker's borderless, always-on-top window without a taskbar entry. It answers the
+// editor's shortcuts (Space plays or stops, Ctrl+Z and Ctrl+Y undo and redo in the host,
+// Escape clears the note selection) and sends its window commands (close = 2, and those of
+// its hub's buttons) to its app-message listeners: the editor product.
+class TrackerWin : public juce::DocumentWindow,
+                   public app::AppMsgSender
+{
+public:
+    // The score and transport belong to the editor product; uiState is its "UISTATE" tree.
+    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState);
+    ~TrackerWin() override;
+
+    TrackerHub& getHub() noexcept { return hub; }
+    Tracker& getTracker() noexcept { return hub.getTracker(); }
+
+    int getDesktopWindowStyleFlags() const override;
+    juce::BorderSize<int> getBorderThickness() override { return {}; }
+    juce::BorderSize<int> getContentComponentBorder() override { return {}; }
+
+    // A close asked for by the window manager acts like the close button.
+    void closeButtonPressed() override;
+
+    // Every key is taken.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void moved() override {}
+
+private:
+    class EnterWatcher;
+
+    Transport& transport;
+    juce::ValueTree trackerState;
+    TrackerHub hub;
+    std::unique_ptr<EnterWatcher> enterWatcher;
+};
+
+} // namespace tracker

@@ -1,0 +1,37 @@
+#include "tracker/tempo/TempoTab.h"
+
+#include "gui/Fonts.h"
+#include "tracker/TempoLaneIdentifiers.h"
+
+namespace
+{
+const juce::String showTempo { "showTempo" };
+} // namespace
+
+int getTempoShowMode (const juce::ValueTree& tempo)
+{
+    return tempo.getProperty (tracker::ids::show).toString() == showTempo ? 1 : 0;
+}
+
+void setTempoShowMode (juce::ValueTree tempo, int mode)
+{
+    tempo.setProperty (tracker::ids::show, mode == 1 ? showTempo : juce::String(), nullptr);
+}
+
+TempoTab::TempoTab (juce::ValueTree tempoState) : tempo (std::move (tempoState)) {}
+
+void TempoTab::paint (juce::Graphics& g)
+{
+    const auto shown = getTempoShowMode (tempo) == 1;
+    g.fillAll (juce::Colour (shown ? 0xfff49f16 : 0xfff9b233));
+    g.setColour (juce::Colour (0xff432918));
+    g.drawRect (getLocalBounds());
+    g.setFont (gui::getFont (0));
+    g.drawText ("Tempo", getLocalBounds(), juce::Justification::centred, false);
+}
+
+void TempoTab::mouseDown (const juce::MouseEvent&)
+{
+    setTempoShowMode (tempo, getTempoShowMode (tempo) == 0 ? 1 : 0);
+    repaint();
+}

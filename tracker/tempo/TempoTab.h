@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The "Tempo" tab at the left of the tracker: a press shows or hides the tempo tray through
+// the TEMPO "show" property.
+class TempoTab : public juce::Component
+{
+public:
+    // The "TEMPO" child of the editor's UI state.
+    explicit TempoTab (juce::ValueTree tempoState);
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
+private:
+    juce::ValueTree tempo;
+};
+
+// 1 while the TEMPO "show" property is "showTempo", else 0.
+int getTempoShowMode (const juce::ValueTree& tempo);
+// Writes "showTempo" for 1 and the empty text for anything else.
+void setTempoShowMode (juce::ValueTree tempo, int mode);

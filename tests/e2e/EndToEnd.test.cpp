@@ -127,6 +127,14 @@ protected:
         EXPECT_EQ (info.st_mode & 0777, 0600u);
     }
 
+    // Focuses the editor's window ("TSL") on the X server and types the keys there.
+    static bool typeIntoEditorWindow (const juce::String& keys)
+    {
+        juce::ChildProcess xdotool;
+        return xdotool.start (juce::StringArray { "xdotool", "search", "--sync", "--name", "^TSL$", "windowfocus", "--sync", "key", keys })
+            && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
+    }
+
     void expectInLog (const std::string& text) const
     {
         EXPECT_TRUE (eventually ([&] { return ! simulator->findInLog (text).empty(); }, 3s))
@@ -249,11 +257,19 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
     ASSERT_EQ (simulator->invokeEditor(), 1);
     ASSERT_TRUE (programReceives (1));
 
-    // What follows needs the program to send a guest message on its own (the editor's
-    // window, or a tool's mailbox request), then: "1" in "virtualStrokeFlag.txt", F5 seen
-    // by the simulator as typed by Tessarel, the line handled, "hostCommState.txt" naming
-    // it and the guest outbox compacted at the next batch.
-    GTEST_SKIP() << "nothing in the program sends a guest message yet";
+    // Space in the editor's window asks the host to play: a guest message the program
+    // sends on its own, which in keystroke mode it delivers by typing the plug-in key into
+    // Sibelius.
+    ASSERT_TRUE (typeIntoEditorWindow ("space"));
+    expectInLog ("plug-in run (plug-in key F5, typed by Tessarel): handled G1:PLAY|");
+    EXPECT_TRUE (eventually ([&] { return readText (mailboxFile ("hostCommState.txt")) == "lastReceived=G1\r\n"; }, 3s));
+    EXPECT_TRUE (eventually ([&] { return mailbox().isPlaying(); }, 3s));
+
+    // The next message compacts the outbox: the line the host has handled is gone.
+    ASSERT_TRUE (typeIntoEditorWindow ("space"));
+    expectInLog ("plug-in run (plug-in key F5, typed by Tessarel): handled G2:STOP|");
+    EXPECT_EQ (readText (mailboxFile ("guestOutbox.txt")), "G2:STOP|\r\n");
+    EXPECT_FALSE (mailbox().isPlaying());
 }
 
 TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)

@@ -1,64 +1,48 @@
 #include "products/AutomationPrefsPanel.h"
 
-#include "model/midi/MidiNames.h"
+#include "products/AppBridge.h"
 
+namespace tracker::au::pref
+{
 namespace
 {
-const juce::Identifier idProperty { "id" };
-const juce::Identifier showProperty { "show" };
-const juce::Identifier controlIdProperty { "controlId" };
-const juce::Identifier tabLabelProperty { "tabLabel" };
-const juce::Identifier colorPresetProperty { "colorPreset" };
+const juce::Colour panelBackground { 0xfff0f0f0 };
+const juce::Colour groupFrame { 0xffdcdcdc };
+const juce::Colour labelTextColour { 0xff333333 };
 
-juce::ValueTree makePreset (bool show, int controlId, const juce::String& label, const juce::String& colour)
+// Three characters at most, and none that would break the preset's line in the settings file.
+class TabLabelFilter final : public juce::TextEditor::InputFilter
 {
-    juce::ValueTree preset (AuPrefStandIn::AU_TAB);
-    preset.setProperty (showProperty, show, nullptr);
-    preset.setProperty (controlIdProperty, controlId, nullptr);
-    preset.setProperty (tabLabelProperty, label, nullptr);
-    preset.setProperty (colorPresetProperty, colour, nullptr);
-    return preset;
-}
+public:
+    juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+    {
+        const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+        return cleanAuTabLabel (newInput).substring (0, juce::jmax (0, maxLength - kept));
+    }
 
-juce::ValueTree makeDefaultPresets()
-{
-    juce::ValueTree list ("AU_TAB_PRESETS");
-    list.appendChild (makePreset (true, 1, "Mod", "Blue"), nullptr);
-    list.appendChild (makePreset (true, 11, "Exp", "Green"), nullptr);
-    list.appendChild (makePreset (true, 7, "Vol", "Orange"), nullptr);
-    list.appendChild (makePreset (true, 64, "Ped", "Purple"), nullptr);
-    list.appendChild (makePreset (true, 10, "Pan", "Teal"), nullptr);
-    list.appendChild (makePreset (true, midi::pitchBendControlId, "PB", "Red"), nullptr);
-    return list;
-}
+    static constexpr int maxLength = 3;
+};
 } // namespace
 
-juce::StringArray AuPrefStandIn::getColorPresetNames()
-{
-    return { "Blue", "Green", "Orange", "Purple", "Teal", "Red", "Grey" };
-}
-
 //==============================================================================
-AuPrefStandIn::Row::Row (int rowIndex) : index (rowIndex)
+AuTabPanel::AuTabPanel (int rowIndex)
+    : columns { { "show", 54 }, { "controlNum", 106 }, { "colorPreset", 293 }, { "label", 460 } }
+    , index (rowIndex)
 {
-    // Item ids are the control id + 1: pitch bend (-2) first with -1, then the
-    // controllers; 0 stays "no selection".
-    const auto labels = midi::makeControllerLabels();
-    if (const auto pitchBend = labels.find (midi::pitchBendControlId); pitchBend != labels.end())
-        controllerCombo.addItem (pitchBend->second, midi::pitchBendControlId + 1);
+    labelEditor.setInputFilter (new TabLabelFilter(), true);
 
-    for (const auto& [number, label] : labels)
-        if (number >= 0 && label.isNotEmpty())
-            controllerCombo.addItem (label, number + 1);
+    // The label map starts with pitch bend (-2), whose item id is -1.
+    for (const auto& [number, label] : getAutomationControllerLabels())
+        if (label.isNotEmpty() && controllerItemId (number) != 0)
+            controllerCombo.addItem (label, controllerItemId (number));
 
-    auto colourId = 1;
-    for (const auto& name : getColorPresetNames())
-        colourCombo.addItem (name, colourId++);
+    for (const auto& [id, colorPreset] : getColorPresets())
+        if (id != 0 && colorPreset.name.isNotEmpty())
+            colourCombo.addItem (colorPreset.name, id);
 
-    labelEditor.setInputRestrictions (3);
     labelEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
     labelEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff999999));
-    labelEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff333333));
+    labelEditor.setColour (juce::TextEditor::textColourId, labelTextColour);
     showToggle.setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     showToggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff666666));
 
@@ -68,7 +52,7 @@ AuPrefStandIn::Row::Row (int rowIndex) : index (rowIndex)
     addAndMakeVisible (labelEditor);
 }
 
-void AuPrefStandIn::Row::clear()
+void AuTabPanel::clear()
 {
     showToggle.setToggleState (false, juce::dontSendNotification);
     controllerCombo.setSelectedId (0, juce::dontSendNotification);
@@ -77,115 +61,149 @@ void AuPrefStandIn::Row::clear()
     labelEditor.repaint();
 }
 
-void AuPrefStandIn::Row::setPreset (const juce::ValueTree& preset)
+void AuTabPanel::setPreset (const AuTabPreset& preset)
 {
-    showToggle.setToggleState (static_cast<bool> (preset[showProperty]), juce::dontSendNotification);
-    controllerCombo.setSelectedId (static_cast<int> (preset[controlIdProperty]) + 1, juce::dontSendNotification);
+    showToggle.setToggleState (preset.show, juce::dontSendNotification);
+    controllerCombo.setSelectedId (controllerItemId (preset.controlId), juce::dontSendNotification);
 
-    const auto colourIndex = getColorPresetNames().indexOf (preset[colorPresetProperty].toString());
-    if (colourIndex >= 0)
-        colourCombo.setSelectedId (colourIndex + 1, juce::dontSendNotification);
+    if (const auto colourId = findColorPresetId (preset.colorPreset); colourId != -1)
+        colourCombo.setSelectedId (colourId, juce::dontSendNotification);
 
-    labelEditor.setText (preset[tabLabelProperty].toString(), false);
+    labelEditor.setColour (juce::TextEditor::textColourId, labelTextColour);
+    labelEditor.setText (preset.tabLabel, false);
 }
 
-juce::ValueTree AuPrefStandIn::Row::getPreset() const
+AuTabPreset AuTabPanel::getPreset() const
 {
-    return makePreset (showToggle.getToggleState(),
-                       controllerCombo.getSelectedId() - 1,
-                       labelEditor.getText(),
-                       colourCombo.getText());
+    AuTabPreset preset;
+    preset.id = 0;
+    preset.show = showToggle.getToggleState();
+    preset.controlId = static_cast<juce::int8> (controllerCombo.getSelectedId() - 1);
+    preset.tabLabel = labelEditor.getText();
+    preset.setColorPreset (colourCombo.getText());
+    return preset;
 }
 
-void AuPrefStandIn::Row::paint (juce::Graphics& g)
+void AuTabPanel::paint (juce::Graphics& g)
 {
     const auto y = (getHeight() - 20) / 2;
+    const auto captionBefore = [&] (const char* column)
+    { return juce::Rectangle<int> (columns.at (column) - 50, y, 40, 20); };
+
     g.setColour (juce::Colours::black);
     // The number stands before the toggle: after it, "10" to "12" would run into "CC#".
     g.drawText (juce::String (index + 1), 4, y, 26, 20, juce::Justification::centredRight, false);
-    g.drawText ("CC#", 56, y, 40, 20, juce::Justification::centredRight, false);
-    g.drawText ("Color", 243, y, 40, 20, juce::Justification::centredRight, false);
-    g.drawText ("Label", 410, y, 40, 20, juce::Justification::centredRight, false);
+    g.drawText ("CC#", captionBefore ("controlNum"), juce::Justification::centredRight, false);
+    g.drawText ("Color", captionBefore ("colorPreset"), juce::Justification::centredRight, false);
+    g.drawText ("Label", captionBefore ("label"), juce::Justification::centredRight, false);
 }
 
-void AuPrefStandIn::Row::resized()
+void AuTabPanel::resized()
 {
     const auto y = (getHeight() - 20) / 2;
-    showToggle.setBounds (34, y, 20, 20);
-    controllerCombo.setBounds (106, y, 125, 20);
-    colourCombo.setBounds (293, y, 112, 20);
-    labelEditor.setBounds (460, y, 40, 20);
+    showToggle.setBounds (columns.at ("show") - 20, y, 20, 20);
+    controllerCombo.setBounds (columns.at ("controlNum"), y, 125, 20);
+    colourCombo.setBounds (columns.at ("colorPreset"), y, 112, 20);
+    labelEditor.setBounds (columns.at ("label"), y, 40, 20);
 }
 
 //==============================================================================
-AuPrefStandIn::AuPrefStandIn (juce::ValueTree presetList) : presets (std::move (presetList))
+AuPref::AuPref (AuTabPresets& presetList)
+    : presets (presetList)
 {
-    for (auto i = 0; i < numRows; ++i)
-    {
-        rows[static_cast<size_t> (i)] = std::make_unique<Row> (i);
-        addAndMakeVisible (*rows[static_cast<size_t> (i)]);
-    }
+    for (auto i = 0; i < maxAuTabs; ++i)
+        addAndMakeVisible (*rows.emplace_back (std::make_unique<AuTabPanel> (i)));
 
-    loadDefaultsButton.onClick = [this] { loadDefaults(); };
+    loadDefaultsButton.setButtonText ("Load Defaults");
+    loadDefaultsButton.addListener (this);
     addAndMakeVisible (loadDefaultsButton);
+
+    const auto numRowsShown = static_cast<int> (rows.size());
+    const juce::Rectangle<int> group { 20, 60, 560, numRowsShown * (rowHeight + rowGap) + 60 };
+    layout["title"] = { 20, 20, 220, 20 };
+    layout["group"] = group;
+    layout["groupLabel"] = { 40, 50, 120, 20 };
+    layout["buttons"] = { group.getX() + 10, group.getBottom() - 40, 560, 30 };
 }
 
-AuPrefStandIn::~AuPrefStandIn() = default;
-
-void AuPrefStandIn::loadFrom (const juce::ValueTree& list)
+AuPref::~AuPref()
 {
-    for (auto i = 0; i < numRows; ++i)
+    loadDefaultsButton.removeListener (this);
+}
+
+juce::Rectangle<int> AuPref::getArea (const juce::String& name) const
+{
+    const auto found = layout.find (name);
+    return found != layout.end() ? found->second : juce::Rectangle<int>();
+}
+
+void AuPref::fillRows (const std::vector<AuTabPreset>& presetList)
+{
+    for (auto& row : rows)
     {
-        auto& row = getRow (i);
-        if (i < list.getNumChildren())
-            row.setPreset (list.getChild (i));
+        const auto i = static_cast<size_t> (row->getIndex());
+        if (i < presetList.size())
+            row->setPreset (presetList[i]);
         else
-            row.clear();
+            row->clear();
     }
 }
 
-void AuPrefStandIn::loadPresets()
+void AuPref::loadPresets()
 {
-    loadFrom (presets);
+    fillRows (presets.getPresets());
 }
 
-void AuPrefStandIn::loadDefaults()
+void AuPref::loadDefaults()
 {
-    loadFrom (makeDefaultPresets());
+    fillRows (makeDefaultAuTabPresets());
 }
 
-void AuPrefStandIn::savePresets()
+void AuPref::savePresets()
 {
-    presets.removeAllChildren (nullptr);
+    presets.clear();
 
-    for (auto i = 0; i < numRows; ++i)
+    auto id = 1;
+    for (auto& row : rows)
     {
-        auto preset = getRow (i).getPreset();
-        preset.setProperty (idProperty, i + 1, nullptr);
-        presets.appendChild (preset, nullptr);
+        auto preset = row->getPreset();
+        preset.id = id++;
+        presets.add (preset, maxAuTabs);
     }
+
+    saveAuTabPresets (presets);
 }
 
-void AuPrefStandIn::paint (juce::Graphics& g)
+void AuPref::buttonClicked (juce::Button* button)
 {
-    g.fillAll (juce::Colour (0xfff0f0f0));
+    if (button == &loadDefaultsButton)
+        loadDefaults();
+}
+
+void AuPref::paint (juce::Graphics& g)
+{
+    g.fillAll (panelBackground);
 
     g.setColour (juce::Colours::black);
-    g.drawText ("Quorvane - Tessarel | Preferences", titleArea, juce::Justification::centredLeft, false);
+    g.drawText (app::applicationName + " | Preferences", getArea ("title"), juce::Justification::centredLeft, false);
 
-    g.setColour (juce::Colour (0xffdcdcdc));
-    g.drawRect (groupArea, 1);
+    g.setColour (groupFrame);
+    g.drawRect (getArea ("group"), 1);
 
-    g.setColour (juce::Colour (0xfff0f0f0));
-    g.fillRect (groupLabelArea);
+    g.setColour (panelBackground);
+    g.fillRect (getArea ("groupLabel"));
     g.setColour (juce::Colours::black);
-    g.drawText ("Automation Tabs", groupLabelArea, juce::Justification::centredLeft, false);
+    g.drawText ("Automation Tabs", getArea ("groupLabel"), juce::Justification::centredLeft, false);
 }
 
-void AuPrefStandIn::resized()
+void AuPref::resized()
 {
-    for (auto i = 0; i < numRows; ++i)
-        getRow (i).setBounds (groupArea.getX(), groupArea.getY() + 20 + rowPitch * i, groupArea.getWidth(), 20);
+    const auto group = getArea ("group");
+    for (auto& row : rows)
+        row->setBounds (group.getX(), group.getY() + 20 + (rowHeight + rowGap) * row->getIndex(), group.getWidth(), rowHeight);
 
-    loadDefaultsButton.setBounds (groupArea.getX() + 10, groupArea.getBottom() - 40, 110, 30);
+    const auto buttons = getArea ("buttons");
+    loadDefaultsButton.setBounds (buttons.getX(), buttons.getY(), 110, buttons.getHeight());
 }
+
+} // namespace tracker::au::pref

@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+class AuTabPresets;
 class PreferencesStore;
 class Score;
 class Transport;
@@ -51,6 +52,8 @@ public:
     virtual juce::ValueTree getUiState() = 0;
     virtual juce::ValueTree getPreferences() = 0;
     virtual juce::ValueTree getTrackStyles() = 0;
+    // The automation tab presets and the tab last chosen; loaded at start-up.
+    virtual AuTabPresets& getAuTabPresets() = 0;
     // The settings store; null once it has been deleted at shutdown.
     virtual PreferencesStore* getPreferencesStore() = 0;
 

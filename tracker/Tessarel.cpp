@@ -26,7 +26,6 @@ namespace
 const ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
 
 const juce::String productStateFileName { "tsl-state.xml" };
-const juce::Identifier automationTabPresetsSection { "AU_TAB_PRESETS" };
 } // namespace
 
 void setWelcomeWizardFinished (juce::ValueTree productState)
@@ -66,6 +65,8 @@ juce::MemoryBlock Tessarel::getLogoPng() const
 
 void Tessarel::startUp (std::function<void()> completion)
 {
+    loadAuTabPresets (auTabPresets, getPreferencesStore());
+
     if (auto* comm = app::getComm())
         comm->setPluginKey (pref::general::getPluginKey());
 
@@ -276,9 +277,10 @@ void Tessarel::configWinEvent (int event)
         case ConfigWin::closeRequested:
             closePreferences();
             break;
-        // The editor window's automation tabs read their presets when they are built;
-        // until the window has them there is nothing to reload.
         case ConfigWin::presetsSaved:
+            if (trackerWindow != nullptr)
+                trackerWindow->getHub().reloadAuTabs();
+            break;
         default:
             break;
     }
@@ -286,7 +288,7 @@ void Tessarel::configWinEvent (int event)
 
 std::unique_ptr<AutomationPrefsPanel> Tessarel::createAutomationPrefsPanel()
 {
-    return std::make_unique<AuPrefStandIn> (pref::getSection (preferences, automationTabPresetsSection).tree);
+    return std::make_unique<tracker::au::pref::AuPref> (auTabPresets);
 }
 
 void Tessarel::wizardManagerEvent (int event)
@@ -316,7 +318,7 @@ void Tessarel::openTracker()
     if (trackerWindow != nullptr)
         return;
 
-    trackerWindow = std::make_unique<tracker::TrackerWin> (score, transport, uiState);
+    trackerWindow = std::make_unique<tracker::TrackerWin> (score, transport, uiState, auTabPresets);
     trackerWindow->addToDesktop();
     trackerWindow->setWantsKeyboardFocus (true);
     trackerWindow->addListener (this);

@@ -3,6 +3,7 @@
 #include "model/Score.h"
 #include "model/Transport.h"
 #include "comm/AppMsg.h"
+#include "products/AuTabPresets.h"
 #include "products/ConfigWin.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
@@ -34,7 +35,8 @@ public:
     // A 200 x 200 PNG.
     juce::MemoryBlock getLogoPng() const override;
 
-    // Hands the plug-in key to the host link, loads "uiState.xml", then completes at once
+    // Loads the automation tab presets, hands the plug-in key to the host link, loads
+    // "uiState.xml", then completes at once
     // when the welcome wizard has been finished before, otherwise after it.
     void startUp (std::function<void()> completion) override;
 
@@ -54,6 +56,7 @@ public:
     juce::ValueTree getUiState() override { return uiState; }
     juce::ValueTree getPreferences() override { return preferences; }
     juce::ValueTree getTrackStyles() override { return trackStyles; }
+    AuTabPresets& getAuTabPresets() override { return auTabPresets; }
     PreferencesStore* getPreferencesStore() override;
     void bringTrackerToFront() override;
 
@@ -101,6 +104,7 @@ private:
     Score score;
     juce::ValueTree uiState;
     juce::ValueTree preferences;
+    AuTabPresets auTabPresets;
     juce::ValueTree trackStyles;
     WizardManager wizardManager { TslState (productState), *this };
     std::unique_ptr<ConfigWin> preferencesWindow;

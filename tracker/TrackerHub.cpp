@@ -5,6 +5,7 @@
 #include "gui/Fonts.h"
 #include "products/Actions.h"
 #include "products/AppBridge.h"
+#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
 #include "tracker/WindowIcons.h"
 
@@ -229,12 +230,14 @@ TrackerHub::ResizableBorder::ResizableBorder (juce::Component& window, juce::Com
 
 //==============================================================================
 TrackerHub::TrackerHub (juce::DocumentWindow& window, app::AppMsgSender& commands,
-                        Score& score, Transport& transport, juce::ValueTree uiState)
+                        Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& presets)
     : windowCommands (commands)
+    , auTabPresets (presets)
     , tracker (score, transport, std::move (uiState))
     , maximizeButton (window)
     , resizableBorder (window, constrainer)
     , miniBar (window)
+    , auToolbar (presets)
 {
     constrainer.setMinimumSize (200, 200);
 
@@ -282,13 +285,25 @@ void TrackerHub::showPluginKeyNotice (bool show)
 
 void TrackerHub::reloadAuTabs()
 {
+    loadAuTabPresets (auTabPresets);
     auToolbar.rebuildTabs();
+
+    // The lanes follow the new presets at once rather than at the next rebuild of the tracks.
+    const auto shownTab = tracker.getActiveAuLaneId();
+    for (size_t i = 0; i < tracker.getNumTrackCons(); ++i)
+        tracker.getTrackCon (i).getPane().getAuCon().buildLanes (auTabPresets);
+
+    if (shownTab != 0 && tracker.isAuLaneShown (shownTab))
+        tracker.showAuLane (shownTab);
 }
 
 void TrackerHub::handleMessage (const au::AuToolbarMsg& message)
 {
-    if (message.type == 1)
-        tracker.toggleAuLane (message.tabId);
+    if (message.type != 1)
+        return;
+
+    auTabPresets.setActiveTabId (message.tabId);
+    tracker.toggleAuLane (message.tabId);
 }
 
 void TrackerHub::handleMessage (const TrackerHubMsg& message)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AuTabPresets;
 class Score;
 class Transport;
 
@@ -134,7 +135,7 @@ class TrackerHub : public juce::Component,
 {
 public:
     TrackerHub (juce::DocumentWindow& window, app::AppMsgSender& windowCommands,
-                Score& score, Transport& transport, juce::ValueTree uiState);
+                Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& auTabPresets);
     ~TrackerHub() override;
 
     // The strip along the top that drags the window.
@@ -165,6 +166,8 @@ public:
     void showPluginKeyNotice (bool show);
     PluginKeyNotValidatedNotice* getNotice() const noexcept { return notice.get(); }
 
+    // Reads the automation tab presets again from the settings file, then rebuilds the tab
+    // bar and every track's automation lanes (the lane shown stays shown when its tab is left).
     void reloadAuTabs();
 
     Tracker& getTracker() noexcept { return tracker; }
@@ -179,7 +182,8 @@ public:
     UndoButton& getUndoButton() noexcept { return undoButton; }
     RedoButton& getRedoButton() noexcept { return redoButton; }
 
-    // A tab of the automation tab bar was chosen: its lane is shown, or hidden when shown.
+    // A tab of the automation tab bar was chosen: it becomes the presets' active tab and its
+    // lane is shown, or hidden when shown.
     void handleMessage (const au::AuToolbarMsg& message) override;
     // The velocity tab: 0 shows the velocity lanes, 1 hides them.
     void handleMessage (const TrackerHubMsg& message) override;
@@ -197,6 +201,7 @@ public:
 
 private:
     app::AppMsgSender& windowCommands;
+    AuTabPresets& auTabPresets;
     Tracker tracker;
     CloseButton closeButton;
     MaximizeButton maximizeButton;

@@ -29,11 +29,11 @@ private:
     TrackerWin& window;
 };
 
-TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree uiState)
+TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree uiState, AuTabPresets& auTabPresets)
     : juce::DocumentWindow ("TSL", juce::Colour (0x00000000), juce::DocumentWindow::allButtons, false)
     , transport (transportToUse)
     , trackerState (getTrackerState (uiState))
-    , hub (*this, *this, score, transportToUse, uiState)
+    , hub (*this, *this, score, transportToUse, uiState, auTabPresets)
     , enterWatcher (std::make_unique<EnterWatcher> (*this))
 {
     setTitleBarHeight (0);

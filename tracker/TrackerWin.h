@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class AuTabPresets;
 class Score;
 class Transport;
 
@@ -19,8 +20,9 @@ class TrackerWin : public juce::DocumentWindow,
                    public app::AppMsgSender
 {
 public:
-    // The score and transport belong to the editor product; uiState is its "UISTATE" tree.
-    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState);
+    // The score, transport and automation tab presets belong to the editor product; uiState
+    // is its "UISTATE" tree.
+    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& auTabPresets);
     ~TrackerWin() override;
 
     TrackerHub& getHub() noexcept { return hub; }

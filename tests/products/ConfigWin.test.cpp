@@ -1,5 +1,6 @@
 #include "WizardTestSupport.h"
 
+#include "model/midi/MidiNames.h"
 #include "products/ConfigWin.h"
 #include "products/PreferenceSections.h"
 
@@ -25,13 +26,14 @@ public:
     void configWinEvent (int event) override { log.add ("event " + juce::String (event)); }
     std::unique_ptr<AutomationPrefsPanel> createAutomationPrefsPanel() override
     {
-        if (presets.isValid())
-            return std::make_unique<AuPrefStandIn> (presets);
+        if (useRealPanel)
+            return std::make_unique<tracker::au::pref::AuPref> (presets);
         return std::make_unique<RecordingPanel> (log);
     }
 
     juce::StringArray log;
-    juce::ValueTree presets;
+    bool useRealPanel = false;
+    AuTabPresets presets;
 };
 
 class ConfigWinTest : public WizardTestBase
@@ -102,30 +104,109 @@ TEST_F (ConfigWinTest, ContentMessagesAreRelayedToTheWindowsListeners)
     EXPECT_EQ (first.messages[0], (app::AppMsg { 3, 0, "x" }));
 }
 
-TEST_F (ConfigWinTest, RowsFollowThePresetsAndSaveWritesEveryRow)
+TEST_F (ConfigWinTest, RowsShowThePresetsAndSaveWritesEveryRowToTheListAndTheFile)
 {
-    listener.presets = juce::ValueTree ("AU_TAB_PRESETS");
-    juce::ValueTree preset (AuPrefStandIn::AU_TAB);
-    preset.setProperty ("show", true, nullptr).setProperty ("controlId", 7, nullptr);
-    preset.setProperty ("tabLabel", "Vol", nullptr).setProperty ("colorPreset", "Green", nullptr);
-    listener.presets.appendChild (preset, nullptr);
+    listener.useRealPanel = true;
+    listener.presets.add ({ 1, 7, "VOL", "Green", true });
+    listener.presets.add ({ 2, midi::pitchBendControlId, "BND", "Nope", false });
+    listener.presets.setActiveTabId (2);
 
     ConfigWin window (listener);
-    auto& panel = dynamic_cast<AuPrefStandIn&> (window.getContent().getPanel());
-    EXPECT_TRUE (panel.getRow (0).showToggle.getToggleState());
-    EXPECT_EQ (panel.getRow (0).controllerCombo.getSelectedId(), 8);
-    EXPECT_EQ (panel.getRow (0).colourCombo.getText(), "Green");
-    EXPECT_EQ (panel.getRow (0).labelEditor.getText(), "Vol");
-    EXPECT_EQ (panel.getRow (1).controllerCombo.getSelectedId(), 0) << "rows after the last preset are cleared";
+    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (window.getContent().getPanel());
+    auto& first = panel.getRow (0);
+    EXPECT_TRUE (first.showToggle.getToggleState());
+    EXPECT_EQ (first.controllerCombo.getSelectedId(), 8);
+    EXPECT_EQ (first.controllerCombo.getText(), "7 (Volume)");
+    EXPECT_EQ (first.colourCombo.getSelectedId(), 3);
+    EXPECT_EQ (first.colourCombo.getText(), "Green");
+    EXPECT_EQ (first.labelEditor.getText(), "VOL");
+    EXPECT_EQ (panel.getRow (1).controllerCombo.getSelectedId(), -1) << "pitch bend";
+    EXPECT_EQ (panel.getRow (1).colourCombo.getSelectedId(), 0) << "an unknown colour name selects nothing";
+    EXPECT_EQ (panel.getRow (2).controllerCombo.getSelectedId(), 0) << "rows after the last preset are cleared";
 
-    panel.getRow (1).labelEditor.insertTextAtCaret ("Expression");
-    EXPECT_EQ (panel.getRow (1).labelEditor.getText(), "Exp") << "labels keep three characters";
+    auto& third = panel.getRow (2);
+    third.labelEditor.insertTextAtCaret ("E\"{x}pression");
+    EXPECT_EQ (third.labelEditor.getText(), "Exp") << "three characters, none that breaks the settings line";
+    third.showToggle.setToggleState (true, juce::dontSendNotification);
+    third.controllerCombo.setSelectedId (12, juce::dontSendNotification);
+    third.colourCombo.setSelectedId (8, juce::dontSendNotification);
 
     click (window.getContent().getSaveButton());
-    ASSERT_EQ (listener.presets.getNumChildren(), AutomationPrefsPanel::numRows);
-    EXPECT_EQ (static_cast<int> (listener.presets.getChild (0)["controlId"]), 7);
-    EXPECT_EQ (static_cast<int> (listener.presets.getChild (1)["controlId"]), -1);
-    EXPECT_EQ (listener.presets.getChild (11)["id"].toString(), "12");
+    const auto& saved = listener.presets;
+    ASSERT_EQ (saved.size(), maxAuTabs);
+    EXPECT_EQ (saved.getActiveTabId(), 2) << "saving keeps the active tab";
+    EXPECT_EQ (saved[0], AuTabPreset (1, 7, "VOL", "Green", true));
+    EXPECT_EQ (saved[1], AuTabPreset (2, -2, "BND", "", false));
+    EXPECT_EQ (saved[2], AuTabPreset (3, 11, "Exp", "Light Blue", true));
+    EXPECT_EQ (saved[11], AuTabPreset (12, -1, "", "", false)) << "empty rows are kept as presets";
+    EXPECT_EQ (saved[11].tabColour, juce::Colour (0xff999999));
+
+    PreferencesStore fresh;
+    EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab0"), "{show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}");
+    EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab1"), "{show:false, controlId:B, tabLabel:\"BND\"}");
+    EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab2"), "{show:true, controlId:11, tabLabel:\"Exp\", colorPreset:\"Light Blue\"}");
+    EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab11"), "{show:false}");
+    EXPECT_EQ (listener.log.joinIntoString (", "), "event 2, event 1");
+
+    AuTabPresets reread;
+    loadAuTabPresets (reread, &fresh);
+    EXPECT_EQ (reread.size(), 3) << "rows without label or controller give no preset when read back";
+}
+
+TEST_F (ConfigWinTest, LoadDefaultsFillsSixRowsAndSavesNothing)
+{
+    listener.useRealPanel = true;
+    for (auto i = 1; i <= maxAuTabs; ++i)
+        listener.presets.add ({ i, i, "T" + juce::String (i), "Pink", true });
+
+    ConfigWin window (listener);
+    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (window.getContent().getPanel());
+    EXPECT_EQ (panel.getRow (11).labelEditor.getText(), "T12");
+
+    click (panel.getLoadDefaultsButton());
+    const auto defaults = makeDefaultAuTabPresets();
+    for (auto i = 0; i < maxAuTabs; ++i)
+    {
+        SCOPED_TRACE ("row " + juce::String (i + 1));
+        auto preset = panel.getRow (i).getPreset();
+        if (i < 6)
+        {
+            preset.id = defaults[(size_t) i].id;
+            EXPECT_EQ (preset, defaults[(size_t) i]);
+        }
+        else
+        {
+            EXPECT_EQ (preset, AuTabPreset (0, -1, "", "", false));
+        }
+    }
+    EXPECT_EQ (listener.presets[0].tabLabel, "T1") << "nothing is saved";
+    EXPECT_FALSE (platform::getPaths().getPreferencesFolder().getChildFile ("automation.txt").exists());
+}
+
+TEST_F (ConfigWinTest, ThePanelKeepsItsLayout)
+{
+    listener.useRealPanel = true;
+    ConfigWin window (listener);
+    window.centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (window.getContent().getPanel());
+
+    EXPECT_EQ (panel.getArea ("group"), juce::Rectangle<int> (20, 60, 560, 540));
+    EXPECT_EQ (panel.getArea ("buttons"), juce::Rectangle<int> (30, 560, 560, 30));
+    EXPECT_EQ (panel.getLoadDefaultsButton().getBounds(), juce::Rectangle<int> (30, 560, 110, 30));
+    EXPECT_EQ (panel.getLoadDefaultsButton().getButtonText(), "Load Defaults");
+    EXPECT_EQ (panel.getRow (0).getBounds(), juce::Rectangle<int> (20, 80, 560, 20));
+    EXPECT_EQ (panel.getRow (11).getBounds(), juce::Rectangle<int> (20, 520, 560, 20));
+
+    auto& row = panel.getRow (3);
+    EXPECT_EQ (row.showToggle.getBounds(), juce::Rectangle<int> (34, 0, 20, 20));
+    EXPECT_EQ (row.controllerCombo.getBounds(), juce::Rectangle<int> (106, 0, 125, 20));
+    EXPECT_EQ (row.colourCombo.getBounds(), juce::Rectangle<int> (293, 0, 112, 20));
+    EXPECT_EQ (row.labelEditor.getBounds(), juce::Rectangle<int> (460, 0, 40, 20));
+    EXPECT_EQ (row.controllerCombo.getNumItems(), 129);
+    EXPECT_EQ (row.controllerCombo.getItemId (0), -1);
+    EXPECT_EQ (row.controllerCombo.getItemText (0), "B (Pitch Bend)");
+    EXPECT_EQ (row.colourCombo.getNumItems(), 9);
+    EXPECT_EQ (row.colourCombo.getItemText (7), "Light Blue");
 }
 
 TEST_F (ConfigWinTest, GetSectionAddsAMissingSectionOnce)
@@ -144,9 +225,9 @@ TEST_F (ConfigWinTest, GetSectionAddsAMissingSectionOnce)
 TEST_F (ConfigWinTest, ThePreferencesWindowLooksFinished)
 {
     useConnectionMode (1);
-    listener.presets = juce::ValueTree ("AU_TAB_PRESETS");
+    listener.useRealPanel = true;
+    listener.presets.resetToDefaults();
     ConfigWin window (listener);
-    dynamic_cast<AuPrefStandIn&> (window.getContent().getPanel()).loadDefaults();
     window.centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
     window.setVisible (true);
     pump (50);

@@ -30,13 +30,16 @@ public:
     void initialise (const juce::String&) override {}
     void shutdown() override {}
 
-    ITessarel* getTessarel() override { return nullptr; }
+    ITessarel* getTessarel() override { return tessarel; }
+    // What app::getTessarel() answers; null unless a test sets it.
+    void setTessarel (ITessarel* editor) noexcept { tessarel = editor; }
     comm::Comm* getComm() override { return comm; }
 
 private:
     explicit FakeApplication (comm::Comm* c) : comm (c) {}
 
     comm::Comm* comm;
+    ITessarel* tessarel = nullptr;
 };
 
 } // namespace tsl::test

@@ -8,6 +8,7 @@
 #include "model/TrackerState.h"
 #include "model/settings/NamedValueTree.h"
 #include "model/settings/PreferencesStore.h"
+#include "products/AutomationPrefsPanel.h"
 #include "model/settings/UiStateStore.h"
 #include "products/FakeApplication.h"
 #include "products/ProductMgr.h"
@@ -412,6 +413,47 @@ TEST_F (TessarelTest, PreferencesOpenCentredOverTheEditorAndCloseOnCommandFour)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
     EXPECT_TRUE (tracker->isAlwaysOnTop());
+}
+
+TEST_F (TessarelTest, TabPresetsLoadAtStartUpAndASaveRebuildsTheEditorsTabsAndLanes)
+{
+    application->setTessarel (editor.get());
+    setWelcomeWizardFinished (editor->getProductState());
+    const auto folder = platform::getPaths().getPreferencesFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("automation.txt").replaceWithText (
+        "[tabs]\r\ntab0={show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}\r\n"
+        "tab1={show:false, controlId:B, tabLabel:\"BND\", colorPreset:\"Violet\"}\r\n"));
+    PreferencesStore::getInstance()->load ("automation");
+
+    editor->startUp ([] {});
+    ASSERT_EQ (editor->getAuTabPresets().size(), 2);
+    EXPECT_EQ (editor->getAuTabPresets()[1].controlId, -2);
+
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto* window = editor->getTrackerWindow();
+    ASSERT_NE (window, nullptr);
+    auto& toolbar = window->getHub().getAuToolbar();
+    ASSERT_EQ (toolbar.getNumTabs(), 1);
+    auto& auCon = window->getTracker().getTrackCon (0).getPane().getAuCon();
+    EXPECT_EQ (auCon.getNumLanes(), 2) << "a lane per preset, its tab shown or not";
+
+    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    auto& content = editor->getPreferencesWindow()->getContent();
+    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (content.getPanel());
+    EXPECT_EQ (panel.getRow (0).labelEditor.getText(), "VOL");
+    panel.getLoadDefaultsButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    content.getSaveButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
+    EXPECT_EQ (editor->getAuTabPresets().size(), 6) << "read back from the file: the six empty rows give no preset";
+    EXPECT_EQ (toolbar.getNumTabs(), 4);
+    EXPECT_EQ (toolbar.getTab (3).getLabel(), "PAN");
+    EXPECT_EQ (auCon.getNumLanes(), 6);
+    EXPECT_TRUE (folder.getChildFile ("automation.txt").loadFileAsString().contains ("tab11={show:false}"));
+    application->setTessarel (nullptr);
 }
 
 TEST_F (TessarelTest, SetPluginKeyFromThePreferencesAndTheHostsTestReply)

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "gui/DesktopAccess.h"
+#include "model/settings/PreferencesStore.h"
+#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
 #include "tracker/TrackerWin.h"
 
@@ -82,7 +84,7 @@ protected:
     tracker::TrackerWin& openWindow (juce::Rectangle<int> bounds = { 40, 40, 800, 500 })
     {
         loadSampleScore();
-        window = std::make_unique<tracker::TrackerWin> (score, transport, uiState);
+        window = std::make_unique<tracker::TrackerWin> (score, transport, uiState, auTabPresets);
         window->addToDesktop();
         window->addListener (&commands);
         window->setBounds (bounds);
@@ -100,6 +102,12 @@ protected:
 
     std::unique_ptr<gui::DesktopAccess> previousDesktop;
     HeldModifiers* modifiers = nullptr;
+    AuTabPresets auTabPresets = []
+    {
+        AuTabPresets presets;
+        presets.resetToDefaults();
+        return presets;
+    }();
     AppMsgRecorder commands;
     std::unique_ptr<tracker::TrackerWin> window;
 };
@@ -384,13 +392,52 @@ TEST_F (TrackerWinTest, TabsOfTheHubShowAndHideLanes)
     hub.getVelTab().mouseDown (eventAt (hub.getVelTab()));
     EXPECT_FALSE (velCon.isVisible());
 
-    hub.getAuToolbar().sendMessage ({ 1, 3 });
+    auto& toolbar = hub.getAuToolbar();
+    ASSERT_EQ (toolbar.getNumTabs(), 4);
+    auto& vol = toolbar.getTab (2);
+    vol.mouseDown (eventAt (vol));
     EXPECT_TRUE (tracker.isAuLaneShown (3));
+    EXPECT_EQ (auTabPresets.getActiveTabId(), 3);
     hub.getAuToolbar().sendMessage ({ 0, 4 });
     EXPECT_TRUE (tracker.isAuLaneShown (3)) << "only type 1 is a choice";
-    hub.getAuToolbar().sendMessage ({ 1, 3 });
+    EXPECT_EQ (auTabPresets.getActiveTabId(), 3);
+    vol.mouseDown (eventAt (vol));
     EXPECT_FALSE (tracker.isAuLaneShown (3)) << "choosing the shown tab hides it";
     EXPECT_EQ (tracker.getActiveAuLaneId(), 0);
+    EXPECT_EQ (auTabPresets.getActiveTabId(), 3) << "the presets keep the tab last chosen";
+}
+
+TEST_F (TrackerWinTest, ReloadingTheTabsReadsTheFileAndRebuildsTabsAndLanes)
+{
+    auto& hub = openWindow().getHub();
+    auto& tracker = hub.getTracker();
+    auto& auCon = tracker.getTrackCon (0).getPane().getAuCon();
+    EXPECT_EQ (auCon.getNumLanes(), 0) << "without the editor product the containers start without lanes";
+
+    ASSERT_TRUE (platform::getPaths().getPreferencesFolder().createDirectory());
+    ASSERT_TRUE (platform::getPaths().getPreferencesFolder().getChildFile ("automation.txt").replaceWithText (
+        "[tabs]\r\ntab1={show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}\r\n"
+        "tab3={show:false, controlId:B, tabLabel:\"BND\"}\r\n"));
+    if (auto* store = PreferencesStore::getInstance())
+        store->load ("automation");
+
+    hub.getAuToolbar().sendMessage ({ 1, 2 });
+    hub.reloadAuTabs();
+
+    ASSERT_EQ (auTabPresets.size(), 2);
+    EXPECT_EQ (auTabPresets.getActiveTabId(), 2);
+    ASSERT_EQ (hub.getAuToolbar().getNumTabs(), 1);
+    EXPECT_EQ (hub.getAuToolbar().getTab (0).getLabel(), "VOL");
+    EXPECT_EQ (hub.getAuToolbar().getTab (0).getId(), 2);
+
+    ASSERT_EQ (auCon.getNumLanes(), 2) << "every preset has a lane, shown tab or not";
+    EXPECT_EQ (auCon.getLane (0).getTabId(), 2);
+    EXPECT_EQ (auCon.getLane (0).getControlId(), 7);
+    EXPECT_EQ (auCon.getLane (0).getTabColour(), juce::Colour (0xff75b94e));
+    EXPECT_EQ (auCon.getLane (1).getControlId(), -2);
+    EXPECT_TRUE (tracker.isAuLaneShown (2));
+    EXPECT_TRUE (auCon.getLane (0).isVisible()) << "the lane shown before stays shown";
+    EXPECT_FALSE (auCon.getLane (1).isVisible());
 }
 
 TEST_F (TrackerWinTest, ScreenshotOfTheWindowOnATwoTrackScore)
@@ -412,6 +459,22 @@ TEST_F (TrackerWinTest, ScreenshotOfTheWindowOnATwoTrackScore)
 
     const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (save (image, "tracker-window.png"));
+
+    // The automation tabs of the four shown default presets sit right of the tracker's tab column.
+    auto& toolbar = w.getHub().getAuToolbar();
+    ASSERT_EQ (toolbar.getNumTabs(), 4);
+    EXPECT_EQ (pixelText (image, toolbar.getX() + 3, 25), "ffff4848") << "MOD in red";
+    EXPECT_EQ (pixelText (image, toolbar.getX() + 90 + 3, 25), "ff75b94e") << "VOL in green";
+    ASSERT_TRUE (save (image.getClippedImage ({ 0, 0, 400, 60 }), "tracker-window-toolbar.png"));
+
+    for (size_t i = 0; i < w.getTracker().getNumTrackCons(); ++i)
+        w.getTracker().getTrackCon (i).getPane().getAuCon().buildLanes (auTabPresets);
+    auto& vol = toolbar.getTab (2);
+    vol.mouseEnter (eventAt (vol));
+    vol.mouseDown (eventAt (vol));
+    pump (50);
+    ASSERT_TRUE (save (w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f), "tracker-window-vol-lane.png"));
+    vol.mouseExit (eventAt (vol));
 
     // The title strip's grey, the close button's darker red and the tracker's body are where they belong.
     EXPECT_EQ (pixelText (image, 400, 20), "ffcccccc");

@@ -1,5 +1,9 @@
 #include "tracker/au/AuCon.h"
 
+#include "products/AppBridge.h"
+#include "products/AuTabPresets.h"
+#include "products/ITessarel.h"
+
 namespace tracker::au
 {
 
@@ -7,8 +11,16 @@ AuLane::AuLane (timePort::ITimePort& portToUse, juce::ValueTree trackToUse, int 
     : port (portToUse)
     , track (std::move (trackToUse))
     , controlId (controlIdToUse)
+    , tabId (controlIdToUse)
 {
     juce::ignoreUnused (port);
+    setInterceptsMouseClicks (false, false);
+}
+
+void AuLane::paint (juce::Graphics& g)
+{
+    g.setColour (tabColour);
+    g.drawRect (getLocalBounds(), 2);
 }
 
 //==============================================================================
@@ -16,19 +28,52 @@ AuCon::AuCon (timePort::ITimePort& portToUse, juce::ValueTree trackToUse)
     : port (portToUse)
     , track (std::move (trackToUse))
 {
+    if (auto* editor = app::getTessarel())
+        buildLanes (editor->getAuTabPresets());
 }
 
-void AuCon::setShownLane (int controlId)
+void AuCon::buildLanes (const AuTabPresets& presets)
 {
-    shownLane = controlId;
+    lanes.clear();
+
+    for (const auto& preset : presets)
+    {
+        if (findLane (preset.id) != nullptr)
+            continue;
+
+        auto& lane = addLane (preset.id, preset.controlId);
+        lane.setTabColour (preset.tabColour);
+        lane.setCurveColour (preset.curveColour);
+    }
+
+    resized();
+}
+
+void AuCon::setShownLane (int tabId)
+{
+    shownLane = tabId;
 }
 
 AuLane& AuCon::addLane (int controlId)
 {
+    return addLane (controlId, controlId);
+}
+
+AuLane& AuCon::addLane (int tabId, int controlId)
+{
     auto& lane = *lanes.emplace_back (std::make_unique<AuLane> (port, track, controlId));
+    lane.setTabId (tabId);
     addChildComponent (lane);
     lane.setBounds (getLocalBounds());
     return lane;
+}
+
+AuLane* AuCon::findLane (int tabId) const
+{
+    for (const auto& lane : lanes)
+        if (lane->getTabId() == tabId)
+            return lane.get();
+    return nullptr;
 }
 
 void AuCon::resized()

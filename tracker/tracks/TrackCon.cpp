@@ -123,14 +123,14 @@ void TrackCon::setHeight (int newHeight)
     pane.setBounds (0, pane.getY(), docPane.getWidth(), height);
 }
 
-void TrackCon::showAuLane (int controlId)
+void TrackCon::showAuLane (int tabId)
 {
     auto& auCon = pane.getAuCon();
     pane.getVelCon().setVisible (false);
-    auCon.setShownLane (controlId);
+    auCon.setShownLane (tabId);
 
     for (auto i = 0; i < auCon.getNumLanes(); ++i)
-        auCon.getLane (i).setVisible (auCon.getLane (i).getControlId() == controlId);
+        auCon.getLane (i).setVisible (auCon.getLane (i).getTabId() == tabId);
 
     auCon.repaint();
     auCon.setVisible (true);
@@ -141,7 +141,7 @@ void TrackCon::hideAuLanes()
     pane.getAuCon().setVisible (false);
 }
 
-bool TrackCon::isAuLaneShown (int controlId) const
+bool TrackCon::isAuLaneShown (int tabId) const
 {
-    return pane.getAuCon().getShownLane() == controlId && pane.getAuCon().isVisible();
+    return pane.getAuCon().getShownLane() == tabId && pane.getAuCon().isVisible();
 }

@@ -99,9 +99,10 @@ public:
     // A negative height is taken as 0.
     void setHeight (int newHeight);
 
-    void showAuLane (int controlId);
+    // Shows the automation container with the lane of that tab only, in place of the velocities.
+    void showAuLane (int tabId);
     void hideAuLanes();
-    bool isAuLaneShown (int controlId) const;
+    bool isAuLaneShown (int tabId) const;
 
 private:
     juce::ValueTree track;

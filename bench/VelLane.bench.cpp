@@ -2,13 +2,13 @@
 // 1,600-pixel lane). Measures what one mouse event costs: the model update with its repaint
 // request, the full repaint of the lane, and both through the canvas's drag handler.
 
+#include "tracker/ve/VelLane.h"
 #include "model/Identifiers.h"
 #include "model/Note.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/Transport.h"
 #include "tracker/timePort/TimePort.h"
-#include "tracker/ve/VelLane.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +56,20 @@ struct DenseLane
         image = juce::Image (juce::Image::ARGB, laneWidth, laneHeight, true, juce::SoftwareImageType());
     }
 
+    // Velocities from 20 to 127 across the lane, as before any drag: every benchmark starts
+    // from the same picture.
+    void resetVelocities()
+    {
+        int i = 0;
+        for (const auto& tree : lane->getTrack().getChildWithName (ids::NOTELIST))
+        {
+            const auto value = 20 + (i++ * 37) % 108;
+            Note note (tree);
+            note.setVel (value);
+            note.setSoundVel (value);
+        }
+    }
+
     juce::MouseEvent dragAt (int x, int y)
     {
         const auto now = juce::Time::getCurrentTime();
@@ -97,6 +111,7 @@ int sweepX (juce::int64 step)
 void BM_VelLane_ApplyVelocityAt (benchmark::State& state)
 {
     auto& dense = getLane();
+    dense.resetVelocities();
     juce::int64 step = 0;
 
     for (auto _ : state)
@@ -112,6 +127,7 @@ BENCHMARK (BM_VelLane_ApplyVelocityAt)->Unit (benchmark::kMicrosecond);
 void BM_VelLane_FullPaint (benchmark::State& state)
 {
     auto& dense = getLane();
+    dense.resetVelocities();
 
     for (auto _ : state)
         dense.paint();
@@ -124,6 +140,7 @@ BENCHMARK (BM_VelLane_FullPaint)->Unit (benchmark::kMicrosecond);
 void BM_VelLane_DragEventAndPaint (benchmark::State& state)
 {
     auto& dense = getLane();
+    dense.resetVelocities();
     juce::int64 step = 0;
 
     for (auto _ : state)

@@ -15,7 +15,10 @@ void fillTabShape (juce::Graphics& g, juce::Rectangle<float> area)
 }
 } // namespace
 
-Tab::Tab (juce::Colour tabColour) : colour (tabColour) {}
+Tab::Tab (juce::Colour tabColour)
+    : colour (tabColour)
+{
+}
 
 void Tab::setState (int newState)
 {

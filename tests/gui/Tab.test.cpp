@@ -1,5 +1,5 @@
-#include "gui/GuiTestSupport.h"
 #include "gui/Tab.h"
+#include "gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,10 @@ namespace
 class ProbeTab final : public gui::Tab
 {
 public:
-    ProbeTab() : gui::Tab (juce::Colour (0xff2050a0)) {}
+    ProbeTab()
+        : gui::Tab (juce::Colour (0xff2050a0))
+    {
+    }
 
     std::vector<int> changes;
     juce::Rectangle<float> content;

@@ -25,7 +25,7 @@ namespace
 
 struct NoProducts final : IProductMessageHandler
 {
-    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override {}
+    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override { }
 };
 
 // A time port that counts the repaints its objects ask for.
@@ -164,8 +164,7 @@ TEST_F (VelocityLaneTest, ValueFollowsTheHeightRoundingHalvesToEven)
         int y, expected;
     };
     // 127 * y / 254 is a half for every odd y.
-    const Case cases[] = { { 0, 127 },  { 1, 127 },   { 3, 125 },   { 5, 125 }, { 127, 63 }, { 253, 1 },
-                           { 254, 0 },  { 255, 0 },   { 1000, 0 },  { -1, 127 }, { -500, 127 } };
+    const Case cases[] = { { 0, 127 }, { 1, 127 }, { 3, 125 }, { 5, 125 }, { 127, 63 }, { 253, 1 }, { 254, 0 }, { 255, 0 }, { 1000, 0 }, { -1, 127 }, { -500, 127 } };
 
     for (const auto& c : cases)
     {
@@ -352,7 +351,8 @@ TEST_F (VelocityLaneTest, PhantomNoteStemIsDrawnAtItsWrittenPosition)
 TEST_F (VelocityLaneTest, HoverAndPressChooseTheEditMode)
 {
     addPhantomNote (1, 400, 60, 10); // stem at x 100
-    const auto move = [this] (int x) { lane->mouseMove (mouseAt (*lane, x, 20, {}, {})); };
+    const auto move = [this] (int x)
+    { lane->mouseMove (mouseAt (*lane, x, 20, {}, {})); };
 
     move (105);
     EXPECT_EQ (lane->getEditMode(), tracker::ve::VelLane::set);
@@ -385,6 +385,99 @@ TEST_F (VelocityLaneTest, PaintsStemsByKind)
     // Value 64 of 127 rows: 64 rows high, from row 63.
     EXPECT_EQ (pixelText (image, 104, 100), "ff39d939") << "green phantom stem";
     EXPECT_NE (pixelText (image, 104, 50), "ff39d939") << "above the phantom stem";
+}
+
+TEST_F (VelocityLaneTest, StemPictureIsShadowThenStemThenOutline)
+{
+    // The stem painter fills only what stays visible; the picture must be the plain sequence.
+    for (const auto value : { -3, 0, 1, 2, 3, 64, 126, 127, 140 })
+    {
+        for (const auto pos : { 400, 401, 402 }) // x 100, 100.25, 100.5
+        {
+            SCOPED_TRACE ("value " + std::to_string (value) + ", pos " + std::to_string (pos));
+            track.clearNotes();
+            const auto note = addPhantomNote (1, pos, 60, value);
+
+            const auto backdrop = [] (juce::Graphics& g)
+            {
+                g.fillAll (juce::Colour (0xff808080));
+                g.setColour (juce::Colour (0xff2040c0));
+                g.fillRect (95, 0, 30, 70);
+            };
+
+            auto actual = makeCanvas (laneWidth, laneHeight);
+            {
+                juce::Graphics g (actual);
+                backdrop (g);
+                lane->paintStem (g, note.getTree());
+            }
+
+            auto expected = makeCanvas (laneWidth, laneHeight);
+            {
+                juce::Graphics g (expected);
+                backdrop (g);
+                const auto x = juce::roundToInt (stemX (note));
+                const auto top = laneHeight - value;
+                // A negative height draws nothing (JUCE asserts on it).
+                if (value >= 0)
+                {
+                    g.setColour (juce::Colour (0x33000000));
+                    g.fillRect (x + 1, top + 1, 10, value);
+                    g.setColour (juce::Colour (0xff39d939));
+                    g.fillRect (x, top, 10, value);
+                    g.setColour (juce::Colour (0xff000000));
+                    g.drawRect (x, top, 10, value, 1);
+                }
+            }
+
+            int differing = 0;
+            for (int y = 0; y < laneHeight; ++y)
+                for (int x = 90; x < 130; ++x)
+                    if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                        ++differing;
+            EXPECT_EQ (differing, 0);
+        }
+    }
+}
+
+TEST_F (VelocityLaneTest, UnsetStemIsTheDashedLine)
+{
+    for (const auto height : { 127, 100, 33 })
+    {
+        for (const auto pos : { 400, 401, 402 })
+        {
+            SCOPED_TRACE ("height " + std::to_string (height) + ", pos " + std::to_string (pos));
+            lane->setSize (laneWidth, height);
+            track.clearNotes();
+            const auto note = addScoreNote (1, pos, 60, 0);
+
+            auto actual = makeCanvas (laneWidth, height);
+            {
+                juce::Graphics g (actual);
+                g.fillAll (juce::Colour (0xff202020));
+                lane->paintStem (g, note.getTree());
+            }
+
+            auto expected = makeCanvas (laneWidth, height);
+            {
+                juce::Graphics g (expected);
+                g.fillAll (juce::Colour (0xff202020));
+                const auto x = stemX (note) + 5.0f;
+                const auto h = (float) height;
+                const float dashes[] = { 4.0f, 4.0f };
+                g.setColour (juce::Colour (0xffcccccc));
+                g.drawDashedLine ({ x, h * (1.0f - 50.0f / 127.0f), x, h }, dashes, 2, 1.0f);
+            }
+
+            // The same coverage up to the renderer's rounding at dash ends cut inside a pixel.
+            int largestDifference = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 95; x < 120; ++x)
+                    largestDifference = std::max (largestDifference,
+                                                  std::abs (actual.getPixelAt (x, y).getRed() - expected.getPixelAt (x, y).getRed()));
+            EXPECT_LE (largestDifference, 3);
+        }
+    }
 }
 
 TEST_F (VelocityLaneTest, ContainerGivesTheLaneItsArea)
@@ -464,7 +557,8 @@ TEST_F (VelocityLaneTest, VelocityTabTogglesTheLanesAndLightsItsFace)
 
     EXPECT_TRUE (near (faceAt(), base)) << faceAt().toDisplayString (true);
 
-    const auto click = [&tab] { tab.mouseDown (mouseAt (tab, 5, 5, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), { 5.0f, 5.0f })); };
+    const auto click = [&tab]
+    { tab.mouseDown (mouseAt (tab, 5, 5, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), { 5.0f, 5.0f })); };
     click();
     EXPECT_EQ (tab.getState(), 1);
     EXPECT_TRUE (near (faceAt(), lit)) << faceAt().toDisplayString (true);
@@ -484,7 +578,8 @@ protected:
     LaneTagTest()
     {
         canvas.setSize (200, 100);
-        tag.onEvent = [this] (tracker::Tag::Event event) { events.push_back (event); };
+        tag.onEvent = [this] (tracker::Tag::Event event)
+        { events.push_back (event); };
     }
 
     juce::Component canvas;
@@ -509,7 +604,7 @@ TEST_F (LaneTagTest, BoundsStayInsideTheCanvas)
         { 400, 99.0f, { 88, 83, 24, 16 } },
         { 400, 16.0f, { 88, 0, 24, 16 } },
         { 400, 95.0f, { 88, 79, 24, 16 } },
-        { 400, -5.0f, { 88, 11, 24, 16 } },  // 11 truncated from 11.0
+        { 400, -5.0f, { 88, 11, 24, 16 } }, // 11 truncated from 11.0
     };
 
     for (const auto& c : cases)

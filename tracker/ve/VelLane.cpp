@@ -228,7 +228,7 @@ void VelLane::paint (juce::Graphics& g)
         const auto x = getStemX (note);
 
         if (x >= firstX && x <= lastX)
-            paintStem (g, note);
+            paintStemAt (g, note, x);
     }
 
     valueTag.paint (g);
@@ -237,33 +237,64 @@ void VelLane::paint (juce::Graphics& g)
     g.fillRect (0, 0, width, 1);
 }
 
-void VelLane::paintStem (juce::Graphics& g, const juce::ValueTree& noteTree)
+void VelLane::paintStem (juce::Graphics& g, const juce::ValueTree& note)
+{
+    paintStemAt (g, note, getStemX (note));
+}
+
+void VelLane::paintStemAt (juce::Graphics& g, const juce::ValueTree& noteTree, float x)
 {
     const Note note (noteTree);
-    const auto x = getStemX (noteTree);
     const auto h = (float) getHeight();
     const auto type = note.getType();
 
     if (type == Note::scoreNote && ! note.getUseSoundVel())
     {
+        // A vertical dashed line 1 pixel thick, dashes of 4 and gaps of 4 from the top down:
+        // drawn as rectangles, which is what the stroked dashes come to and far cheaper
+        // when a lane holds hundreds of them.
         const auto lineX = x + (float) (stemWidth / 2);
-        const float dashes[] = { 4.0f, 4.0f };
         g.setColour (unsetStemColour);
-        g.drawDashedLine ({ lineX, h * (1.0f - unsetVelocity / 127.0f), lineX, h }, dashes, 2, 1.0f);
+        for (auto top = h * (1.0f - unsetVelocity / 127.0f); top < h; top += 8.0f)
+            g.fillRect (juce::Rectangle<float> (lineX - 0.5f, top, 1.0f, juce::jmin (4.0f, h - top)));
         return;
     }
 
     const auto value = type == Note::scoreNote ? note.getSoundVel() : note.getVel();
     const auto s = utils::roundHalfToEvenToInt ((double) h * value / 127.0);
+
+    if (s <= 0)
+        return;
+
     const auto t = getHeight() - s;
     const auto left = utils::roundHalfToEvenToInt (x);
+    const auto right = left + stemWidth - 1;
 
+    // The picture is a shadow (left + 1, t + 1, stemWidth, s), the stem (left, t, stemWidth, s)
+    // over it and the stem's 1-pixel outline, all three opaque but the shadow. Only the pixels
+    // that stay visible are filled: the shadow's right column and bottom row, the stem inside
+    // its outline, and the outline. A dense lane paints a few thousand stems per frame.
     g.setColour (stemShadowColour);
-    g.fillRect (left + 1, t + 1, stemWidth, s);
-    g.setColour (type == Note::phantomNote ? phantomStemColour : noteStemColour);
-    g.fillRect (left, t, stemWidth, s);
+    g.fillRect (right + 1, t + 1, 1, s);
+    g.fillRect (left + 1, t + s, stemWidth - 1, 1);
+
+    if (s > 2)
+    {
+        g.setColour (type == Note::phantomNote ? phantomStemColour : noteStemColour);
+        g.fillRect (left + 1, t + 1, stemWidth - 2, s - 2);
+    }
+
     g.setColour (outlineColour);
-    g.drawRect (left, t, stemWidth, s, 1);
+    g.fillRect (left, t, stemWidth, 1);
+
+    if (s > 1)
+        g.fillRect (left, t + s - 1, stemWidth, 1);
+
+    if (s > 2)
+    {
+        g.fillRect (left, t + 1, 1, s - 2);
+        g.fillRect (right, t + 1, 1, s - 2);
+    }
 }
 
 //==============================================================================

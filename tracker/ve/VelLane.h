@@ -56,6 +56,8 @@ protected:
 
 private:
     float getStemX (const juce::ValueTree& note) const;
+    // paintStem for a stem whose x is known.
+    void paintStemAt (juce::Graphics& g, const juce::ValueTree& note, float x);
     bool isInStemColumn (const juce::ValueTree& note, float x) const;
     void setCursor (int cursorId);
 

@@ -5,7 +5,10 @@
 namespace tracker::ve
 {
 
-VelTab::VelTab() : gui::Tab (juce::Colour (0xffad286f)) {}
+VelTab::VelTab()
+    : gui::Tab (juce::Colour (0xffad286f))
+{
+}
 
 void VelTab::paintContent (juce::Graphics& g, juce::Rectangle<float> content)
 {

@@ -1,9 +1,24 @@
 #include "gui/Tab.h"
 
+#include "gui/Drawing.h"
+
 namespace gui
 {
+namespace
+{
+constexpr float cornerSize = 5.0f;
 
-Tab::Tab (juce::Colour tabColour) : colour (tabColour) {}
+// Square at the top, rounded at the bottom.
+void fillTabShape (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    fillRoundedRectangle (g, area, cornerSize, false, false, true, true);
+}
+} // namespace
+
+Tab::Tab (juce::Colour tabColour)
+    : colour (tabColour)
+{
+}
 
 void Tab::setState (int newState)
 {
@@ -16,8 +31,26 @@ void Tab::setState (int newState)
 
 void Tab::paint (juce::Graphics& g)
 {
-    g.fillAll (colour);
-    paintContent (g, getLocalBounds().toFloat());
+    const auto bounds = getLocalBounds().toFloat();
+    auto content = bounds;
+
+    g.setColour (colour);
+    fillTabShape (g, bounds);
+
+    g.setColour (juce::Colour (0x66000000));
+    drawRoundedRectangle (g, bounds, cornerSize, 1.0f, false, false, true, true);
+
+    if (state == 1)
+    {
+        const juce::Rectangle<float> face (bounds.getX() + 2.0f, bounds.getY() + 2.0f,
+                                           juce::jmax (bounds.getWidth() - 4.0f, 0.0f),
+                                           juce::jmax (bounds.getHeight() - 4.0f, 0.0f));
+        g.setColour (juce::Colour (0x66ffffff));
+        fillTabShape (g, face);
+        content = content.translated (1.0f, 1.0f);
+    }
+
+    paintContent (g, content);
 }
 
 void Tab::mouseDown (const juce::MouseEvent&)

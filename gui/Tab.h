@@ -5,7 +5,9 @@
 namespace gui
 {
 
-// A toggle tab: a press switches it between off (0) and on (1).
+// A toggle tab: a press switches it between off (0) and on (1). It is drawn in its colour
+// with square top corners and rounded bottom ones; while on, a light inner face shows and
+// the content moves one pixel right and down, as if pressed in.
 class Tab : public juce::Component
 {
 public:
@@ -15,10 +17,13 @@ public:
     // Calls stateChanged only when the state differs.
     void setState (int newState);
 
+    juce::Colour getTabColour() const noexcept { return colour; }
+
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
 
 protected:
+    // Paints the label into content.
     virtual void paintContent (juce::Graphics& g, juce::Rectangle<float> content) = 0;
     virtual void stateChanged (int newState) = 0;
 

@@ -127,6 +127,46 @@ protected:
         EXPECT_EQ (info.st_mode & 0777, 0600u);
     }
 
+    static bool xdotool (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { "xdotool" };
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        return process.start (command) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+    }
+
+    // The editor's window ("TSL") on the screen, once it is mapped.
+    struct ScreenArea
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    static std::optional<ScreenArea> findEditorWindow()
+    {
+        juce::ChildProcess process;
+        if (! process.start (juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name", "^TSL$", "getwindowgeometry", "--shell" }))
+            return std::nullopt;
+
+        const auto output = process.readAllProcessOutput();
+        if (process.getExitCode() != 0)
+            return std::nullopt;
+
+        const auto value = [&output] (const char* key) { return output.fromFirstOccurrenceOf (juce::String (key) + "=", false, false).upToFirstOccurrenceOf ("\n", false, false).getIntValue(); };
+        return ScreenArea { value ("X"), value ("Y"), value ("WIDTH"), value ("HEIGHT") };
+    }
+
+    // The "NOTE_VEL" lines the host plug-in has handled.
+    std::vector<std::string> noteVelLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& line : simulator->getMailbox().getHandledLines())
+            if (line.text.rfind ("NOTE_VEL|", 0) == 0)
+                lines.push_back (line.text);
+        return lines;
+    }
+
+    static void saveScreenshotOf (const juce::String& name) { tsl::test::saveScreenshot (name); }
+
     // Focuses the editor's window ("TSL") on the X server and types the keys there.
     static bool typeIntoEditorWindow (const juce::String& keys)
     {
@@ -270,6 +310,49 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
     expectInLog ("plug-in run (plug-in key F5, typed by Tessarel): handled G2:STOP|");
     EXPECT_EQ (readText (mailboxFile ("guestOutbox.txt")), "G2:STOP|\r\n");
     EXPECT_FALSE (mailbox().isPlaying());
+}
+
+TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
+{
+    finishTheWelcomeWizard();
+    startSibelius (sibeliusConnectHostVersion);
+
+    // The editor opens 600 x 400 at the mouse: keep it on the screen.
+    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    const auto window = findEditorWindow();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+    ASSERT_EQ (window->width, 600);
+    ASSERT_EQ (window->height, 400);
+
+    // The "Ve" tab in the bottom band shows the velocity lanes over the lower half of each
+    // track row. The lanes start at (100, 100) in the window and share 250 pixels: the
+    // cello's row is the second (y 125 to 250), its velocity lane the lower 62 pixels.
+    const auto mouse = [area = *window] (int x, int y, const char* action)
+    { return xdotool ({ "mousemove", juce::String (area.x + x), juce::String (area.y + y), action, "1" }); };
+    ASSERT_TRUE (mouse (90, 385, "click"));
+
+    // The cello's first chord (C3 and G3) stands at tick 0: its stems' column is x 100 to 120.
+    // Pressed at the lane's top row and dragged a little: one gesture, both notes loud.
+    const auto laneTop = 100 + 125 + 63;
+    ASSERT_TRUE (mouse (104, laneTop, "mousedown"));
+    ASSERT_TRUE (mouse (108, laneTop, "mouseup"));
+
+    ASSERT_TRUE (eventually ([&] { return ! noteVelLines().empty(); }, 5s)) << "no NOTE_VEL line reached Sibelius";
+    saveScreenshotOf ("velocity-drag");
+    const auto lines = noteVelLines();
+    ASSERT_EQ (lines.size(), 1u);
+
+    const auto records = juce::StringArray::fromTokens (juce::String (lines[0]).fromFirstOccurrenceOf ("|", false, false), ";", "");
+    ASSERT_EQ (records.size(), 2) << lines[0];
+    for (const auto& record : records)
+    {
+        SCOPED_TRACE (record.toStdString());
+        EXPECT_TRUE (record.startsWith ("1,1,")) << "track 1 (the cello), bar 1";
+        EXPECT_TRUE (record.endsWith (",T,127")) << "pressed at the top row: the loudest";
+    }
 }
 
 TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)

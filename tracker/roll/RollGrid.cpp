@@ -5,6 +5,7 @@
 #include "model/Rounding.h"
 #include "model/Score.h"
 #include "tracker/TrackerStateIdentifiers.h"
+#include "tracker/roll/NoteNameStamps.h"
 #include "tracker/roll/RollPort.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr juce::uint32 beatLineColour = 0x33000000;
 constexpr juce::uint32 outsideRegionColour = 0xcc000000;
 constexpr int bandHeight = 9;
 constexpr int nameFontStyle = 11;
+constexpr juce::uint32 nameColour = 0xddffffff;
 
 bool isBlackKey (int pitch)
 {
@@ -32,8 +34,10 @@ bool isBlackKey (int pitch)
         case 3:
         case 6:
         case 8:
-        case 10: return true;
-        default: return false;
+        case 10:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -122,9 +126,9 @@ _RollGrid::~_RollGrid()
 
     scoreTree.removeListener (&barWatcher);
     track.removeListener (this);
-
-    for (auto& noteObject : noteObjects)
-        getRoot().removeChild (noteObject.get());
+    // The note objects are not taken out of the root one by one (each removal scans all the
+    // root's children): the root goes with the canvas right after them and never reads its
+    // children while it is destroyed.
 }
 
 float _RollGrid::getScrollY() const { return port.getScrollY(); }
@@ -203,8 +207,10 @@ void _RollGrid::addNote (juce::ValueTree noteTree)
         added.setBaseColour (_RollNote::phantomColour);
 
     added.sequence = nextSequence++;
-    added.onSpanChanged = [this] (_RollNote& n) { noteSpanChanged (n); };
-    added.onEditedChanged = [this] (_RollNote& n) { noteEditedChanged (n); };
+    added.onSpanChanged = [this] (_RollNote& n)
+    { noteSpanChanged (n); };
+    added.onEditedChanged = [this] (_RollNote& n)
+    { noteEditedChanged (n); };
 
     noteObjects.push_back (std::move (noteObject));
     getRoot().addChild (&added);
@@ -300,7 +306,8 @@ void _RollGrid::ensureBars()
 
     // Global positions ascend unless the host sent a negative bar length.
     std::stable_sort (bars.begin(), bars.end(),
-                      [] (const BarEntry& a, const BarEntry& b) { return a.globalPos < b.globalPos; });
+                      [] (const BarEntry& a, const BarEntry& b)
+                      { return a.globalPos < b.globalPos; });
     barsValid = true;
 }
 
@@ -336,11 +343,12 @@ _RollGrid::IndexEntry _RollGrid::makeIndexEntry (_RollNote& noteObject) const
 
 void _RollGrid::unfile (_RollNote& noteObject)
 {
-    if (! noteObject.indexed)
+    if (!noteObject.indexed)
         return;
 
     auto it = std::lower_bound (noteIndex.begin(), noteIndex.end(), noteObject.indexStart,
-                                [] (const IndexEntry& e, juce::int64 t) { return startsBefore (e, t); });
+                                [] (const IndexEntry& e, juce::int64 t)
+                                { return startsBefore (e, t); });
 
     for (; it != noteIndex.end() && it->start == noteObject.indexStart; ++it)
     {
@@ -357,7 +365,7 @@ void _RollGrid::unfile (_RollNote& noteObject)
 
 void _RollGrid::noteSpanChanged (_RollNote& noteObject)
 {
-    if (! indexValid || noteObject.indexStale)
+    if (!indexValid || noteObject.indexStale)
         return;
 
     unfile (noteObject);
@@ -377,7 +385,7 @@ void _RollGrid::ensureNoteIndex()
 {
     ensureBars();
 
-    if (! indexValid)
+    if (!indexValid)
     {
         noteIndex.clear();
         noteIndex.reserve (noteObjects.size());
@@ -387,7 +395,8 @@ void _RollGrid::ensureNoteIndex()
             noteIndex.push_back (makeIndexEntry (*noteObject));
 
         std::sort (noteIndex.begin(), noteIndex.end(),
-                   [] (const IndexEntry& a, const IndexEntry& b) { return a.start < b.start; });
+                   [] (const IndexEntry& a, const IndexEntry& b)
+                   { return a.start < b.start; });
 
         for (auto& entry : noteIndex)
         {
@@ -406,12 +415,13 @@ void _RollGrid::ensureNoteIndex()
     if (removedFromIndex > 0)
     {
         noteIndex.erase (std::remove_if (noteIndex.begin(), noteIndex.end(),
-                                         [] (const IndexEntry& e) { return e.note == nullptr; }),
+                                         [] (const IndexEntry& e)
+                                         { return e.note == nullptr; }),
                          noteIndex.end());
         removedFromIndex = 0;
     }
 
-    if (! staleNotes.empty())
+    if (!staleNotes.empty())
     {
         const auto middle = (std::ptrdiff_t) noteIndex.size();
 
@@ -426,7 +436,8 @@ void _RollGrid::ensureNoteIndex()
         }
 
         staleNotes.clear();
-        const auto byStart = [] (const IndexEntry& a, const IndexEntry& b) { return a.start < b.start; };
+        const auto byStart = [] (const IndexEntry& a, const IndexEntry& b)
+        { return a.start < b.start; };
         std::sort (noteIndex.begin() + middle, noteIndex.end(), byStart);
         std::inplace_merge (noteIndex.begin(), noteIndex.begin() + middle, noteIndex.end(), byStart);
     }
@@ -441,7 +452,8 @@ void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vect
     const auto to = (juce::int64) std::ceil (toTicks);
 
     auto it = std::lower_bound (noteIndex.begin(), noteIndex.end(), from - longestNoteSpan,
-                                [] (const IndexEntry& e, juce::int64 t) { return startsBefore (e, t); });
+                                [] (const IndexEntry& e, juce::int64 t)
+                                { return startsBefore (e, t); });
 
     for (; it != noteIndex.end() && it->start <= to; ++it)
         if (it->note != nullptr && it->end >= from)
@@ -451,7 +463,8 @@ void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vect
     for (auto* noteObject : editedNotes)
         out.push_back (noteObject);
 
-    std::sort (out.begin(), out.end(), [] (const _RollNote* a, const _RollNote* b) { return a->sequence < b->sequence; });
+    std::sort (out.begin(), out.end(), [] (const _RollNote* a, const _RollNote* b)
+               { return a->sequence < b->sequence; });
     out.erase (std::unique (out.begin(), out.end()), out.end());
 }
 
@@ -482,7 +495,13 @@ void _RollGrid::paint (juce::Graphics& g)
         if (isBlackKey (pitch))
         {
             g.setColour (juce::Colour (blackKeyRowColour));
-            g.fillRect (0.0f, y, fw, zoomedRowHeight);
+            const juce::Rectangle<float> row (0.0f, y, fw, zoomedRowHeight);
+
+            // Whole-pixel rows take the renderer's integer path.
+            if (row == row.toNearestInt().toFloat())
+                g.fillRect (row.toNearestInt());
+            else
+                g.fillRect (row);
         }
 
         if (pitch % 12 == 4 || pitch % 12 == 11)
@@ -502,7 +521,8 @@ void _RollGrid::paint (juce::Graphics& g)
         const auto from = (juce::int64) std::floor (fromTicks);
         const auto to = (juce::int64) std::ceil (toTicks);
         auto it = std::lower_bound (bars.begin(), bars.end(), from - longestBar,
-                                    [] (const BarEntry& e, juce::int64 t) { return e.globalPos < t; });
+                                    [] (const BarEntry& e, juce::int64 t)
+                                    { return e.globalPos < t; });
 
         for (; it != bars.end() && it->globalPos <= to; ++it)
         {
@@ -536,10 +556,12 @@ void _RollGrid::paint (juce::Graphics& g)
 
     // 5. The notes met by the clip, in creation order.
     collectNotesBetween (fromTicks, toTicks, paintList);
-    const auto font = gui::getFont (nameFontStyle);
+
+    if (nameStamps == nullptr)
+        nameStamps = std::make_unique<NoteNameStamps> (gui::getFont (nameFontStyle), juce::Colour (nameColour));
 
     for (auto* noteObject : paintList)
-        noteObject->paintWithFont (g, font);
+        noteObject->paintWith (g, *nameStamps, &barPositions);
 
     lastPaintedNotes = paintList.size();
 
@@ -568,7 +590,7 @@ void _RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::Mouse
 {
     // Not passed on to the parent: with Ctrl or Shift the tracker zooms or scrolls
     // horizontally, hearing the wheel as a mouse listener of the track pane.
-    if (! event.mods.isShiftDown() && ! event.mods.isCtrlDown())
+    if (!event.mods.isShiftDown() && !event.mods.isCtrlDown())
     {
         const auto zoom = port.getZoom();
         const auto step = (float) utils::roundHalfToEven ((double) getHeight() / 5.0 / (double) zoom);

@@ -110,7 +110,10 @@ private:
     // Hears the score's bars, whose positions the note index and the bar list depend on.
     struct BarWatcher : public juce::ValueTree::Listener
     {
-        explicit BarWatcher (_RollGrid& g) : grid (g) {}
+        explicit BarWatcher (_RollGrid& g)
+            : grid (g)
+        {
+        }
         void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override;
         void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child) override;
         void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int) override;
@@ -157,6 +160,7 @@ private:
     juce::int64 longestNoteSpan = 0;
     std::vector<_RollNote*> editedNotes;
     std::vector<_RollNote*> paintList;
+    std::unique_ptr<NoteNameStamps> nameStamps;
 
     size_t lastPaintedNotes = 0;
     size_t lastPaintedBars = 0;

@@ -6,11 +6,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <unordered_map>
 
 namespace tracker::roll
 {
 
 class _IRollGrid;
+class NoteNameStamps;
 
 // What the editing tools do with a note object at the end of an edit.
 class _IRollNote
@@ -63,10 +65,15 @@ public:
     float getY() const override;
     float getHeight() const override;
     juce::Rectangle<float> getBounds() const override;
+    // The bounds in the note's own row, before a note out of view becomes a marker.
+    juce::Rectangle<float> getRowBounds() const;
     void paint (juce::Graphics& g) override;
-    // The same painting with a font chosen by the caller, so that a grid paints many notes
-    // without making the font for each.
-    void paintWithFont (juce::Graphics& g, const juce::Font& font);
+    // The same painting with the note names of the caller, so that a grid paints many notes
+    // without laying out their names each time.
+    // barPositions, when given, holds the global ticks of every bar by id (as the time port
+    // places them) so that a note is placed without looking up its bar in the score.
+    void paintWith (juce::Graphics& g, NoteNameStamps& names,
+                    const std::unordered_map<int, juce::int64>* barPositions = nullptr);
 
     // Ticks of the note's length as drawn (preview length while edited).
     int getDrawnLength() const;
@@ -88,6 +95,11 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void setEdited (bool shouldBeEdited);
+    template <typename Fields>
+    juce::Rectangle<float> getRowBounds (const Fields& fields,
+                                         const std::unordered_map<int, juce::int64>* barPositions) const;
+    float positionToX (int barId, int pos, const std::unordered_map<int, juce::int64>* barPositions) const;
+    juce::Rectangle<float> toMarker (juce::Rectangle<float> rowBounds) const;
 
     juce::ValueTree note;
     _IRollGrid& grid;

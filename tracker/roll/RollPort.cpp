@@ -7,7 +7,8 @@ namespace tracker::roll
 {
 
 //==============================================================================
-PianoRollKeyboard::PianoRollKeyboard (_IRollPort& portToUse) : port (portToUse)
+PianoRollKeyboard::PianoRollKeyboard (_IRollPort& portToUse)
+    : port (portToUse)
 {
     for (int pitch = 0; pitch < 128; ++pitch)
         (isBlackKey (pitch) ? blackKeys : whiteKeys).push_back (pitch);
@@ -21,8 +22,10 @@ bool PianoRollKeyboard::isBlackKey (int pitch) noexcept
         case 3:
         case 6:
         case 8:
-        case 10: return true;
-        default: return false;
+        case 10:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -41,7 +41,7 @@ public:
     explicit PianoRollKeyboard (_IRollPort& port);
 
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override { }
 
     static bool isBlackKey (int pitch) noexcept;
     // The name written on a key: only the C keys have one, "C" and the octave (pitch 60 is

@@ -13,7 +13,8 @@ using tracker::roll::_RollNote;
 // Channels may differ by one from rounding in the blend.
 void expectColourNear (juce::Colour actual, juce::Colour expected, const juce::String& what)
 {
-    const auto near = [] (int a, int b) { return std::abs (a - b) <= 1; };
+    const auto near = [] (int a, int b)
+    { return std::abs (a - b) <= 1; };
     EXPECT_TRUE (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
                  && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
         << what << ": " << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "model/Bar.h"
 #include "model/Track.h"
+#include "tracker/roll/RollNote.h"
+#include "tracker/timePort/ITimePort.h"
 #include "tracker/timePort/TimeCanvas.h"
 #include "tracker/tools/ToolsTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace tracker::roll
 {
@@ -34,6 +42,11 @@ public:
 };
 
 // The note area of one track's piano roll: pitch rows, bar/beat/grid lines, the notes.
+//
+// A track may hold hundreds of thousands of notes and a score thousands of bars, so painting
+// visits only what meets the clip: bars through a list sorted by global position, notes
+// through an index sorted by global start ticks. Both are rebuilt lazily; a note whose span
+// changes is re-filed at the next paint.
 class _RollGrid : public _IRollGrid,
                   public ToolCanvas,
                   public timePort::TimeCanvas1,
@@ -47,25 +60,112 @@ public:
     int getHeight() const override { return juce::Component::getHeight(); }
     int getWidth() const override { return juce::Component::getWidth(); }
     void collectSelection() override;
-    size_t getSelectionCount() const override { return 0; }
+    size_t getSelectionCount() const override { return selection.size(); }
     void deselectAll() override;
     float getZoomedRowHeight() const override;
     float getRowHeight() const override;
     float contentToScreenY (float y) const override;
     void repaintAll() override { repaint(); }
     Track getTrack() const override { return Track (track); }
-    int classifyRect (juce::Rectangle<float>) const override { return 1; }
+    int classifyRect (juce::Rectangle<float> rectangle) const override;
 
     // The number of note objects, one per NOTE of the track.
-    size_t getNumNoteObjects() const { return 0; }
+    size_t getNumNoteObjects() const { return noteObjects.size(); }
+    const std::vector<std::unique_ptr<_RollNote>>& getNoteObjects() const noexcept { return noteObjects; }
+    const std::vector<_RollNote*>& getSelection() const noexcept { return selection; }
+    // The note object of a NOTE tree, or nullptr.
+    _RollNote* findNoteObject (const juce::ValueTree& noteTree) const;
     // The mean pitch of the note objects rounded half to even; 60 without notes.
     int getMeanPitch() const;
 
+    void addNote (juce::ValueTree note);
+
     void paint (juce::Graphics& g) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+
+    // From this grid height on, notes outside the visible pitch range are shown as markers in
+    // black bands.
+    static constexpr int minBandsHeight = 80;
+
+    // How many note objects the last paint drew (for tests and measurements).
+    size_t getLastPaintedNoteCount() const noexcept { return lastPaintedNotes; }
+    size_t getLastPaintedBarCount() const noexcept { return lastPaintedBars; }
 
 private:
-    _IRollPort& rollPort;
+    struct IndexEntry
+    {
+        juce::int64 start = 0;
+        juce::int64 end = 0;
+        _RollNote* note = nullptr;
+    };
+
+    struct BarEntry
+    {
+        juce::int64 globalPos = 0;
+        juce::int64 length = 0;
+        Bar bar;
+    };
+
+    // Hears the score's bars, whose positions the note index and the bar list depend on.
+    struct BarWatcher : public juce::ValueTree::Listener
+    {
+        explicit BarWatcher (_RollGrid& g)
+            : grid (g)
+        {
+        }
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override;
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child) override;
+        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int) override;
+        void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
+        void valueTreeRedirected (juce::ValueTree&) override;
+        _RollGrid& grid;
+    };
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+
+    void removeNoteObject (const juce::ValueTree& noteTree);
+    void invalidateBars();
+    void ensureBars();
+    void ensureNoteIndex();
+    IndexEntry makeIndexEntry (_RollNote& note) const;
+    juce::int64 globalTicksOf (int barId, int pos) const;
+    void unfile (_RollNote& note);
+    void noteSpanChanged (_RollNote& note);
+    void noteEditedChanged (_RollNote& note);
+    // Notes that may meet the ticks from..to, in creation order.
+    void collectNotesBetween (double fromTicks, double toTicks, std::vector<_RollNote*>& out);
+
+    _IRollPort& port;
+    std::vector<std::unique_ptr<_RollNote>> noteObjects;
+    std::vector<_RollNote*> selection;
     juce::ValueTree track;
+    std::optional<timePort::GridSpec> gridSpec;
+
+    juce::ValueTree scoreTree;
+    BarWatcher barWatcher { *this };
+    juce::int64 nextSequence = 0;
+
+    bool barsValid = false;
+    std::vector<BarEntry> bars;
+    std::unordered_map<int, juce::int64> barPositions;
+    juce::int64 longestBar = 0;
+
+    bool indexValid = false;
+    std::vector<IndexEntry> noteIndex;
+    std::vector<_RollNote*> staleNotes;
+    size_t removedFromIndex = 0;
+    juce::int64 longestNoteSpan = 0;
+    std::vector<_RollNote*> editedNotes;
+    std::vector<_RollNote*> paintList;
+    std::unique_ptr<NoteNameStamps> nameStamps;
+
+    size_t lastPaintedNotes = 0;
+    size_t lastPaintedBars = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (_RollGrid)
 };
 
 } // namespace tracker::roll

@@ -1,41 +1,86 @@
 #include "tracker/roll/RollPort.h"
 
+#include "gui/Fonts.h"
 #include "tracker/TrackerStateIdentifiers.h"
 
 namespace tracker::roll
 {
 
 //==============================================================================
-_RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPortToUse, juce::ValueTree trackToUse)
-    : TimeCanvas1 (timePort)
-    , rollPort (rollPortToUse)
-    , track (std::move (trackToUse))
+PianoRollKeyboard::PianoRollKeyboard (_IRollPort& portToUse)
+    : port (portToUse)
 {
-    setOpaque (true);
+    for (int pitch = 0; pitch < 128; ++pitch)
+        (isBlackKey (pitch) ? blackKeys : whiteKeys).push_back (pitch);
 }
 
-_RollGrid::~_RollGrid() = default;
-
-float _RollGrid::getScrollY() const { return rollPort.getScrollY(); }
-void _RollGrid::collectSelection() {}
-void _RollGrid::deselectAll() {}
-float _RollGrid::getZoomedRowHeight() const { return rollPort.getZoomedRowHeight(); }
-float _RollGrid::getRowHeight() const { return 18.0f; }
-float _RollGrid::contentToScreenY (float y) const { return rollPort.contentToScreenY (y); }
-int _RollGrid::getMeanPitch() const { return 60; }
-
-void _RollGrid::paint (juce::Graphics& g)
+bool PianoRollKeyboard::isBlackKey (int pitch) noexcept
 {
-    g.fillAll (juce::Colour (0xffe6e6e6));
+    switch (pitch % 12)
+    {
+        case 1:
+        case 3:
+        case 6:
+        case 8:
+        case 10:
+            return true;
+        default:
+            return false;
+    }
 }
 
-//==============================================================================
-PianoRollKeyboard::PianoRollKeyboard (_IRollPort& portToUse) : port (portToUse) {}
+juce::String PianoRollKeyboard::keyLabel (int pitch)
+{
+    if (pitch % 12 != 0)
+        return {};
+
+    return "C" + juce::String (pitch / 12 - 1);
+}
 
 void PianoRollKeyboard::paint (juce::Graphics& g)
 {
+    const auto w = getWidth();
+    const auto fw = (float) w;
+    const auto rowHeight = port.getZoomedRowHeight();
+    const auto keyHeight = rowHeight * 12.0f / 7.0f;
+    const auto clip = g.getClipBounds().toFloat();
+
     g.fillAll (juce::Colours::black);
-    juce::ignoreUnused (port);
+    gui::setFont (g, 12);
+
+    for (size_t i = 0; i < whiteKeys.size(); ++i)
+    {
+        const auto pitch = whiteKeys[i];
+        const auto y = port.whiteKeyToY ((int) i);
+
+        if (y > clip.getBottom() || y + keyHeight < clip.getY())
+            continue;
+
+        const juce::Rectangle<float> key (-5.0f, y, fw + 4.0f, keyHeight);
+        g.setColour (juce::Colour (0xffeeeeee));
+        g.fillRoundedRectangle (key, 4.0f);
+        g.setColour (juce::Colour (0x33000000));
+        g.drawRoundedRectangle (key, 4.0f, 2.0f);
+
+        if (const auto label = keyLabel (pitch); label.isNotEmpty())
+        {
+            g.setColour (juce::Colour (0xff333333));
+            g.drawText (label, juce::Rectangle<float> (-5.0f, y, (float) (w - 1), keyHeight),
+                        juce::Justification::bottomRight, true);
+        }
+    }
+
+    g.setColour (juce::Colours::black);
+
+    for (const auto pitch : blackKeys)
+    {
+        const auto y = port.pitchToY (pitch);
+
+        if (y > clip.getBottom() || y + rowHeight < clip.getY())
+            continue;
+
+        g.fillRoundedRectangle (juce::Rectangle<float> (-5.0f, y, (float) (w / 2 + 5), rowHeight), 2.0f);
+    }
 }
 
 //==============================================================================
@@ -51,6 +96,7 @@ _RollPort::_RollPort (timePort::ITimePort& port, juce::ValueTree trackToUse, juc
     addAndMakeVisible (scrollBar);
     scrollBar.setRangeLimits (0.0, 128.0 * rowHeight, juce::dontSendNotification);
     trackerState.addListener (this);
+    setVerticalZoom ((float) (double) trackerState.getProperty (ids::verticalZoom, 0.0));
 }
 
 _RollPort::~_RollPort()
@@ -59,9 +105,22 @@ _RollPort::~_RollPort()
     scrollBar.removeListener (this);
 }
 
+float _RollPort::getMaxScrollY() const
+{
+    return juce::jmax (0.0f, rowHeight * 128.0f - (float) getHeight() / zoom);
+}
+
 void _RollPort::setScrollY (float y)
 {
-    scrollY = juce::jmax (0.0f, y);
+    scrollY = y < 0.0f ? 0.0f : juce::jmin (y, getMaxScrollY());
+    updateScrollBar();
+}
+
+void _RollPort::updateScrollBar()
+{
+    // The bar keeps the span inside its limits; a span longer than the limits shows them all.
+    const auto span = juce::jmax (0.0, (double) getHeight() / (double) zoom);
+    scrollBar.setCurrentRange (scrollY, span, juce::dontSendNotification);
 }
 
 float _RollPort::whiteKeyToY (int index) const
@@ -71,21 +130,42 @@ float _RollPort::whiteKeyToY (int index) const
 
 void _RollPort::setVerticalZoom (float z)
 {
-    zoom = z == 0.0f ? 1.0f : z;
+    if (z == 0.0f)
+        z = 1.0f;
+
+    // The content y at the vertical middle stays in place.
+    const auto h = (float) getHeight();
+    const auto target = h * 0.5f / zoom + scrollY - h * 0.5f / z;
+    zoom = z;
+    setScrollY (target);
+    scrollBar.setSingleStepSize (h / zoom * 0.25f);
 }
 
-void _RollPort::centreOnNotes() {}
+void _RollPort::centreOnNotes()
+{
+    const auto h = (float) getHeight();
+    const auto y = pitchToY (grid.getMeanPitch());
+    auto s = screenToContentY (getZoomedRowHeight() * 0.5f + y - h * 0.5f);
+    s = juce::jmin (juce::jmax (s, 0.0f), getZoomedRowHeight() * 128.0f);
+    scrollBar.setCurrentRange (s, scrollBar.getCurrentRangeSize(), juce::sendNotificationAsync);
+}
 
 void _RollPort::resized()
 {
     grid.setBounds (0, 0, getWidth() - 20, getHeight());
     scrollBar.setBounds (getWidth() - 20, 0, 20, getHeight());
+    // A new height changes the span shown and the furthest scroll.
+    setScrollY (scrollY);
+    scrollBar.setSingleStepSize ((float) getHeight() / zoom * 0.25f);
 }
 
 void _RollPort::paintOverChildren (juce::Graphics& g)
 {
     g.setColour (juce::Colours::black);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
+
+    if (paintOver)
+        paintOver (g);
 }
 
 void _RollPort::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
@@ -99,7 +179,7 @@ void _RollPort::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
 {
     if (tree == trackerState && property == ids::verticalZoom)
     {
-        setVerticalZoom ((float) tree.getProperty (property));
+        setVerticalZoom ((float) (double) tree.getProperty (property));
         repaint();
     }
 }

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace tracker::timePort
 {
 class ITimePort;
@@ -23,6 +25,8 @@ public:
     virtual void setScrollY (float y) = 0;
     virtual float getZoom() const = 0;
     virtual float getZoomedRowHeight() const = 0;
+    // The unzoomed height of one pitch row.
+    virtual float getRowHeight() const { return 18.0f; }
     virtual float contentToScreenY (float y) const = 0;
     virtual float screenToContentY (float y) const = 0;
     virtual float pitchToY (int pitch) const = 0;
@@ -37,8 +41,16 @@ public:
     explicit PianoRollKeyboard (_IRollPort& port);
 
     void paint (juce::Graphics& g) override;
+    void resized() override { }
+
+    static bool isBlackKey (int pitch) noexcept;
+    // The name written on a key: only the C keys have one, "C" and the octave (pitch 60 is
+    // "C4"); the empty text for the other keys.
+    static juce::String keyLabel (int pitch);
 
 private:
+    std::vector<int> blackKeys;
+    std::vector<int> whiteKeys;
     _IRollPort& port;
 };
 
@@ -58,6 +70,7 @@ public:
     void setScrollY (float y) override;
     float getZoom() const override { return zoom; }
     float getZoomedRowHeight() const override { return zoom * rowHeight; }
+    float getRowHeight() const override { return rowHeight; }
     float contentToScreenY (float y) const override { return (y - scrollY) * zoom; }
     float screenToContentY (float y) const override { return y / zoom + scrollY; }
     float pitchToY (int pitch) const override { return contentToScreenY ((float) (127 - pitch) * rowHeight); }
@@ -74,7 +87,12 @@ public:
     void resized() override;
     void paintOverChildren (juce::Graphics& g) override;
 
+    // The highest scrollY for the port's height and zoom: the bottom row stays at the bottom.
+    float getMaxScrollY() const;
+
 private:
+    void updateScrollBar();
+
     void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 

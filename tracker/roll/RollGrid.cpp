@@ -1,0 +1,603 @@
+#include "tracker/roll/RollGrid.h"
+
+#include "gui/Fonts.h"
+#include "model/Identifiers.h"
+#include "model/Rounding.h"
+#include "model/Score.h"
+#include "tracker/TrackerStateIdentifiers.h"
+#include "tracker/roll/NoteNameStamps.h"
+#include "tracker/roll/RollPort.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tracker::roll
+{
+
+namespace
+{
+constexpr juce::uint32 rowColour = 0xffe6e6e6;
+constexpr juce::uint32 blackKeyRowColour = 0xffaca1b2;
+constexpr juce::uint32 octaveLineColour = 0xff808080;
+constexpr juce::uint32 barLineColour = 0xff666666;
+constexpr juce::uint32 beatLineColour = 0x33000000;
+constexpr juce::uint32 outsideRegionColour = 0xcc000000;
+constexpr int bandHeight = 9;
+constexpr int nameFontStyle = 11;
+constexpr juce::uint32 nameColour = 0xddffffff;
+
+bool isBlackKey (int pitch)
+{
+    switch (((pitch % 12) + 12) % 12)
+    {
+        case 1:
+        case 3:
+        case 6:
+        case 8:
+        case 10:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool startsBefore (const auto& entry, juce::int64 ticks)
+{
+    return entry.start < ticks;
+}
+} // namespace
+
+//==============================================================================
+void _RollGrid::BarWatcher::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree.hasType (::ids::BAR))
+        grid.invalidateBars();
+}
+
+void _RollGrid::BarWatcher::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+{
+    if (child.hasType (::ids::BAR) || child.hasType (::ids::BARLIST))
+        grid.invalidateBars();
+}
+
+void _RollGrid::BarWatcher::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+{
+    if (child.hasType (::ids::BAR) || child.hasType (::ids::BARLIST))
+        grid.invalidateBars();
+}
+
+void _RollGrid::BarWatcher::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
+{
+    if (parent.hasType (::ids::BARLIST))
+        grid.invalidateBars();
+}
+
+void _RollGrid::BarWatcher::valueTreeRedirected (juce::ValueTree&)
+{
+    grid.invalidateBars();
+}
+
+//==============================================================================
+_RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce::ValueTree trackToUse)
+    : TimeCanvas1 (timePort)
+    , port (rollPort)
+    , track (std::move (trackToUse))
+{
+    setOpaque (true);
+    track.addListener (this);
+
+    if (auto* score = timePort.getScore())
+    {
+        scoreTree = score->getTree();
+        scoreTree.addListener (&barWatcher);
+    }
+
+    // Bars first, then NOTELIST order within a bar; a note whose bar has no track bar gets
+    // no note object here.
+    std::map<int, std::vector<juce::ValueTree>> notesByBar;
+
+    for (const auto& noteTree : Track (track).getNoteList())
+        if (noteTree.hasType (::ids::NOTE))
+            notesByBar[Note (noteTree).getBarId()].push_back (noteTree);
+
+    for (const auto& trackBar : Track (track).getTrackBarList())
+    {
+        const auto found = notesByBar.find ((int) trackBar.getProperty (::ids::barId));
+
+        if (found == notesByBar.end())
+            continue;
+
+        for (auto& noteTree : found->second)
+            addNote (noteTree);
+
+        notesByBar.erase (found);
+    }
+
+    gridSpec = timePort.getGrid();
+
+    if (gridSpec.has_value() && gridSpec->snapProps.isValid())
+        gridSpec->snapProps.addListener (this);
+}
+
+_RollGrid::~_RollGrid()
+{
+    if (gridSpec.has_value() && gridSpec->snapProps.isValid())
+        gridSpec->snapProps.removeListener (this);
+
+    scoreTree.removeListener (&barWatcher);
+    track.removeListener (this);
+    // The note objects are not taken out of the root one by one (each removal scans all the
+    // root's children): the root goes with the canvas right after them and never reads its
+    // children while it is destroyed.
+}
+
+float _RollGrid::getScrollY() const { return port.getScrollY(); }
+float _RollGrid::getZoomedRowHeight() const { return port.getZoomedRowHeight(); }
+float _RollGrid::contentToScreenY (float y) const { return port.contentToScreenY (y); }
+
+float _RollGrid::getRowHeight() const { return port.getRowHeight(); }
+
+int _RollGrid::classifyRect (juce::Rectangle<float> r) const
+{
+    const auto h = (float) getHeight();
+
+    if (getHeight() < minBandsHeight)
+        return 1;
+
+    if (r.getY() + r.getHeight() < 4.5f)
+        return 0;
+
+    if (r.getY() > h - 4.5f)
+        return 2;
+
+    return 1;
+}
+
+void _RollGrid::collectSelection()
+{
+    selection.clear();
+
+    for (auto& noteObject : noteObjects)
+        if (Note (noteObject->getNote()).getSelected())
+            selection.push_back (noteObject.get());
+}
+
+void _RollGrid::deselectAll()
+{
+    for (auto& noteObject : noteObjects)
+    {
+        Note n (noteObject->getNote());
+
+        if (n.getSelected())
+            n.setSelected (false);
+    }
+
+    selection.clear();
+}
+
+_RollNote* _RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
+{
+    // Searched from the end: lists are mostly emptied from their last child.
+    for (auto it = noteObjects.rbegin(); it != noteObjects.rend(); ++it)
+        if ((*it)->getNote() == noteTree)
+            return it->get();
+
+    return nullptr;
+}
+
+int _RollGrid::getMeanPitch() const
+{
+    if (noteObjects.empty())
+        return 60;
+
+    juce::int64 sum = 0;
+
+    for (auto& noteObject : noteObjects)
+        sum += Note (noteObject->getNote()).getPitch();
+
+    return utils::roundHalfToEvenToInt ((double) sum / (double) noteObjects.size());
+}
+
+void _RollGrid::addNote (juce::ValueTree noteTree)
+{
+    auto noteObject = std::make_unique<_RollNote> (getPort(), *this, std::move (noteTree));
+    auto& added = *noteObject;
+
+    if (Note (added.getNote()).isPhantom())
+        added.setBaseColour (_RollNote::phantomColour);
+
+    added.sequence = nextSequence++;
+    added.onSpanChanged = [this] (_RollNote& n)
+    { noteSpanChanged (n); };
+    added.onEditedChanged = [this] (_RollNote& n)
+    { noteEditedChanged (n); };
+
+    noteObjects.push_back (std::move (noteObject));
+    getRoot().addChild (&added);
+
+    if (indexValid)
+    {
+        added.indexStale = true;
+        staleNotes.push_back (&added);
+    }
+}
+
+void _RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
+{
+    auto* noteObject = findNoteObject (noteTree);
+
+    if (noteObject == nullptr)
+        return;
+
+    getRoot().removeChild (noteObject);
+    selection.erase (std::remove (selection.begin(), selection.end(), noteObject), selection.end());
+    editedNotes.erase (std::remove (editedNotes.begin(), editedNotes.end(), noteObject), editedNotes.end());
+
+    if (noteObject->indexStale)
+        staleNotes.erase (std::remove (staleNotes.begin(), staleNotes.end(), noteObject), staleNotes.end());
+
+    unfile (*noteObject);
+
+    for (auto it = noteObjects.end(); it != noteObjects.begin();)
+    {
+        --it;
+
+        if (it->get() == noteObject)
+        {
+            noteObjects.erase (it);
+            break;
+        }
+    }
+}
+
+void _RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree.hasType (::ids::NOTE) || tree.hasType (::ids::SNAPPROPS))
+        repaintAll();
+}
+
+void _RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+{
+    if (child.hasType (::ids::NOTE))
+        addNote (child);
+}
+
+void _RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+{
+    if (child.hasType (::ids::NOTE))
+    {
+        removeNoteObject (child);
+    }
+    else if (child.hasType (::ids::NOTELIST))
+    {
+        // The whole list went (the track was emptied): its notes go with it.
+        for (int i = child.getNumChildren(); --i >= 0;)
+            removeNoteObject (child.getChild (i));
+    }
+}
+
+//==============================================================================
+void _RollGrid::invalidateBars()
+{
+    barsValid = false;
+    indexValid = false;
+}
+
+void _RollGrid::ensureBars()
+{
+    if (barsValid)
+        return;
+
+    bars.clear();
+    barPositions.clear();
+    longestBar = 0;
+
+    if (scoreTree.isValid())
+    {
+        for (const auto& barTree : scoreTree.getChildWithName (::ids::BARLIST))
+        {
+            Bar bar (barTree);
+            BarEntry entry { bar.getGlobalPos(), bar.getLength(), bar };
+            longestBar = juce::jmax (longestBar, entry.length);
+            barPositions.emplace (bar.getId(), entry.globalPos);
+            bars.push_back (std::move (entry));
+        }
+    }
+
+    // Global positions ascend unless the host sent a negative bar length.
+    std::stable_sort (bars.begin(), bars.end(),
+                      [] (const BarEntry& a, const BarEntry& b)
+                      { return a.globalPos < b.globalPos; });
+    barsValid = true;
+}
+
+juce::int64 _RollGrid::globalTicksOf (int barId, int pos) const
+{
+    // As the time port places a position: a missing bar puts it at tick 0.
+    const auto found = barPositions.find (barId);
+
+    if (found == barPositions.end())
+        return 0;
+
+    return juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                      found->second + pos);
+}
+
+_RollGrid::IndexEntry _RollGrid::makeIndexEntry (_RollNote& noteObject) const
+{
+    const Note n (noteObject.getNote());
+    const auto written = globalTicksOf (n.getBarId(), n.getPos());
+    auto start = written;
+    auto end = written + juce::jmax (0, n.getDur());
+
+    if (n.isScoreNote())
+    {
+        // The sound span, and the written span, which a shifted note also draws.
+        const auto sounding = globalTicksOf (n.getBarId(), n.getSoundPos());
+        start = juce::jmin (start, sounding);
+        end = juce::jmax (end, sounding + juce::jmax (0, n.getSoundDur()));
+    }
+
+    return { start, end, &noteObject };
+}
+
+void _RollGrid::unfile (_RollNote& noteObject)
+{
+    if (!noteObject.indexed)
+        return;
+
+    auto it = std::lower_bound (noteIndex.begin(), noteIndex.end(), noteObject.indexStart,
+                                [] (const IndexEntry& e, juce::int64 t)
+                                { return startsBefore (e, t); });
+
+    for (; it != noteIndex.end() && it->start == noteObject.indexStart; ++it)
+    {
+        if (it->note == &noteObject)
+        {
+            it->note = nullptr;
+            ++removedFromIndex;
+            break;
+        }
+    }
+
+    noteObject.indexed = false;
+}
+
+void _RollGrid::noteSpanChanged (_RollNote& noteObject)
+{
+    if (!indexValid || noteObject.indexStale)
+        return;
+
+    unfile (noteObject);
+    noteObject.indexStale = true;
+    staleNotes.push_back (&noteObject);
+}
+
+void _RollGrid::noteEditedChanged (_RollNote& noteObject)
+{
+    editedNotes.erase (std::remove (editedNotes.begin(), editedNotes.end(), &noteObject), editedNotes.end());
+
+    if (noteObject.isEdited())
+        editedNotes.push_back (&noteObject);
+}
+
+void _RollGrid::ensureNoteIndex()
+{
+    ensureBars();
+
+    if (!indexValid)
+    {
+        noteIndex.clear();
+        noteIndex.reserve (noteObjects.size());
+        longestNoteSpan = 0;
+
+        for (auto& noteObject : noteObjects)
+            noteIndex.push_back (makeIndexEntry (*noteObject));
+
+        std::sort (noteIndex.begin(), noteIndex.end(),
+                   [] (const IndexEntry& a, const IndexEntry& b)
+                   { return a.start < b.start; });
+
+        for (auto& entry : noteIndex)
+        {
+            longestNoteSpan = juce::jmax (longestNoteSpan, entry.end - entry.start);
+            entry.note->indexStart = entry.start;
+            entry.note->indexed = true;
+            entry.note->indexStale = false;
+        }
+
+        staleNotes.clear();
+        removedFromIndex = 0;
+        indexValid = true;
+        return;
+    }
+
+    if (removedFromIndex > 0)
+    {
+        noteIndex.erase (std::remove_if (noteIndex.begin(), noteIndex.end(),
+                                         [] (const IndexEntry& e)
+                                         { return e.note == nullptr; }),
+                         noteIndex.end());
+        removedFromIndex = 0;
+    }
+
+    if (!staleNotes.empty())
+    {
+        const auto middle = (std::ptrdiff_t) noteIndex.size();
+
+        for (auto* noteObject : staleNotes)
+        {
+            const auto entry = makeIndexEntry (*noteObject);
+            longestNoteSpan = juce::jmax (longestNoteSpan, entry.end - entry.start);
+            noteObject->indexStart = entry.start;
+            noteObject->indexed = true;
+            noteObject->indexStale = false;
+            noteIndex.push_back (entry);
+        }
+
+        staleNotes.clear();
+        const auto byStart = [] (const IndexEntry& a, const IndexEntry& b)
+        { return a.start < b.start; };
+        std::sort (noteIndex.begin() + middle, noteIndex.end(), byStart);
+        std::inplace_merge (noteIndex.begin(), noteIndex.begin() + middle, noteIndex.end(), byStart);
+    }
+}
+
+void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vector<_RollNote*>& out)
+{
+    ensureNoteIndex();
+    out.clear();
+
+    const auto from = (juce::int64) std::floor (fromTicks);
+    const auto to = (juce::int64) std::ceil (toTicks);
+
+    auto it = std::lower_bound (noteIndex.begin(), noteIndex.end(), from - longestNoteSpan,
+                                [] (const IndexEntry& e, juce::int64 t)
+                                { return startsBefore (e, t); });
+
+    for (; it != noteIndex.end() && it->start <= to; ++it)
+        if (it->note != nullptr && it->end >= from)
+            out.push_back (it->note);
+
+    // Edited notes are drawn at their preview span, wherever that is.
+    for (auto* noteObject : editedNotes)
+        out.push_back (noteObject);
+
+    std::sort (out.begin(), out.end(), [] (const _RollNote* a, const _RollNote* b)
+               { return a->sequence < b->sequence; });
+    out.erase (std::unique (out.begin(), out.end()), out.end());
+}
+
+//==============================================================================
+void _RollGrid::paint (juce::Graphics& g)
+{
+    auto& timePort = getPort();
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto fw = (float) w;
+    const auto fh = (float) h;
+    const auto clip = g.getClipBounds();
+    const auto rowHeight = getRowHeight();
+    const auto zoomedRowHeight = getZoomedRowHeight();
+
+    // 1. Pitch rows.
+    g.fillAll (juce::Colour (rowColour));
+
+    for (int i = 0; i < 128; ++i)
+    {
+        const auto y = contentToScreenY ((float) i * rowHeight);
+
+        if (y > (float) clip.getBottom() || y + zoomedRowHeight < (float) clip.getY())
+            continue;
+
+        const auto pitch = 127 - i;
+
+        if (isBlackKey (pitch))
+        {
+            g.setColour (juce::Colour (blackKeyRowColour));
+            const juce::Rectangle<float> row (0.0f, y, fw, zoomedRowHeight);
+
+            // Whole-pixel rows take the renderer's integer path.
+            if (row == row.toNearestInt().toFloat())
+                g.fillRect (row.toNearestInt());
+            else
+                g.fillRect (row);
+        }
+
+        if (pitch % 12 == 4 || pitch % 12 == 11)
+        {
+            g.setColour (juce::Colour (octaveLineColour));
+            g.fillRect (0.0f, y, fw, 1.0f);
+        }
+    }
+
+    // 2. Bars met by the clip, with their beat and grid lines.
+    ensureBars();
+    const auto fromTicks = (double) timePort.floatXToTicks ((float) clip.getX() - 8.0f);
+    const auto toTicks = (double) timePort.floatXToTicks ((float) clip.getRight() + 2.0f);
+    lastPaintedBars = 0;
+
+    {
+        const auto from = (juce::int64) std::floor (fromTicks);
+        const auto to = (juce::int64) std::ceil (toTicks);
+        auto it = std::lower_bound (bars.begin(), bars.end(), from - longestBar,
+                                    [] (const BarEntry& e, juce::int64 t)
+                                    { return e.globalPos < t; });
+
+        for (; it != bars.end() && it->globalPos <= to; ++it)
+        {
+            if (it->globalPos + juce::jmax<juce::int64> (0, it->length) < from)
+                continue;
+
+            const auto x = timePort.ticksToX ((int) it->globalPos);
+            g.setColour (juce::Colour (barLineColour));
+            g.fillRect (x, 0.0f, 1.0f, fh);
+            timePort.paintBeatLines (g, it->bar, juce::Colour (beatLineColour), fh, 0.0f);
+            timePort.paintGrid (g, it->bar, fh);
+            ++lastPaintedBars;
+        }
+    }
+
+    // 3. The end of the score.
+    g.setColour (juce::Colour (barLineColour));
+    g.fillRect (timePort.getScoreEndX(), 0.0f, 2.0f, fh);
+
+    // 4. Bands for the notes out of view.
+    const auto withBands = h >= minBandsHeight;
+
+    if (withBands)
+    {
+        g.setColour (juce::Colours::black);
+        g.fillRect (0, 0, w, bandHeight);
+        g.fillRect (0, h - bandHeight, w, bandHeight);
+        g.saveState();
+        g.reduceClipRegion (0, 2, w, h - 4);
+    }
+
+    // 5. The notes met by the clip, in creation order.
+    collectNotesBetween (fromTicks, toTicks, paintList);
+
+    if (nameStamps == nullptr)
+        nameStamps = std::make_unique<NoteNameStamps> (gui::getFont (nameFontStyle), juce::Colour (nameColour));
+
+    for (auto* noteObject : paintList)
+        noteObject->paintWith (g, *nameStamps, &barPositions);
+
+    lastPaintedNotes = paintList.size();
+
+    // 6.
+    if (withBands)
+        g.restoreState();
+
+    // 7. Outside the active region.
+    g.setColour (juce::Colour (outsideRegionColour));
+    const auto regionStart = timePort.getRegionStartX();
+    const auto regionEnd = timePort.getRegionEndX();
+
+    if (regionStart > 0.0f)
+        g.fillRect (0.0f, 0.0f, regionStart, fh);
+
+    if (regionEnd < fw)
+        g.fillRect (regionEnd, 0.0f, fw - regionEnd, fh);
+
+    // 8. A shadow along the top.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
+                                             0.0f, 8.0f, false));
+    g.fillRect (0, 0, w, 8);
+}
+
+void _RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    // Not passed on to the parent: with Ctrl or Shift the tracker zooms or scrolls
+    // horizontally, hearing the wheel as a mouse listener of the track pane.
+    if (!event.mods.isShiftDown() && !event.mods.isCtrlDown())
+    {
+        const auto zoom = port.getZoom();
+        const auto step = (float) utils::roundHalfToEven ((double) getHeight() / 5.0 / (double) zoom);
+        port.setScrollY (wheel.deltaY > 0.0f ? port.getScrollY() - step : port.getScrollY() + step);
+    }
+
+    port.repaintAll();
+}
+
+} // namespace tracker::roll

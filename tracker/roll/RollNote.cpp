@@ -1,0 +1,428 @@
+#include "tracker/roll/RollNote.h"
+
+#include "gui/Fonts.h"
+#include "model/Identifiers.h"
+#include "model/ModelAccessors.h"
+#include "model/midi/MidiNames.h"
+#include "tracker/roll/NoteNameStamps.h"
+#include "tracker/roll/RollGrid.h"
+#include "tracker/timePort/ITimePort.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tracker::roll
+{
+
+namespace
+{
+constexpr juce::uint32 selectionColour = 0xff3fa9f5;
+constexpr juce::uint32 selectionFill = 0x990065a3;
+constexpr juce::uint32 borderColour = 0xcc000000;
+constexpr juce::uint32 editedColour = 0xff008000;
+constexpr juce::uint32 editedBorderColour = 0xff00ff00;
+constexpr juce::uint32 writtenBarColour = 0x66000000;
+constexpr juce::uint32 nameColour = 0xddffffff;
+constexpr int nameFontStyle = 11;
+
+// Halves to even, as the default floating-point rounding mode rounds.
+float roundToEven (float v)
+{
+    return std::nearbyint (v);
+}
+
+// The NOTE's properties a note object is drawn from, read once per use.
+struct NoteFields
+{
+    explicit NoteFields (const juce::ValueTree& t)
+        : type (property::getInt (t, ::ids::type))
+        , barId (property::getInt (t, ::ids::barId))
+        , pos (property::getInt (t, ::ids::pos))
+        , dur (property::getInt (t, ::ids::dur))
+        , pitch (property::getInt (t, ::ids::pitch))
+        , soundDelta (property::getInt (t, ::ids::soundDelta))
+        , soundDur (property::getInt (t, ::ids::soundDur))
+        , useSoundDelta (property::getBool (t, ::ids::useSoundDelta))
+        , useSoundDur (property::getBool (t, ::ids::useSoundDur))
+    {
+        if (type != Note::scoreNote && type != Note::phantomNote)
+            type = Note::neither;
+    }
+
+    bool isScoreNote() const noexcept { return type == Note::scoreNote; }
+
+    // Where the note plays: a score note's "soundDelta" counts whether or not it is used.
+    int drawnStart() const noexcept
+    {
+        if (!isScoreNote())
+            return pos;
+
+        return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                                (juce::int64) pos + soundDelta);
+    }
+
+    int drawnLength() const noexcept { return isScoreNote() && useSoundDur ? soundDur : dur; }
+
+    bool isShifted() const noexcept
+    {
+        return isScoreNote() && ((useSoundDelta && soundDelta != 0) || (useSoundDur && soundDur != dur));
+    }
+
+    int type;
+    int barId, pos, dur, pitch, soundDelta, soundDur;
+    bool useSoundDelta, useSoundDur;
+};
+
+bool isWholePixels (juce::Rectangle<float> r)
+{
+    return r == r.toNearestInt().toFloat();
+}
+
+// Whole-pixel rectangles take the renderer's integer path.
+void fillArea (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    if (isWholePixels (r))
+        g.fillRect (r.toNearestInt());
+    else
+        g.fillRect (r);
+}
+
+// Each channel moved towards white: 255 - (255 - c) * 0.7692308, truncated.
+juce::Colour lightened (juce::Colour c)
+{
+    const auto towardsWhite = [] (juce::uint8 channel)
+    { return (juce::uint8) (255 - (int) ((float) (255 - channel) * 0.7692308f)); };
+
+    return juce::Colour (towardsWhite (c.getRed()), towardsWhite (c.getGreen()), towardsWhite (c.getBlue()),
+                         c.getAlpha());
+}
+
+// The outline of (r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1) as a rounded rectangle of corner
+// size 1 and line thickness 1. On whole pixels that is a one-pixel frame whose corner pixels
+// are a little more than half covered, drawn here without building a path.
+void drawBorder (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
+{
+    g.setColour (colour);
+
+    if (!isWholePixels (r) || r.getWidth() < 3.0f || r.getHeight() < 3.0f)
+    {
+        g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
+                                  juce::jmax (r.getHeight() - 1.0f, 0.0f) },
+                                1.0f, 1.0f);
+        return;
+    }
+
+    const auto b = r.toNearestInt();
+    const auto x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    g.fillRect (x + 1, y, w - 2, 1);
+    g.fillRect (x + 1, y + h - 1, w - 2, 1);
+    g.fillRect (x, y + 1, 1, h - 2);
+    g.fillRect (x + w - 1, y + 1, 1, h - 2);
+
+    g.setColour (colour.withMultipliedAlpha (0.553f));
+    g.fillRect (x, y, 1, 1);
+    g.fillRect (x + w - 1, y, 1, 1);
+    g.fillRect (x, y + h - 1, 1, 1);
+    g.fillRect (x + w - 1, y + h - 1, 1, 1);
+}
+
+// A marker: r filled as a rounded rectangle of corner size 2. On whole pixels the corner
+// pixels are a third covered and their neighbours nearly full, drawn here without a path.
+void fillMarker (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
+{
+    g.setColour (colour);
+
+    if (!isWholePixels (r) || r.getWidth() < 4.0f || r.getHeight() < 4.0f)
+    {
+        g.fillRoundedRectangle (r, 2.0f);
+        return;
+    }
+
+    const auto b = r.toNearestInt();
+    const auto x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    g.fillRect (x + 1, y, w - 2, h);
+    g.fillRect (x, y + 1, 1, h - 2);
+    g.fillRect (x + w - 1, y + 1, 1, h - 2);
+
+    g.setColour (colour.withMultipliedAlpha (0.333f));
+    g.fillRect (x, y, 1, 1);
+    g.fillRect (x + w - 1, y, 1, 1);
+    g.fillRect (x, y + h - 1, 1, 1);
+    g.fillRect (x + w - 1, y + h - 1, 1, 1);
+}
+} // namespace
+
+_RollNote::_RollNote (timePort::ITimePort& timePort, _IRollGrid& gridToUse, juce::ValueTree noteToUse)
+    : TimeObject (&timePort)
+    , note (std::move (noteToUse))
+    , grid (gridToUse)
+    , colour (grid.getTrack().getColor())
+{
+    note.addListener (this);
+}
+
+_RollNote::~_RollNote()
+{
+    note.removeListener (this);
+    masterReference.clear();
+}
+
+void _RollNote::setBaseColour (juce::uint32 argb)
+{
+    colour = argb;
+    shadeVelocity = -1;
+}
+
+float _RollNote::lightnessForVelocity (int velocity) noexcept
+{
+    return 0.35f + 0.55f * (float) (127 - velocity) / 127.0f;
+}
+
+juce::Colour _RollNote::getShade() const
+{
+    const auto velocity = property::getBool (note, ::ids::useSoundVel) ? property::getInt (note, ::ids::soundVel) : 64;
+
+    if (velocity != shadeVelocity)
+    {
+        shade = juce::Colour (colour).withLightness (lightnessForVelocity (velocity));
+        shadeVelocity = velocity;
+    }
+
+    return shade;
+}
+
+void _RollNote::captureNoteSpan()
+{
+    const Note n (note);
+    previewBarId = n.getBarId();
+    previewStart = n.isScoreNote() ? n.getSoundPos() : n.getPos();
+    previewLength = juce::jmax (1, n.isScoreNote() ? n.getSoundDur() : n.getDur());
+    setEdited (true);
+}
+
+void _RollNote::setPreviewSpan (int barId, int start, int newLength)
+{
+    previewBarId = barId;
+    previewStart = start;
+    previewLength = juce::jmax (1, newLength);
+}
+
+void _RollNote::clearEdited()
+{
+    setEdited (false);
+}
+
+void _RollNote::setEdited (bool shouldBeEdited)
+{
+    if (edited == shouldBeEdited)
+        return;
+
+    edited = shouldBeEdited;
+
+    if (onEditedChanged)
+        onEditedChanged (*this);
+}
+
+void _RollNote::applyPreviewSpan()
+{
+    Note n (note);
+
+    if (n.isScoreNote())
+    {
+        n.setSoundDur (previewLength);
+        n.setSoundStart (previewStart);
+    }
+    else
+    {
+        n.setPos (previewStart);
+        n.setDur (previewLength);
+    }
+}
+
+int _RollNote::getDrawnLength() const
+{
+    return edited ? previewLength : NoteFields (note).drawnLength();
+}
+
+bool _RollNote::isShiftedScoreNote() const
+{
+    return NoteFields (note).isShifted();
+}
+
+float _RollNote::getX() const
+{
+    if (edited)
+        return port->positionToX (previewBarId, previewStart);
+
+    const NoteFields n (note);
+    return port->positionToX (n.barId, n.drawnStart());
+}
+
+float _RollNote::getWidth() const
+{
+    return juce::jmax (3.0f, port->ticksToWidth (getDrawnLength()));
+}
+
+float _RollNote::getY() const
+{
+    return grid.contentToScreenY (grid.getRowHeight() * (float) (127 - property::getInt (note, ::ids::pitch)));
+}
+
+float _RollNote::getHeight() const
+{
+    return grid.getZoomedRowHeight();
+}
+
+juce::Rectangle<float> _RollNote::getBounds() const
+{
+    return toMarker (getRowBounds());
+}
+
+juce::Rectangle<float> _RollNote::getRowBounds() const
+{
+    return getRowBounds (NoteFields (note), nullptr);
+}
+
+float _RollNote::positionToX (int barId, int pos, const std::unordered_map<int, juce::int64>* barPositions) const
+{
+    if (barPositions == nullptr)
+        return port->positionToX (barId, pos);
+
+    // As the time port does: a missing bar puts the position at tick 0.
+    const auto found = barPositions->find (barId);
+
+    if (found == barPositions->end())
+        return port->ticksToX (0);
+
+    return port->ticksToX ((int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max(), found->second + pos));
+}
+
+template <typename Fields>
+juce::Rectangle<float> _RollNote::getRowBounds (const Fields& n,
+                                                const std::unordered_map<int, juce::int64>* barPositions) const
+{
+    const auto x = edited ? positionToX (previewBarId, previewStart, barPositions)
+                          : positionToX (n.barId, n.drawnStart(), barPositions);
+    const auto width = juce::jmax (3.0f, port->ticksToWidth (edited ? previewLength : n.drawnLength()));
+    const auto y = grid.contentToScreenY (grid.getRowHeight() * (float) (127 - n.pitch));
+
+    return { roundToEven (x), roundToEven (y), roundToEven (width), roundToEven (grid.getZoomedRowHeight()) };
+}
+
+juce::Rectangle<float> _RollNote::toMarker (juce::Rectangle<float> r) const
+{
+    switch (grid.classifyRect (r))
+    {
+        case 0:
+            return r.withY (2.0f).withHeight (4.0f);
+        case 2:
+            return r.withY ((float) grid.getHeight() - 6.0f).withHeight (4.0f);
+        default:
+            return r;
+    }
+}
+
+void _RollNote::paint (juce::Graphics& g)
+{
+    NoteNameStamps names (gui::getFont (nameFontStyle), juce::Colour (nameColour));
+    paintWith (g, names);
+}
+
+void _RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
+                           const std::unordered_map<int, juce::int64>* barPositions)
+{
+    if (property::getBool (note, ::ids::deleteRequested))
+        return;
+
+    const NoteFields n (note);
+    const auto r0 = getRowBounds (n, barPositions);
+    const auto kind = grid.classifyRect (r0);
+    auto r = kind == 0   ? r0.withY (2.0f).withHeight (4.0f)
+             : kind == 2 ? r0.withY ((float) grid.getHeight() - 6.0f).withHeight (4.0f)
+                         : r0;
+
+    const juce::Rectangle<float> inner (r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 2.0f, 0.0f),
+                                        juce::jmax (r.getHeight() - 2.0f, 0.0f));
+
+    if (r.getWidth() <= 0.0f)
+        r.setWidth (2.0f);
+
+    const auto selected = property::getBool (note, ::ids::selected);
+    auto q = getShade();
+    const auto fill = n.type == Note::phantomNote ? q.withAlpha ((juce::uint8) 0x80) : q;
+    juce::Colour edge (selected ? selectionColour : borderColour);
+
+    if (edited)
+    {
+        q = juce::Colour (editedColour);
+        edge = juce::Colour (editedBorderColour);
+    }
+
+    const juce::Rectangle<float> selectionFrame (r.getX() - 1.0f, r.getY() - 1.0f,
+                                                 juce::jmax (r.getWidth() + 2.0f, 0.0f),
+                                                 juce::jmax (r.getHeight() + 2.0f, 0.0f));
+
+    if (kind != 1)
+    {
+        fillMarker (g, r, q);
+
+        if (selected)
+        {
+            g.setColour (juce::Colour (selectionColour));
+            g.drawRect (selectionFrame, 3.0f);
+            g.setColour (juce::Colour (selectionFill));
+            fillArea (g, r);
+        }
+
+        return;
+    }
+
+    g.setColour (fill);
+    fillArea (g, inner);
+
+    g.setColour (lightened (q));
+    fillArea (g, inner.withHeight (1.0f));
+
+    if (selected)
+    {
+        g.setColour (juce::Colour (selectionColour));
+        g.drawRect (selectionFrame, 3.0f);
+    }
+
+    drawBorder (g, r, edge);
+
+    if (selected)
+    {
+        g.setColour (juce::Colour (selectionFill));
+        fillArea (g, r);
+    }
+
+    if (n.isScoreNote() && (edited || n.isShifted()))
+    {
+        g.setColour (juce::Colour (writtenBarColour));
+        g.fillRoundedRectangle ({ positionToX (n.barId, n.pos, barPositions), r.getY() + (r.getHeight() - 4.0f) * 0.5f,
+                                  port->ticksToWidth (n.dur), 4.0f },
+                                4.0f);
+    }
+
+    names.draw (g, n.pitch,
+                { inner.getX() + 3.0f, inner.getY() + 3.0f, juce::jmax (inner.getWidth() - 6.0f, 0.0f),
+                  juce::jmax (inner.getHeight() - 6.0f, 0.0f) });
+}
+
+void _RollNote::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != note)
+        return;
+
+    if (property == ::ids::deleteRequested)
+        grid.repaintAll();
+
+    if (property == ::ids::barId || property == ::ids::pos || property == ::ids::dur || property == ::ids::type
+        || property == ::ids::soundDelta || property == ::ids::soundDur || property == ::ids::useSoundDur)
+        if (onSpanChanged)
+            onSpanChanged (*this);
+}
+
+} // namespace tracker::roll

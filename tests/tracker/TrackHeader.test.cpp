@@ -318,7 +318,7 @@ TEST_F (TrackHeaderTest, TheHeaderPaintsStripBackgroundNameAndBottomLine)
     EXPECT_EQ (pixelText (shot, 2, 60), "ffd52f2f") << "colour strip";
     expectNear (shot.getPixelAt (40, 90), background, "tinted dark background");
     EXPECT_EQ (pixelText (shot, 40, 119), "ff000000") << "bottom line";
-    EXPECT_EQ (pixelText (shot, 85, 60), "ff000000") << "the keyboard strip stand-in";
+    EXPECT_EQ (pixelText (shot, 85, 60), "ffeeeeee") << "a white key of the keyboard strip";
     EXPECT_GT (brightnessRange (shot, { 10, 4, 60, 20 }).second, 0.8f) << "the name in white";
 
     row (1).getTrack().setProperty (ids::color, "", nullptr);

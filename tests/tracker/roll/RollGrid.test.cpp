@@ -193,8 +193,9 @@ TEST_F (RollGridTest, NotesOutOfViewBecomeMarkersInTheBands)
     expectColourNear (tallImage.getPixelAt (120, 76), shade, "marker of pitch 62");
 
     const auto lowImage = paintGrid (low->getGrid());
-    EXPECT_EQ (pixelText (lowImage, 200, 76), "ffaca1b2") << "no band: the row of D#4";
-    EXPECT_EQ (pixelText (lowImage, 120, 76), "ffaca1b2") << "no marker";
+    // Beside the beat lines at x 120 and 200.
+    EXPECT_EQ (pixelText (lowImage, 201, 76), "ffaca1b2") << "no band: the row of D#4";
+    EXPECT_EQ (pixelText (lowImage, 121, 76), "ffaca1b2") << "no marker";
 }
 
 TEST_F (RollGridTest, NoteObjectsFollowBarsThenListOrder)

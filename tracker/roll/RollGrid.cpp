@@ -126,9 +126,8 @@ _RollGrid::~_RollGrid()
 
     scoreTree.removeListener (&barWatcher);
     track.removeListener (this);
-    // The note objects are not taken out of the root one by one (each removal scans all the
-    // root's children): the root goes with the canvas right after them and never reads its
-    // children while it is destroyed.
+    // All at once: the note objects would otherwise each leave the root with a scan of it.
+    getRoot().removeAllChildren();
 }
 
 float _RollGrid::getScrollY() const { return port.getScrollY(); }

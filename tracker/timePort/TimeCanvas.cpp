@@ -59,6 +59,15 @@ void TimeObject::removeChild (TimeObject* child)
         child->parent = nullptr;
 }
 
+void TimeObject::removeAllChildren()
+{
+    for (auto* child : children)
+        if (child->parent == this)
+            child->parent = nullptr;
+
+    children.clear();
+}
+
 int TimeObject::getAbsoluteTicks() const
 {
     int absolute = ticks;

@@ -33,6 +33,8 @@ public:
     void addChild (TimeObject* child);
     // Removes every occurrence, keeping the order of the others.
     void removeChild (TimeObject* child);
+    // Lets go of every child at once (removing many one by one costs a scan each).
+    void removeAllChildren();
     const std::vector<TimeObject*>& getChildren() const noexcept { return children; }
     TimeObject* getParent() const noexcept { return parent; }
 

@@ -3,6 +3,21 @@
 namespace midi
 {
 
+bool isBlackKey (int noteNumber) noexcept
+{
+    switch (((noteNumber % 12) + 12) % 12)
+    {
+        case 1:
+        case 3:
+        case 6:
+        case 8:
+        case 10:
+            return true;
+        default:
+            return false;
+    }
+}
+
 juce::String noteNumberToName (int noteNumber)
 {
     static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };

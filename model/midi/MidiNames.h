@@ -19,6 +19,9 @@ inline constexpr int pitchBendControlId = -2;
 // 127 "G9".
 juce::String noteNumberToName (int noteNumber);
 
+// C#, D#, F#, G# and A#: the keys a keyboard shows in black.
+bool isBlackKey (int noteNumber) noexcept;
+
 // Controller labels by control id: 129 rows, -2 and 0 to 127. A controller without a name
 // of its own is labelled with its number alone.
 std::map<int, juce::String> makeControllerLabels();

@@ -9,6 +9,8 @@
 #include "model/settings/PreferencesStore.h"
 #include "support/TempProgramTree.h"
 
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace tsl::test
@@ -86,17 +88,8 @@ protected:
     // <build>/screenshots/<name>.png
     static juce::File saveScreenshot (juce::Component& component, const juce::String& name)
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getParentDirectory()
-                                .getParentDirectory()
-                                .getChildFile ("screenshots");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        const auto image = component.createComponentSnapshot (component.getLocalBounds());
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-        return file;
+        saveScreenshotPng (component.createComponentSnapshot (component.getLocalBounds()), name + ".png");
+        return getScreenshotFolder().getChildFile (name + ".png");
     }
 
     juce::ScopedJuceInitialiser_GUI juce;

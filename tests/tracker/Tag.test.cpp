@@ -2,6 +2,8 @@
 #include "gui/GuiTestSupport.h"
 #include "tracker/TimeAxisTestSupport.h"
 
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace tsl::test
@@ -276,11 +278,7 @@ TEST_F (TagTest, Screenshot)
         x += 70;
     }
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("tag-screenshot.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    EXPECT_TRUE (saveScreenshotPng (image, "lane-tags.png"));
 }
 
 } // namespace

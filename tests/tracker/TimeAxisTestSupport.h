@@ -41,26 +41,14 @@ public:
     int getHeight() const override { return 200; }
     int getScreenX() const override { return 0; }
     int getScreenY() const override { return 0; }
-    float xToTicks (float x) const override { return x / zoomX + scrollX; }
-    float ticksToX (int ticks) const override { return ((float) ticks - scrollX) * zoomX; }
     std::optional<Poser> xToPosition (float) const override { return std::nullopt; }
     float positionToX (int barId, int pos) const override { return ticksToX (toGlobal (barId, pos)); }
     float poserToX (const Poser& p) const override { return positionToX (p.barId, p.pos); }
     std::optional<float> poserToOptionalX (const Poser& p) const override { return poserToX (p); }
-    float ticksToWidth (int ticks) const override { return (float) ticks * zoomX; }
-    float pixelsToTicks (int width) const override { return (float) width / zoomX; }
-    float floatTicksToX (float ticks) const override { return (ticks - scrollX) * zoomX; }
-    float valueToY (float v) const override { return (v - scrollY) * zoomY; }
-    float floatXToTicks (float x) const override { return x / zoomX + scrollX; }
-    float yToValue (float y) const override { return y / zoomY + scrollY; }
-    float widthToTicks (float width) const override { return width / zoomX; }
-    float heightToValue (float h) const override { return h / zoomY; }
     void paintBeatLines (juce::Graphics&, const Bar&, juce::Colour, float, float) override { }
     void paintGrid (juce::Graphics&, const Bar&, float) override { }
     void setZoomX (float z) override { zoomX = z; }
     void setZoomY (float z) override { zoomY = z; }
-    float getZoomX() const override { return zoomX; }
-    float getZoomY() const override { return zoomY; }
     void setScrollX (float ticks, bool) override { scrollX = ticks; }
     float getScoreStartX() const override { return ticksToX (0); }
     float getScoreEndX() const override { return 0.0f; }

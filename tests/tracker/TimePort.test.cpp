@@ -13,6 +13,8 @@
 #include "tracker/TimeAxisTestSupport.h"
 #include "tracker/TrackerStateIdentifiers.h"
 
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace tsl::test
@@ -567,11 +569,7 @@ TEST_F (TimePortPaneTest, Screenshot)
     const auto image = port->createComponentSnapshot (port->getLocalBounds());
     EXPECT_EQ (pixelText (image, 200, 100), "ff17c714");
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("timeport-screenshot.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    EXPECT_TRUE (saveScreenshotPng (image, "time-port.png"));
 }
 
 } // namespace

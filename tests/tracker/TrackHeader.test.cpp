@@ -9,6 +9,8 @@
 #include "support/TempProgramTree.h"
 #include "tracker/tracks/TrackHelmet.h"
 
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace tsl::test
@@ -31,26 +33,6 @@ juce::StringArray sentTexts()
     for (auto& line : lines)
         line = line.fromFirstOccurrenceOf (":", false, false);
     return lines;
-}
-
-// The folder of the build tree that holds the screenshots of the tests.
-juce::File getScreenshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    while (folder != folder.getParentDirectory() && !folder.getChildFile ("CMakeCache.txt").existsAsFile())
-        folder = folder.getParentDirectory();
-    return folder.getChildFile ("screenshots");
-}
-
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = getScreenshotFolder();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 // A running program's host link writing into a temporary mailbox, and a desktop of its own.
@@ -357,12 +339,12 @@ TEST_F (TrackHeaderTest, ScreenshotOfAMutedAndASoloedHelmet)
     track (1).setSolo (true);
     harness.helmetsArea.setSize (100, 260);
     const auto shot = harness.helmetsArea.createComponentSnapshot (harness.helmetsArea.getLocalBounds(), true, 3.0f);
-    savePng (shot, "track-helmets.png");
+    EXPECT_TRUE (saveScreenshotPng (shot, "track-helmets.png"));
 
     auto& helmet = row (1).getHelmet();
     press (helmet.getHeader().getNameLabel());
     const auto open = harness.helmetsArea.createComponentSnapshot (harness.helmetsArea.getLocalBounds(), true, 3.0f);
-    savePng (open, "track-helmet-props-panel.png");
+    EXPECT_TRUE (saveScreenshotPng (open, "track-helmet-props-panel.png"));
     EXPECT_EQ (pixelText (open, 3 * 60, 3 * (120 + 35)), "ff666666") << "the panel's grey";
 }
 

@@ -4,6 +4,7 @@
 #include "model/settings/PreferencesStore.h"
 #include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "support/Screenshots.h"
 #include "tracker/TrackerWin.h"
 
 namespace tsl::test
@@ -445,17 +446,7 @@ TEST_F (TrackerWinTest, ScreenshotOfTheWindowOnATwoTrackScore)
     auto& w = openWindow ({ 40, 40, 900, 560 });
     pump (100);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getParentDirectory()
-                            .getChildFile ("screenshots");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto save = [&folder] (const juce::Image& image, const char* name) {
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-    };
+    const auto save = [] (const juce::Image& image, const char* name) { return saveScreenshotPng (image, name); };
 
     const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (save (image, "tracker-window.png"));

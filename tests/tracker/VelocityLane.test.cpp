@@ -14,6 +14,8 @@
 #include "tracker/ve/VelLane.h"
 #include "tracker/ve/VelTab.h"
 
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -516,16 +518,7 @@ TEST_F (VelocityLaneTest, Screenshot)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         lane->paintEntireComponent (g, true);
     }
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getParentDirectory()
-                            .getChildFile ("screenshots");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("VelocityLane.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    EXPECT_TRUE (saveScreenshotPng (image, "velocity-lane.png"));
 }
 
 //==============================================================================

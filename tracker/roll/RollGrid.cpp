@@ -2,6 +2,7 @@
 
 #include "gui/Fonts.h"
 #include "model/Identifiers.h"
+#include "model/midi/MidiNames.h"
 #include "model/Rounding.h"
 #include "model/Score.h"
 #include "tracker/TrackerStateIdentifiers.h"
@@ -26,20 +27,6 @@ constexpr int bandHeight = 9;
 constexpr int nameFontStyle = 11;
 constexpr juce::uint32 nameColour = 0xddffffff;
 
-bool isBlackKey (int pitch)
-{
-    switch (((pitch % 12) + 12) % 12)
-    {
-        case 1:
-        case 3:
-        case 6:
-        case 8:
-        case 10:
-            return true;
-        default:
-            return false;
-    }
-}
 
 bool startsBefore (const auto& entry, juce::int64 ticks)
 {
@@ -491,7 +478,7 @@ void _RollGrid::paint (juce::Graphics& g)
 
         const auto pitch = 127 - i;
 
-        if (isBlackKey (pitch))
+        if (midi::isBlackKey (pitch))
         {
             g.setColour (juce::Colour (blackKeyRowColour));
             const juce::Rectangle<float> row (0.0f, y, fw, zoomedRowHeight);

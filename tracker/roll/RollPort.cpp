@@ -1,6 +1,7 @@
 #include "tracker/roll/RollPort.h"
 
 #include "gui/Fonts.h"
+#include "model/midi/MidiNames.h"
 #include "tracker/TrackerStateIdentifiers.h"
 
 namespace tracker::roll
@@ -11,23 +12,9 @@ PianoRollKeyboard::PianoRollKeyboard (_IRollPort& portToUse)
     : port (portToUse)
 {
     for (int pitch = 0; pitch < 128; ++pitch)
-        (isBlackKey (pitch) ? blackKeys : whiteKeys).push_back (pitch);
+        (midi::isBlackKey (pitch) ? blackKeys : whiteKeys).push_back (pitch);
 }
 
-bool PianoRollKeyboard::isBlackKey (int pitch) noexcept
-{
-    switch (pitch % 12)
-    {
-        case 1:
-        case 3:
-        case 6:
-        case 8:
-        case 10:
-            return true;
-        default:
-            return false;
-    }
-}
 
 juce::String PianoRollKeyboard::keyLabel (int pitch)
 {

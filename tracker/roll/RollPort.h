@@ -43,7 +43,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override { }
 
-    static bool isBlackKey (int pitch) noexcept;
     // The name written on a key: only the C keys have one, "C" and the octave (pitch 60 is
     // "C4"); the empty text for the other keys.
     static juce::String keyLabel (int pitch);

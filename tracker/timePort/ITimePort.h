@@ -25,7 +25,8 @@ struct GridSpec
 
 // The mapping between score time (global ticks, or a bar id and ticks inside it) and pixels
 // of the time axis, shared by every canvas, lane and time object of the editor. The five axis
-// values live here so that every holder of the interface sees the same numbers.
+// values live here so that every holder of the interface sees the same numbers; the plain
+// arithmetic on them is done here too.
 class ITimePort
 {
 public:
@@ -37,28 +38,28 @@ public:
     virtual int getHeight() const = 0;
     virtual int getScreenX() const = 0;
     virtual int getScreenY() const = 0;
-    virtual float xToTicks (float x) const = 0;
-    virtual float ticksToX (int ticks) const = 0;
+    virtual float xToTicks (float x) const { return x / zoomX + scrollX; }
+    virtual float ticksToX (int ticks) const { return ((float) ticks - scrollX) * zoomX; }
     virtual std::optional<Poser> xToPosition (float x) const = 0;
     virtual float positionToX (int barId, int pos) const = 0;
     virtual float poserToX (const Poser& position) const = 0;
     virtual std::optional<float> poserToOptionalX (const Poser& position) const = 0;
     virtual float asFloat (float v) const { return v; }
     virtual float toFloat (int v) const { return (float) v; }
-    virtual float ticksToWidth (int ticks) const = 0;
-    virtual float pixelsToTicks (int width) const = 0;
-    virtual float floatTicksToX (float ticks) const = 0;
-    virtual float valueToY (float v) const = 0;
-    virtual float floatXToTicks (float x) const = 0;
-    virtual float yToValue (float y) const = 0;
-    virtual float widthToTicks (float width) const = 0;
-    virtual float heightToValue (float h) const = 0;
+    virtual float ticksToWidth (int ticks) const { return (float) ticks * zoomX; }
+    virtual float pixelsToTicks (int width) const { return (float) width / zoomX; }
+    virtual float floatTicksToX (float ticks) const { return (ticks - scrollX) * zoomX; }
+    virtual float valueToY (float v) const { return (v - scrollY) * zoomY; }
+    virtual float floatXToTicks (float x) const { return x / zoomX + scrollX; }
+    virtual float yToValue (float y) const { return y / zoomY + scrollY; }
+    virtual float widthToTicks (float width) const { return width / zoomX; }
+    virtual float heightToValue (float h) const { return h / zoomY; }
     virtual void paintBeatLines (juce::Graphics& g, const Bar& bar, juce::Colour colour, float bottom, float top) = 0;
     virtual void paintGrid (juce::Graphics& g, const Bar& bar, float height) = 0;
     virtual void setZoomX (float pixelsPerTick) = 0;
     virtual void setZoomY (float pixelsPerValue) = 0;
-    virtual float getZoomX() const = 0;
-    virtual float getZoomY() const = 0;
+    virtual float getZoomX() const { return zoomX; }
+    virtual float getZoomY() const { return zoomY; }
     virtual void setScrollX (float ticks, bool updateScrollBar) = 0;
     virtual float getScoreStartX() const = 0;
     virtual float getScoreEndX() const = 0;

@@ -60,26 +60,14 @@ public:
     int getHeight() const override { return juce::Component::getHeight(); }
     int getScreenX() const override { return juce::Component::getScreenX(); }
     int getScreenY() const override { return juce::Component::getScreenY(); }
-    float xToTicks (float x) const override { return x / zoomX + scrollX; }
-    float ticksToX (int ticks) const override { return ((float) ticks - scrollX) * zoomX; }
     std::optional<Poser> xToPosition (float x) const override;
     float positionToX (int barId, int pos) const override;
     float poserToX (const Poser& position) const override;
     std::optional<float> poserToOptionalX (const Poser& position) const override;
-    float ticksToWidth (int ticks) const override { return (float) ticks * zoomX; }
-    float pixelsToTicks (int width) const override { return (float) width / zoomX; }
-    float floatTicksToX (float ticks) const override { return (ticks - scrollX) * zoomX; }
-    float valueToY (float v) const override { return (v - scrollY) * zoomY; }
-    float floatXToTicks (float x) const override { return x / zoomX + scrollX; }
-    float yToValue (float y) const override { return y / zoomY + scrollY; }
-    float widthToTicks (float width) const override { return width / zoomX; }
-    float heightToValue (float h) const override { return h / zoomY; }
     void paintBeatLines (juce::Graphics& g, const Bar& bar, juce::Colour colour, float bottom, float top) override;
     void paintGrid (juce::Graphics& g, const Bar& bar, float height) override;
     void setZoomX (float pixelsPerTick) override;
     void setZoomY (float pixelsPerValue) override;
-    float getZoomX() const override { return zoomX; }
-    float getZoomY() const override { return zoomY; }
     void setScrollX (float ticks, bool updateScrollBar) override;
     float getScoreStartX() const override { return ticksToX (0); }
     float getScoreEndX() const override;

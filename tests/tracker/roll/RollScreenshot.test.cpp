@@ -1,5 +1,7 @@
 #include "tracker/roll/RollTestSupport.h"
 
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace tsl::test
@@ -37,14 +39,6 @@ private:
 class RollScreenshotTest : public RollTest
 {
 protected:
-    static juce::File screenshotFolder()
-    {
-        // The test executable lives in <build>/tests.
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-            .getParentDirectory()
-            .getParentDirectory()
-            .getChildFile ("screenshots");
-    }
 };
 
 TEST_F (RollScreenshotTest, TwoTrackRollWithChordsPhantomAndVelocities)
@@ -110,17 +104,8 @@ TEST_F (RollScreenshotTest, TwoTrackRollWithChordsPhantomAndVelocities)
     pianoPort->setScrollY ((127 - 80) * 18.0f);
 
     const auto image = roll.createComponentSnapshot (roll.getLocalBounds());
-    const auto folder = screenshotFolder();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("piano-roll-two-tracks.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    EXPECT_TRUE (saveScreenshotPng (image, "piano-roll-two-tracks.png"));
 
-    EXPECT_TRUE (file.existsAsFile());
     EXPECT_GT (pianoPort->getGrid().getLastPaintedNoteCount(), 20u);
 }
 

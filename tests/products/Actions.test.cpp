@@ -4,6 +4,7 @@
 #include "comm/MailboxFiles.h"
 #include "model/Identifiers.h"
 #include "products/Actions.h"
+#include "support/GuestOutbox.h"
 #include "support/TempProgramTree.h"
 
 #include <gtest/gtest.h>
@@ -68,15 +69,7 @@ protected:
     }
 
     // The guest outbox's message texts, without their "G<id>:" heads.
-    static juce::StringArray sentTexts()
-    {
-        juce::StringArray lines;
-        lines.addLines (comm::getGuestOutboxFile().loadFileAsString());
-        lines.removeEmptyStrings();
-        for (auto& line : lines)
-            line = line.fromFirstOccurrenceOf (":", false, false);
-        return lines;
-    }
+    static juce::StringArray sentTexts() { return tsl::test::readGuestOutboxTexts(); }
 
     juce::ScopedJuceInitialiser_GUI juceGui;
     tsl::test::TempProgramTree tree;

@@ -15,6 +15,7 @@
 #include "model/Transport.h"
 #include "model/settings/UiStateStore.h"
 #include "products/FakeApplication.h"
+#include "support/GuestOutbox.h"
 #include "support/TempProgramTree.h"
 #include "tracker/TrackerStateIdentifiers.h"
 
@@ -51,16 +52,7 @@ protected:
     }
 
     // The texts of the guest outbox's messages, without their "G<id>:" prefixes.
-    static juce::StringArray guestMessages()
-    {
-        juce::StringArray lines;
-        lines.addLines (comm::getGuestOutboxFile().loadFileAsString());
-        lines.removeEmptyStrings();
-        juce::StringArray texts;
-        for (const auto& line : lines)
-            texts.add (line.fromFirstOccurrenceOf (":", false, false));
-        return texts;
-    }
+    static juce::StringArray guestMessages() { return readGuestOutboxTexts(); }
 
     void useWebSocket (bool webSocket)
     {

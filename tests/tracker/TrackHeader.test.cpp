@@ -6,6 +6,7 @@
 #include "gui/GuiTestSupport.h"
 #include "products/DesktopPanelTest.h"
 #include "products/FakeApplication.h"
+#include "support/GuestOutbox.h"
 #include "support/TempProgramTree.h"
 #include "tracker/tracks/TrackHelmet.h"
 
@@ -27,12 +28,7 @@ public:
 // The lines of the real guest outbox, without their "G<id>:" heads.
 juce::StringArray sentTexts()
 {
-    juce::StringArray lines;
-    lines.addLines (comm::getMailboxFolder().getChildFile ("guestOutbox.txt").loadFileAsString());
-    lines.removeEmptyStrings();
-    for (auto& line : lines)
-        line = line.fromFirstOccurrenceOf (":", false, false);
-    return lines;
+    return readGuestOutboxTexts();
 }
 
 // A running program's host link writing into a temporary mailbox, and a desktop of its own.

@@ -8,6 +8,7 @@
 #include "model/Track.h"
 #include "model/Transport.h"
 #include "products/FakeApplication.h"
+#include "support/GuestOutbox.h"
 #include "support/TempProgramTree.h"
 #include "tracker/Tag.h"
 #include "tracker/timePort/TimePort.h"
@@ -126,15 +127,7 @@ protected:
     }
 
     // The guest outbox's lines, each without its "G<id>:" head.
-    static juce::StringArray sentLines()
-    {
-        juce::StringArray lines;
-        lines.addLines (comm::getGuestOutboxFile().loadFileAsString());
-        lines.removeEmptyStrings();
-        for (auto& line : lines)
-            line = line.fromFirstOccurrenceOf (":", false, false);
-        return lines;
-    }
+    static juce::StringArray sentLines() { return readGuestOutboxTexts(); }
 
     juce::Image render()
     {

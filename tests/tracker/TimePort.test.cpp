@@ -226,6 +226,7 @@ TEST_F (TimePortTest, ScrollBarFollowsTheScoreAndTheView)
 
     EXPECT_EQ (bar.getRangeLimit(), juce::Range<double> (0.0, 8192.0));
     EXPECT_DOUBLE_EQ (bar.getSingleStepSize(), span * 0.25);
+    EXPECT_EQ (bar.getCurrentRange(), juce::Range<double> (0.0, span)) << "the thumb shows the view from the first update on";
 
     port->setScrollX (1000.0f, true);
     EXPECT_EQ (bar.getCurrentRange(), juce::Range<double> (1000.0, 1000.0 + span));
@@ -253,6 +254,7 @@ TEST_F (TimePortTest, ShortScoreFillsTheScrollBar)
     TimePort shortPort (shortScore, transport, trackerState);
     shortPort.setSize (800, 260);
     shortPort.updateScrollRange();
+    EXPECT_EQ (shortPort.getScrollBar().getCurrentRange(), juce::Range<double> (0.0, 2048.0)) << "after a load, before any scroll";
     shortPort.setScrollX (300.0f, true);
 
     EXPECT_EQ (shortPort.getScrollBar().getCurrentRange(), shortPort.getScrollBar().getRangeLimit());

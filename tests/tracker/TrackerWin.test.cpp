@@ -444,6 +444,8 @@ TEST_F (TrackerWinTest, ReloadingTheTabsReadsTheFileAndRebuildsTabsAndLanes)
 TEST_F (TrackerWinTest, ScreenshotOfTheWindowOnATwoTrackScore)
 {
     auto& w = openWindow ({ 40, 40, 900, 560 });
+    // As after a load: each roll centred on its notes.
+    w.getTracker().refreshAll();
     pump (100);
 
     const auto save = [] (const juce::Image& image, const char* name) { return saveScreenshotPng (image, name); };

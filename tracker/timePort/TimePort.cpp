@@ -322,10 +322,11 @@ void TimePort::updateScrollRange()
     const auto total = (double) juce::jmax (0, score.getTotalLength());
 
     if (scrollBar.getRangeLimit() != juce::Range<double> (0.0, total))
-    {
         scrollBar.setRangeLimits (0.0, total, juce::dontSendNotification);
-        setVisibleScrollRange (scrollBar.getCurrentRangeStart(), scrollBar.getCurrentRangeSize());
-    }
+
+    // The thumb always stands for what the port shows: re-constraining whatever range the bar
+    // held before (at first JUCE's 0..1) would leave a sliver of a thumb after a load.
+    setVisibleScrollRange (scrollX, pixelsToTicks (getWidth()));
 
     scrollBar.setSingleStepSize (pixelsToTicks (getWidth()) * 0.25);
 }

@@ -162,6 +162,7 @@ void Tessarel::openScore (const juce::String& scoreText)
         auto& tracker = trackerWindow->getTracker();
         tracker.refreshAll();
         tracker.restoreLanes();
+        trackerWindow->getHub().syncVelocityTab();
     }
 }
 
@@ -341,6 +342,7 @@ void Tessarel::openTracker()
     trackerWindow->setAlwaysOnTop (true);
     trackerWindow->setVisible (true);
     trackerWindow->getTracker().restoreLanes();
+    trackerWindow->getHub().syncVelocityTab();
 }
 
 void Tessarel::closeTracker()

@@ -304,6 +304,14 @@ void TrackerHub::handleMessage (const au::AuToolbarMsg& message)
 
     auTabPresets.setActiveTabId (message.tabId);
     tracker.toggleAuLane (message.tabId);
+    syncVelocityTab();
+}
+
+void TrackerHub::syncVelocityTab()
+{
+    // The tab's own message only repeats what the lanes already show.
+    velTab.setState (tracker.isVelConShown() ? 1 : 0);
+    velTab.repaint();
 }
 
 void TrackerHub::handleMessage (const TrackerHubMsg& message)

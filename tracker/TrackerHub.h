@@ -163,6 +163,9 @@ public:
     };
 
     // Shows the notice (never in WebSocket mode) or removes it.
+    // Lights the "Ve" tab exactly while the velocity lanes are shown (they also change
+    // through the automation tabs and the restored UI state).
+    void syncVelocityTab();
     void showPluginKeyNotice (bool show);
     PluginKeyNotValidatedNotice* getNotice() const noexcept { return notice.get(); }
 

@@ -408,6 +408,31 @@ TEST_F (TrackerWinTest, TabsOfTheHubShowAndHideLanes)
     EXPECT_EQ (auTabPresets.getActiveTabId(), 3) << "the presets keep the tab last chosen";
 }
 
+TEST_F (TrackerWinTest, TheVelocityTabIsLitExactlyWhileTheVelocityLanesShow)
+{
+    auto& hub = openWindow().getHub();
+    auto& tracker = hub.getTracker();
+    auto& velTab = hub.getVelTab();
+
+    velTab.mouseDown (eventAt (velTab));
+    ASSERT_TRUE (tracker.isVelConShown());
+    EXPECT_EQ (velTab.getState(), 1);
+
+    // An automation tab takes the lower half of the rows: the velocity tab goes out.
+    auto& vol = hub.getAuToolbar().getTab (2);
+    vol.mouseDown (eventAt (vol));
+    EXPECT_FALSE (tracker.isVelConShown());
+    EXPECT_EQ (velTab.getState(), 0);
+
+    // Lanes shown otherwise (a restored UI state) light it once the hub follows them.
+    tracker.hideAuLanes();
+    tracker.showVelocityLanes();
+    hub.syncVelocityTab();
+    EXPECT_EQ (velTab.getState(), 1);
+    velTab.mouseDown (eventAt (velTab));
+    EXPECT_FALSE (tracker.isVelConShown()) << "one click hides what the lit tab showed";
+}
+
 TEST_F (TrackerWinTest, ReloadingTheTabsReadsTheFileAndRebuildsTabsAndLanes)
 {
     auto& hub = openWindow().getHub();

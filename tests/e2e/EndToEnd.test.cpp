@@ -168,11 +168,35 @@ protected:
     static void saveScreenshotOf (const juce::String& name) { tsl::test::saveScreenshot (name); }
 
     // Focuses the editor's window ("TSL") on the X server and types the keys there.
+    // The window may be found before it is mapped, when focusing it fails: try again.
     static bool typeIntoEditorWindow (const juce::String& keys)
     {
-        juce::ChildProcess xdotool;
-        return xdotool.start (juce::StringArray { "xdotool", "search", "--sync", "--name", "^TSL$", "windowfocus", "--sync", "key", keys })
-            && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            if (xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^TSL$", "windowfocus", "--sync", "key", keys }))
+                return true;
+            std::this_thread::sleep_for (250ms);
+        }
+        return false;
+    }
+
+    // Typing into the editor's window races with the program handing the focus to Sibelius
+    // for the plug-in key of the message before; a key lost that way sent nothing, so it is
+    // typed again until the simulator reports the line it should send.
+    ::testing::AssertionResult typeIntoEditorWindowUntilLogged (const juce::String& keys, const std::string& logText) const
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (! typeIntoEditorWindow (keys))
+                return ::testing::AssertionFailure() << "the editor's window could not be focused";
+            if (eventually ([&] { return ! simulator->findInLog (logText).empty(); }, 1500ms))
+                return ::testing::AssertionSuccess();
+        }
+        auto failure = ::testing::AssertionFailure() << "not in the simulator's log: " << logText << "\nguest outbox:\n"
+                                                     << readText (mailboxFile ("guestOutbox.txt")) << "\nlog:\n";
+        for (const auto& line : simulator->getLog())
+            failure << line << "\n";
+        return failure;
     }
 
     void expectInLog (const std::string& text) const
@@ -300,16 +324,21 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
     // Space in the editor's window asks the host to play: a guest message the program
     // sends on its own, which in keystroke mode it delivers by typing the plug-in key into
     // Sibelius.
-    ASSERT_TRUE (typeIntoEditorWindow ("space"));
+    ASSERT_TRUE (typeIntoEditorWindowUntilLogged ("space", "Tessarel has sent the guest lines up to G1"));
     expectInLog ("plug-in run (plug-in key F5, typed by Tessarel): handled G1:PLAY|");
     EXPECT_TRUE (eventually ([&] { return readText (mailboxFile ("hostCommState.txt")) == "lastReceived=G1\r\n"; }, 3s));
     EXPECT_TRUE (eventually ([&] { return mailbox().isPlaying(); }, 3s));
 
-    // The next message compacts the outbox: the line the host has handled is gone.
-    ASSERT_TRUE (typeIntoEditorWindow ("space"));
-    expectInLog ("plug-in run (plug-in key F5, typed by Tessarel): handled G2:STOP|");
-    EXPECT_EQ (readText (mailboxFile ("guestOutbox.txt")), "G2:STOP|\r\n");
-    EXPECT_FALSE (mailbox().isPlaying());
+    // The next message compacts the outbox: the line the host has handled is gone. (Once
+    // Tessarel hears that Sibelius plays it stops typing the key: the playing plug-in reads
+    // the line itself.)
+    ASSERT_TRUE (typeIntoEditorWindowUntilLogged ("space", "Tessarel has sent the guest lines up to G2"));
+    expectInLog ("handled G2:STOP|");
+    // G2 itself goes too once the program reads that the host handled it (the playback
+    // stop comes back as a host message): either way G1 is gone.
+    const auto outbox = readText (mailboxFile ("guestOutbox.txt"));
+    EXPECT_TRUE (outbox == "G2:STOP|\r\n" || outbox.isEmpty()) << outbox;
+    EXPECT_TRUE (eventually ([&] { return ! mailbox().isPlaying(); }, 3s));
 }
 
 TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)

@@ -97,11 +97,37 @@ TEST_F (MailboxPeerTest, PlaybackKeepsThePlayStateAndTellsTheProgram)
     EXPECT_TRUE (tsl::test::eventually ([&] { return read ("playState.txt").fromLastOccurrenceOf (";", false, false).getIntValue() >= 200; }, 3s))
         << read ("playState.txt");
 
+    // The stop is read by this run or, when it comes first, by the playing plug-in itself.
     write ("guestOutbox.txt", "G1:PLAY|\r\nG2:STOP|\r\n");
     peer.runHostPlugin ("test");
-    EXPECT_FALSE (peer.isPlaying());
+    EXPECT_TRUE (tsl::test::eventually ([&] { return ! peer.isPlaying(); }, 2s));
+    EXPECT_TRUE (tsl::test::eventually ([&] { return read ("hostOutbox.txt").endsWith ("H2:STOP_AUTOM_CONSUME|\r\n"); }, 2s));
     EXPECT_TRUE (read ("playState.txt").startsWith ("F;")) << read ("playState.txt");
-    EXPECT_TRUE (read ("hostOutbox.txt").endsWith ("H2:STOP_AUTOM_CONSUME|\r\n"));
+}
+
+TEST_F (MailboxPeerTest, WhilePlayingThePluginReadsTheGuestOutboxWithoutBeingWoken)
+{
+    hostsim::MailboxPeer peer (path());
+    write ("guestOutbox.txt", "G1:PLAY|\r\n");
+    peer.runHostPlugin ("test");
+    ASSERT_TRUE (peer.isPlaying());
+    const auto runs = peer.getNumRuns();
+
+    write ("guestOutbox.txt", "G1:PLAY|\r\nG2:UNDO|\r\nG3:STOP|\r\n");
+    ASSERT_TRUE (tsl::test::eventually ([&] { return ! peer.isPlaying(); }, 2s)) << "the STOP was not read while playing";
+    EXPECT_EQ (peer.getLastHandledId(), 3);
+    EXPECT_EQ (peer.getNumRuns(), runs) << "reading while playing is not a run of its own";
+    // The program is told right after the flag goes down.
+    EXPECT_TRUE (tsl::test::eventually ([&] { return read ("hostOutbox.txt").endsWith ("H2:STOP_AUTOM_CONSUME|\r\n"); }, 2s))
+        << read ("hostOutbox.txt");
+    EXPECT_TRUE (read ("playState.txt").startsWith ("F;")) << read ("playState.txt");
+
+    // Playing again after the loop stopped itself.
+    write ("guestOutbox.txt", "G4:PLAY|\r\n");
+    peer.runHostPlugin ("test");
+    EXPECT_TRUE (peer.isPlaying());
+    peer.stopPlayback();
+    EXPECT_FALSE (peer.isPlaying());
 }
 
 TEST (SampleScore, LoadsIntoTheEditorsScoreModel)

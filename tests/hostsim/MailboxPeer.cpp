@@ -372,13 +372,14 @@ bool MailboxPeer::signalProgram (std::size_t index, int signal)
 }
 
 //==============================================================================
-std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
+std::vector<GuestLine> MailboxPeer::readNewGuestLines (const std::string& trigger, bool isPlaybackPoll)
 {
     std::vector<GuestLine> handled;
     bool stateWritten = true;
     {
         const std::scoped_lock lock (mutex);
-        ++runs;
+        if (! isPlaybackPoll)
+            ++runs;
 
         for (const auto& line : readLines (fileInMailbox ("guestOutbox.txt")))
         {
@@ -398,7 +399,7 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
         handledLines.insert (handledLines.end(), handled.begin(), handled.end());
     }
 
-    if (handled.empty())
+    if (handled.empty() && ! isPlaybackPoll)
         log ("plug-in run (" + trigger + "): no new guest line");
 
     for (const auto& line : handled)
@@ -406,6 +407,13 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
 
     if (! stateWritten)
         log ("hostCommState.txt could not be written");
+
+    return handled;
+}
+
+std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
+{
+    const auto handled = readNewGuestLines (trigger, false);
 
     // What the plug-in does for the requests it knows; the rest would change the score.
     for (const auto& line : handled)
@@ -420,6 +428,21 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
     }
 
     return handled;
+}
+
+bool MailboxPeer::runHostPluginWhilePlaying()
+{
+    // Only the lines are read here: a "STOP" is for the play loop itself to carry out.
+    auto stopRequested = false;
+    for (const auto& line : readNewGuestLines ("playback", true))
+    {
+        const auto method = methodOf (line.text);
+        if (method == "STOP")
+            stopRequested = true;
+        else if (method == "TEST_PLUGIN_KEY")
+            sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
+    }
+    return stopRequested;
 }
 
 int MailboxPeer::getLastHandledId() const
@@ -460,6 +483,14 @@ void MailboxPeer::startPlayback()
             const std::scoped_lock lock (playMutex);
             if (playing)
                 return;
+        }
+
+        // A play loop that stopped itself (on a "STOP" it read) has ended or is ending.
+        if (playThread.joinable())
+            playThread.join();
+
+        {
+            const std::scoped_lock lock (playMutex);
             playing = true;
             playStart = std::chrono::steady_clock::now();
         }
@@ -479,20 +510,22 @@ void MailboxPeer::stopPlayback()
 
 void MailboxPeer::endPlayback (bool tellTheProgram)
 {
-    std::chrono::milliseconds elapsed {};
     {
         const std::scoped_lock control (playControlMutex);
+        bool wasPlaying = false;
+        std::chrono::milliseconds elapsed {};
         {
             const std::scoped_lock lock (playMutex);
-            if (! playing)
-                return;
+            wasPlaying = playing;
             playing = false;
             elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - playStart);
         }
         playWake.notify_all();
-        playThread.join();
 
-        if (! tellTheProgram)
+        if (playThread.joinable())
+            playThread.join();
+
+        if (! wasPlaying || ! tellTheProgram)
             return;
 
         replaceFile (fileInMailbox ("playState.txt"), playStateLine (false, elapsed.count()));
@@ -515,6 +548,24 @@ void MailboxPeer::playLoop()
     {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - playStart);
         replaceFile (fileInMailbox ("playState.txt"), playStateLine (true, elapsed.count()));
+
+        // While it plays the plug-in keeps running: it reads the guest outbox itself, since
+        // Tessarel does not wake it meanwhile.
+        lock.unlock();
+        const auto stopRequested = runHostPluginWhilePlaying();
+        lock.lock();
+
+        if (stopRequested && playing)
+        {
+            playing = false;
+            const auto played = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - playStart);
+            lock.unlock();
+
+            replaceFile (fileInMailbox ("playState.txt"), playStateLine (false, played.count()));
+            log ("playback stopped");
+            sendHostMessage ("STOP_AUTOM_CONSUME", "");
+            return;
+        }
     }
 }
 

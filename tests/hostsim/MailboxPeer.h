@@ -36,7 +36,8 @@ struct GuestLine
       Handling "PLAY" and "STOP" starts and stops the playback; "TEST_PLUGIN_KEY" is
       answered with the host message "RE_TEST_PLUGIN_KEY"; any other line stands for a
       change of the score and is only logged.
-    - While it "plays" it keeps "playState.txt" up to date ("T;<bar>,<ticks>;<meter>;<ms>",
+    - While it "plays" it reads the guest outbox on its own every tick (Tessarel does not
+      wake it then) and keeps "playState.txt" up to date ("T;<bar>,<ticks>;<meter>;<ms>",
       every 100 ms) and tells the program with "START_AUTOM_CONSUME" and
       "STOP_AUTOM_CONSUME".
 
@@ -124,6 +125,9 @@ private:
     void log (const std::string& line) const;
     int nextHostIdLocked();
     bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
+    std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);
+    // One reading of the guest outbox by the playing plug-in; true when a "STOP" was read.
+    bool runHostPluginWhilePlaying();
     void playLoop();
     void endPlayback (bool tellTheProgram);
 

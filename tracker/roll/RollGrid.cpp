@@ -35,34 +35,58 @@ bool startsBefore (const auto& entry, juce::int64 ticks)
 } // namespace
 
 //==============================================================================
-void _RollGrid::BarWatcher::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+// Counts the changes of the score's bars (their properties, the bars and the BARLIST coming
+// and going); a grid rebuilds its bar positions when the count moved since it last looked.
+class ScoreBarsWatch final : private juce::ValueTree::Listener
 {
-    if (tree.hasType (::ids::BAR))
-        grid.invalidateBars();
-}
+public:
+    static std::shared_ptr<ScoreBarsWatch> forScore (const juce::ValueTree& scoreTree)
+    {
+        static std::vector<std::weak_ptr<ScoreBarsWatch>> watches;
+        watches.erase (std::remove_if (watches.begin(), watches.end(), [] (const auto& w) { return w.expired(); }), watches.end());
 
-void _RollGrid::BarWatcher::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
-{
-    if (child.hasType (::ids::BAR) || child.hasType (::ids::BARLIST))
-        grid.invalidateBars();
-}
+        for (const auto& weak : watches)
+            if (auto watch = weak.lock(); watch != nullptr && watch->scoreTree == scoreTree)
+                return watch;
 
-void _RollGrid::BarWatcher::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
-{
-    if (child.hasType (::ids::BAR) || child.hasType (::ids::BARLIST))
-        grid.invalidateBars();
-}
+        auto watch = std::make_shared<ScoreBarsWatch> (scoreTree);
+        watches.push_back (watch);
+        return watch;
+    }
 
-void _RollGrid::BarWatcher::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
-{
-    if (parent.hasType (::ids::BARLIST))
-        grid.invalidateBars();
-}
+    explicit ScoreBarsWatch (juce::ValueTree tree) : scoreTree (std::move (tree)) { scoreTree.addListener (this); }
+    ~ScoreBarsWatch() override { scoreTree.removeListener (this); }
 
-void _RollGrid::BarWatcher::valueTreeRedirected (juce::ValueTree&)
-{
-    grid.invalidateBars();
-}
+    // Starts at 1, so that a grid that has seen nothing (0) always builds its bars once.
+    juce::uint64 getGeneration() const noexcept { return generation; }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override
+    {
+        if (tree.hasType (::ids::BAR))
+            ++generation;
+    }
+
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child) override { countIfBars (child); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int) override { countIfBars (child); }
+
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override
+    {
+        if (parent.hasType (::ids::BARLIST))
+            ++generation;
+    }
+
+    void valueTreeRedirected (juce::ValueTree&) override { ++generation; }
+
+    void countIfBars (const juce::ValueTree& child)
+    {
+        if (child.hasType (::ids::BAR) || child.hasType (::ids::BARLIST))
+            ++generation;
+    }
+
+    juce::ValueTree scoreTree;
+    juce::uint64 generation = 1;
+};
 
 //==============================================================================
 _RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce::ValueTree trackToUse)
@@ -76,7 +100,7 @@ _RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce:
     if (auto* score = timePort.getScore())
     {
         scoreTree = score->getTree();
-        scoreTree.addListener (&barWatcher);
+        barsWatch = ScoreBarsWatch::forScore (scoreTree);
     }
 
     // Bars first, then NOTELIST order within a bar; a note whose bar has no track bar gets
@@ -111,7 +135,6 @@ _RollGrid::~_RollGrid()
     if (gridSpec.has_value() && gridSpec->snapProps.isValid())
         gridSpec->snapProps.removeListener (this);
 
-    scoreTree.removeListener (&barWatcher);
     track.removeListener (this);
     // All at once: the note objects would otherwise each leave the root with a scan of it.
     getRoot().removeAllChildren();
@@ -239,7 +262,7 @@ void _RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
 void _RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (::ids::NOTE) || tree.hasType (::ids::SNAPPROPS))
-        repaintAll();
+        triggerAsyncUpdate();
 }
 
 void _RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
@@ -271,6 +294,12 @@ void _RollGrid::invalidateBars()
 
 void _RollGrid::ensureBars()
 {
+    if (barsWatch != nullptr && barsWatch->getGeneration() != barsSeen)
+    {
+        barsSeen = barsWatch->getGeneration();
+        invalidateBars();
+    }
+
     if (barsValid)
         return;
 

@@ -50,7 +50,8 @@ public:
 class _RollGrid : public _IRollGrid,
                   public ToolCanvas,
                   public timePort::TimeCanvas1,
-                  private juce::ValueTree::Listener
+                  private juce::ValueTree::Listener,
+                  private juce::AsyncUpdater
 {
 public:
     _RollGrid (timePort::ITimePort& port, _IRollPort& rollPort, juce::ValueTree track);
@@ -108,21 +109,9 @@ private:
     };
 
     // Hears the score's bars, whose positions the note index and the bar list depend on.
-    struct BarWatcher : public juce::ValueTree::Listener
-    {
-        explicit BarWatcher (_RollGrid& g)
-            : grid (g)
-        {
-        }
-        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override;
-        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child) override;
-        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int) override;
-        void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
-        void valueTreeRedirected (juce::ValueTree&) override;
-        _RollGrid& grid;
-    };
-
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    // A load sets every property of every note: one repaint for the lot.
+    void handleAsyncUpdate() override { repaint(); }
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
@@ -145,7 +134,10 @@ private:
     std::optional<timePort::GridSpec> gridSpec;
 
     juce::ValueTree scoreTree;
-    BarWatcher barWatcher { *this };
+    // Shared by every grid of the score: one listener on the whole score instead of one per
+    // track (each hears every property change of every note).
+    std::shared_ptr<class ScoreBarsWatch> barsWatch;
+    juce::uint64 barsSeen = 0;
     juce::int64 nextSequence = 0;
 
     bool barsValid = false;

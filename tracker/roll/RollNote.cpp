@@ -97,6 +97,17 @@ juce::Colour lightened (juce::Colour c)
                          c.getAlpha());
 }
 
+// The four corner pixels of a rectangle on whole pixels, where a rounded outline or fill
+// only partly covers them.
+void fillCornerPixels (juce::Graphics& g, juce::Rectangle<int> b, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillRect (b.getX(), b.getY(), 1, 1);
+    g.fillRect (b.getRight() - 1, b.getY(), 1, 1);
+    g.fillRect (b.getX(), b.getBottom() - 1, 1, 1);
+    g.fillRect (b.getRight() - 1, b.getBottom() - 1, 1, 1);
+}
+
 // The outline of (r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1) as a rounded rectangle of corner
 // size 1 and line thickness 1. On whole pixels that is a one-pixel frame whose corner pixels
 // are a little more than half covered, drawn here without building a path.
@@ -119,11 +130,7 @@ void drawBorder (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
     g.fillRect (x, y + 1, 1, h - 2);
     g.fillRect (x + w - 1, y + 1, 1, h - 2);
 
-    g.setColour (colour.withMultipliedAlpha (0.553f));
-    g.fillRect (x, y, 1, 1);
-    g.fillRect (x + w - 1, y, 1, 1);
-    g.fillRect (x, y + h - 1, 1, 1);
-    g.fillRect (x + w - 1, y + h - 1, 1, 1);
+    fillCornerPixels (g, b, colour.withMultipliedAlpha (0.553f));
 }
 
 // A marker: r filled as a rounded rectangle of corner size 2. On whole pixels the corner
@@ -144,11 +151,7 @@ void fillMarker (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
     g.fillRect (x, y + 1, 1, h - 2);
     g.fillRect (x + w - 1, y + 1, 1, h - 2);
 
-    g.setColour (colour.withMultipliedAlpha (0.333f));
-    g.fillRect (x, y, 1, 1);
-    g.fillRect (x + w - 1, y, 1, 1);
-    g.fillRect (x, y + h - 1, 1, 1);
-    g.fillRect (x + w - 1, y + h - 1, 1, 1);
+    fillCornerPixels (g, b, colour.withMultipliedAlpha (0.333f));
 }
 } // namespace
 

@@ -206,6 +206,54 @@ TEST_F (TrackerWinTest, KeysTypedOnTheXServerReachTheWindow)
     EXPECT_FALSE (transport.isPlaying());
 }
 
+TEST_F (TrackerWinTest, WheelTurnedOnTheXServerOverARollZoomsScrollsOrScrollsTheRoll)
+{
+    gui::setDesktopAccess (nullptr);
+    auto& w = openWindow ({ 40, 40, 900, 560 });
+    w.getTracker().refreshAll();
+    w.toFront (true);
+    pump (200);
+
+    auto& tracker = w.getTracker();
+    auto& port = tracker.getTimePort();
+    auto& rollPort = tracker.getTrackCon (0).getPane().getRollPort();
+    transport.setPlayLinePoser (Poser (2, 512));
+    const auto playLineX = port.poserToX (transport.getPlayLinePoser());
+
+    const auto over = rollPort.getGrid().getScreenBounds().getCentre();
+    // Button 4 turns the wheel up, 5 down.
+    const auto turn = [&over] (const char* modifier, const char* button)
+    {
+        juce::StringArray command { "xdotool", "mousemove", juce::String (over.x), juce::String (over.y) };
+        if (modifier != nullptr)
+            command.addArray ({ "keydown", modifier });
+        command.addArray ({ "click", button });
+        if (modifier != nullptr)
+            command.addArray ({ "keyup", modifier });
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (xdotool.start (command));
+        xdotool.waitForProcessToFinish (5000);
+        pump (150);
+    };
+
+    turn ("ctrl", "4");
+    EXPECT_FLOAT_EQ (tracker.getZoomX(), 1.1f) << "Ctrl + wheel up zooms in by 0.1";
+    EXPECT_NEAR (port.poserToX (transport.getPlayLinePoser()), playLineX, 0.5f) << "the play line keeps its pixel x";
+
+    port.setScrollX (0.0f, true);
+    turn ("shift", "5");
+    EXPECT_NEAR (port.scrollX, port.widthToTicks (80.0f), 0.01f) << "Shift + wheel down scrolls right by 80 pixels";
+    turn ("shift", "4");
+    turn ("shift", "4");
+    EXPECT_FLOAT_EQ (port.scrollX, 0.0f) << "never below 0";
+
+    // Without a modifier the wheel scrolls the roll's pitches instead.
+    const auto scrollY = rollPort.getScrollY();
+    turn (nullptr, "5");
+    EXPECT_GT (rollPort.getScrollY(), scrollY);
+    EXPECT_FLOAT_EQ (tracker.getZoomX(), 1.1f);
+}
+
 TEST_F (TrackerWinTest, EscapeClearsTheNoteSelectionOnlyWithoutModifiers)
 {
     auto& w = openWindow();

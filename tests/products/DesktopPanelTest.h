@@ -15,7 +15,7 @@
 namespace tsl::test
 {
 
-inline void pump (int ms)
+inline void pump (int ms = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }

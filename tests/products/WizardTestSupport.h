@@ -7,9 +7,9 @@
 #include "gui/GuiTestSupport.h"
 #include "model/Identifiers.h"
 #include "model/settings/PreferencesStore.h"
-#include "support/TempProgramTree.h"
-
+#include "products/DesktopPanelTest.h"
 #include "support/Screenshots.h"
+#include "support/TempProgramTree.h"
 
 #include <gtest/gtest.h>
 
@@ -49,20 +49,6 @@ protected:
     void useConnectionMode (int mode)
     {
         appState.setProperty (ids::hostVersion, mode == 2 ? 20250101 : 20230101, nullptr);
-    }
-
-    static void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (10);
-        }
-        return true;
     }
 
     // Clicks as the user does: through the button's command message.

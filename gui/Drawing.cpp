@@ -60,4 +60,16 @@ void fillRoundedRectangleWithImage (juce::Graphics& g, juce::Rectangle<float> ar
     }
 }
 
+juce::Colour brighterChannels (juce::Colour colour, float factor)
+{
+    const auto channel = [factor] (juce::uint8 c) { return (juce::uint8) (255.0f - (255.0f - (float) c) * factor); };
+    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
+juce::Colour darkerChannels (juce::Colour colour, float factor)
+{
+    const auto channel = [factor] (juce::uint8 c) { return (juce::uint8) ((float) c * factor); };
+    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
 } // namespace gui

@@ -22,4 +22,11 @@ void drawRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float
 void fillRoundedRectangleWithImage (juce::Graphics& g, juce::Rectangle<float> area, const juce::Image& image,
                                     float cornerSize);
 
+// Each of red, green and blue moved towards white, 255 - (255 - c) * factor, and truncated;
+// alpha kept. The buttons' hover and gradient shades.
+juce::Colour brighterChannels (juce::Colour colour, float factor);
+
+// Each of red, green and blue scaled, c * factor, and truncated; alpha kept.
+juce::Colour darkerChannels (juce::Colour colour, float factor);
+
 } // namespace gui

@@ -15,25 +15,6 @@ namespace
 {
 constexpr float shadeFactor = 0.8333333f;
 
-juce::uint8 darkerChannel (juce::uint8 c)
-{
-    return (juce::uint8) ((float) c * shadeFactor);
-}
-
-juce::uint8 brighterChannel (juce::uint8 c)
-{
-    return (juce::uint8) (255.0f - (255.0f - (float) c) * shadeFactor);
-}
-
-juce::Colour darker (juce::Colour c)
-{
-    return juce::Colour (darkerChannel (c.getRed()), darkerChannel (c.getGreen()), darkerChannel (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour brighter (juce::Colour c)
-{
-    return juce::Colour (brighterChannel (c.getRed()), brighterChannel (c.getGreen()), brighterChannel (c.getBlue()), c.getAlpha());
-}
 
 constexpr int webSocketConnection = 2;
 
@@ -51,7 +32,7 @@ void CloseButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto base = juce::Colour (baseColour);
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (hovered ? base : darker (base));
+    g.setColour (hovered ? base : gui::darkerChannels (base, shadeFactor));
     g.fillRoundedRectangle (bounds, 2.0f);
     g.setColour (juce::Colour (0x66000000));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 2.0f, 1.0f);
@@ -94,7 +75,7 @@ void MaximizeButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto base = juce::Colour (baseColour);
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (hovered ? brighter (base) : base);
+    g.setColour (hovered ? gui::brighterChannels (base, shadeFactor) : base);
     g.fillRoundedRectangle (bounds, 2.0f);
     g.setColour (juce::Colour (0x66000000));
     gui::drawRoundedRectangle (g, bounds, 4.0f, 1.0f, true, true, false, false);

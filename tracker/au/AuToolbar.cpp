@@ -6,14 +6,6 @@
 
 namespace tracker::au
 {
-namespace
-{
-juce::uint8 lighterChannel (juce::uint8 c)
-{
-    return static_cast<juce::uint8> (static_cast<int> (255.0f - (255.0f - static_cast<float> (c)) * 0.6666667f));
-}
-} // namespace
-
 AuTab::AuTab()
 {
     setOpaque (true);
@@ -36,8 +28,7 @@ juce::Colour AuTab::getFillColour() const
     if (!hovered)
         return colour;
 
-    return juce::Colour (lighterChannel (colour.getRed()), lighterChannel (colour.getGreen()),
-                         lighterChannel (colour.getBlue()), colour.getAlpha());
+    return gui::brighterChannels (colour, 0.6666667f);
 }
 
 void AuTab::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include "gui/Fonts.h"
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
+#include "model/Rounding.h"
 #include "model/midi/MidiNames.h"
 #include "tracker/roll/NoteNameStamps.h"
 #include "tracker/roll/RollGrid.h"
@@ -24,12 +25,6 @@ constexpr juce::uint32 editedBorderColour = 0xff00ff00;
 constexpr juce::uint32 writtenBarColour = 0x66000000;
 constexpr juce::uint32 nameColour = 0xddffffff;
 constexpr int nameFontStyle = 11;
-
-// Halves to even, as the default floating-point rounding mode rounds.
-float roundToEven (float v)
-{
-    return std::nearbyint (v);
-}
 
 // The NOTE's properties a note object is drawn from, read once per use.
 struct NoteFields
@@ -310,7 +305,8 @@ juce::Rectangle<float> _RollNote::getRowBounds (const Fields& n,
     const auto width = juce::jmax (3.0f, port->ticksToWidth (edited ? previewLength : n.drawnLength()));
     const auto y = grid.contentToScreenY (grid.getRowHeight() * (float) (127 - n.pitch));
 
-    return { roundToEven (x), roundToEven (y), roundToEven (width), roundToEven (grid.getZoomedRowHeight()) };
+    const auto round = [] (float v) { return (float) utils::roundHalfToEven (v); };
+    return { round (x), round (y), round (width), round (grid.getZoomedRowHeight()) };
 }
 
 juce::Rectangle<float> _RollNote::toMarker (juce::Rectangle<float> r) const

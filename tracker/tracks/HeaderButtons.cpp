@@ -1,5 +1,7 @@
 #include "tracker/tracks/HeaderButtons.h"
 
+#include "gui/Drawing.h"
+
 #include "gui/Fonts.h"
 #include "model/Identifiers.h"
 #include "model/Score.h"
@@ -11,16 +13,6 @@ namespace
 {
 constexpr float cornerSize = 4.0f;
 constexpr int labelFontStyle = 15;
-
-juce::uint8 lighten (juce::uint8 c)
-{
-    return static_cast<juce::uint8> (255.0f - static_cast<float> (255 - c) * 0.8333333f);
-}
-
-juce::uint8 darken (juce::uint8 c)
-{
-    return static_cast<juce::uint8> (static_cast<float> (c) * 0.71428573f);
-}
 
 // The score a track belongs to: the "SCORE" above its "TRACKLIST".
 Score scoreOf (const juce::ValueTree& track)
@@ -78,8 +70,8 @@ void HeaderButton::paint (juce::Graphics& g)
         g.fillRoundedRectangle (0.0f, 0.0f, (float) (w2 + 2), (float) (h2 + 2), cornerSize);
     }
 
-    const auto top = juce::Colour (lighten (base.getRed()), lighten (base.getGreen()), lighten (base.getBlue()), alpha);
-    const auto bottom = juce::Colour (darken (base.getRed()), darken (base.getGreen()), darken (base.getBlue()), alpha);
+    const auto top = gui::brighterChannels (base, 0.8333333f).withAlpha (alpha);
+    const auto bottom = gui::darkerChannels (base, 0.71428573f).withAlpha (alpha);
     g.setGradientFill (juce::ColourGradient::vertical (top, 0.0f, bottom, (float) getHeight()));
     g.fillRoundedRectangle (1.0f, 1.0f, (float) w2, (float) h2, cornerSize);
 

@@ -1,11 +1,18 @@
 #include "tracker/roll/NoteNameStamps.h"
 
+#include "gui/Fonts.h"
+
 #include "model/midi/MidiNames.h"
 
 #include <cmath>
 
 namespace tracker::roll
 {
+
+NoteNameStamps NoteNameStamps::makeForRollNotes()
+{
+    return { gui::getFont (11), juce::Colour (0xddffffff) };
+}
 
 NoteNameStamps::NoteNameStamps (juce::Font fontToUse, juce::Colour colourToUse)
     : font (std::move (fontToUse))

@@ -20,6 +20,9 @@ class NoteNameStamps
 public:
     NoteNameStamps (juce::Font font, juce::Colour colour);
 
+    // The names as the roll's notes show them: font style 11 in 0xddffffff.
+    static NoteNameStamps makeForRollNotes();
+
     void draw (juce::Graphics& g, int pitch, juce::Rectangle<float> area);
 
     const juce::Font& getFont() const noexcept { return font; }

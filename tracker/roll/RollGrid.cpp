@@ -24,8 +24,6 @@ constexpr juce::uint32 barLineColour = 0xff666666;
 constexpr juce::uint32 beatLineColour = 0x33000000;
 constexpr juce::uint32 outsideRegionColour = 0xcc000000;
 constexpr int bandHeight = 9;
-constexpr int nameFontStyle = 11;
-constexpr juce::uint32 nameColour = 0xddffffff;
 
 
 bool startsBefore (const auto& entry, juce::int64 ticks)
@@ -573,7 +571,7 @@ void _RollGrid::paint (juce::Graphics& g)
     collectNotesBetween (fromTicks, toTicks, paintList);
 
     if (nameStamps == nullptr)
-        nameStamps = std::make_unique<NoteNameStamps> (gui::getFont (nameFontStyle), juce::Colour (nameColour));
+        nameStamps = std::make_unique<NoteNameStamps> (NoteNameStamps::makeForRollNotes());
 
     for (auto* noteObject : paintList)
         noteObject->paintWith (g, *nameStamps, &barPositions);

@@ -23,8 +23,6 @@ constexpr juce::uint32 borderColour = 0xcc000000;
 constexpr juce::uint32 editedColour = 0xff008000;
 constexpr juce::uint32 editedBorderColour = 0xff00ff00;
 constexpr juce::uint32 writtenBarColour = 0x66000000;
-constexpr juce::uint32 nameColour = 0xddffffff;
-constexpr int nameFontStyle = 11;
 
 // The NOTE's properties a note object is drawn from, read once per use.
 struct NoteFields
@@ -324,7 +322,7 @@ juce::Rectangle<float> _RollNote::toMarker (juce::Rectangle<float> r) const
 
 void _RollNote::paint (juce::Graphics& g)
 {
-    NoteNameStamps names (gui::getFont (nameFontStyle), juce::Colour (nameColour));
+    auto names = NoteNameStamps::makeForRollNotes();
     paintWith (g, names);
 }
 

@@ -9,6 +9,9 @@ target_compile_options(tsl_warnings INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>
     $<$<BOOL:${TSL_WERROR}>:-Werror>)
 option(TSL_WERROR "Treat warnings in our own code as errors" ON)
+if("undefined" IN_LIST TSL_SANITIZERS)
+    target_compile_options(tsl_warnings INTERFACE -fsanitize=undefined -fno-sanitize-recover=undefined)
+endif()
 
 # tsl_add_layer(<name> <folder> [DEPS ...])
 # One static library per source folder: every .cpp below the folder is part of it,
@@ -24,4 +27,30 @@ function(tsl_add_layer name folder)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE tsl_warnings ${ARG_PRIVATE_DEPS})
+    tsl_use_pch(${name})
+endfunction()
+
+# Precompiled JUCE headers. Parsing them is most of a file's compile time in Debug, so one
+# header is compiled once (tsl_pch, in the flags our own code shares) and reused by every
+# layer and test executable. TSL_PCH=OFF turns it off (the clang fuzz build does).
+option(TSL_PCH "Precompile JUCE's headers once and reuse them" ON)
+
+function(tsl_add_pch_target)
+    if(NOT TSL_PCH)
+        return()
+    endif()
+    add_library(tsl_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+    target_link_libraries(tsl_pch PRIVATE tsl_juce tsl_warnings)
+    target_precompile_headers(tsl_pch PRIVATE
+        <juce_core/juce_core.h>
+        <juce_data_structures/juce_data_structures.h>
+        <juce_events/juce_events.h>
+        <juce_graphics/juce_graphics.h>
+        <juce_gui_basics/juce_gui_basics.h>)
+endfunction()
+
+function(tsl_use_pch target)
+    if(TARGET tsl_pch)
+        target_precompile_headers(${target} REUSE_FROM tsl_pch)
+    endif()
 endfunction()

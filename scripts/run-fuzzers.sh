@@ -18,7 +18,7 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTSL_BUILD_FUZZERS=ON -DTSL_BUILD_TESTS=OFF -DTSL_BUILD_BENCHMARKS=OFF \
-    -DTSL_WERROR=OFF >/dev/null
+    -DTSL_WERROR=OFF -DTSL_PCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target tsl_fuzz_host_score_loader tsl_fuzz_json_score_reader
 
 work="$(mktemp -d)"

@@ -7,7 +7,7 @@
 #include "model/settings/NamedValueTree.h"
 #include "platform/Paths.h"
 #include "products/AppBridge.h"
-#include "products/Gadget2.h"
+#include "products/gadget/Gadget2.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/GadgetState.h"
 #include "products/IProduct.h"
+#include "products/gadget/GadgetState.h"
 
 #include <cstddef>
 

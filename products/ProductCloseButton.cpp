@@ -1,7 +1,7 @@
 #include "products/ProductCloseButton.h"
 
 #include "gui/Drawing.h"
-#include "products/GadgetCloseButton.h"
+#include "products/gadget/GadgetCloseButton.h"
 
 ProductCloseButton::ProductCloseButton() : closeIcon (GadgetCloseButton::getCloseIcon()) {}
 

@@ -14,9 +14,9 @@
 #include "model/settings/PreferencesStore.h"
 #include "model/utils/LenientText.h"
 #include "products/AppBridge.h"
-#include "products/PluginKeySettings.h"
-#include "products/PreferenceSections.h"
 #include "products/ProductRegistry.h"
+#include "products/prefs/PreferenceSections.h"
+#include "products/wizard/PluginKeySettings.h"
 #include "tracker/TrackerStateIdentifiers.h"
 
 #include <TslBinaryData.h>

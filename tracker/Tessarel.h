@@ -1,13 +1,13 @@
 #pragma once
 
+#include "comm/AppMsg.h"
 #include "model/Score.h"
 #include "model/Transport.h"
-#include "comm/AppMsg.h"
-#include "products/AuTabPresets.h"
-#include "products/ConfigWin.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
-#include "products/WizardManager.h"
+#include "products/prefs/AuTabPresets.h"
+#include "products/prefs/ConfigWin.h"
+#include "products/wizard/WizardManager.h"
 #include "tracker/TrackerWin.h"
 
 #include <memory>

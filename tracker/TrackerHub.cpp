@@ -5,8 +5,8 @@
 #include "gui/Fonts.h"
 #include "products/Actions.h"
 #include "products/AppBridge.h"
-#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "products/prefs/AuTabPresets.h"
 #include "tracker/WindowIcons.h"
 
 namespace tracker

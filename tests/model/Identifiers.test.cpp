@@ -1,7 +1,7 @@
 #include "model/Identifiers.h"
 
 #include "app/AppIdentifiers.h"
-#include "products/GadgetIdentifiers.h"
+#include "products/gadget/GadgetIdentifiers.h"
 #include "tools/bowchart/BwcIdentifiers.h"
 #include "tools/cedarwind/CdwIdentifiers.h"
 #include "tools/keyshift/KshIdentifiers.h"

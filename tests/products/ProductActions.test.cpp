@@ -1,4 +1,4 @@
-#include "FakeApplication.h"
+#include "products/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/WebSocketAction.h"

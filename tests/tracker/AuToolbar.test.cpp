@@ -1,6 +1,6 @@
-#include "tracker/au/AuToolbar.h"
 #include "gui/GuiTestSupport.h"
-#include "products/AuTabPresets.h"
+#include "products/prefs/AuTabPresets.h"
+#include "tracker/au/AuToolbar.h"
 
 namespace tsl::test
 {

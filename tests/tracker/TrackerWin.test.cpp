@@ -2,8 +2,8 @@
 
 #include "gui/DesktopAccess.h"
 #include "model/settings/PreferencesStore.h"
-#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "products/prefs/AuTabPresets.h"
 #include "support/Screenshots.h"
 #include "tracker/TrackerWin.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/Gadget2.h"
-#include "products/GadgetButton.h"
+#include "products/gadget/Gadget2.h"
+#include "products/gadget/GadgetButton.h"
 #include "tools/stickwise/StwState.h"
 
 #include <functional>

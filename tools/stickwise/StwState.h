@@ -1,6 +1,6 @@
 #pragma once
 
-#include "products/GadgetState.h"
+#include "products/gadget/GadgetState.h"
 #include "tools/stickwise/StwIdentifiers.h"
 
 #include <juce_data_structures/juce_data_structures.h>

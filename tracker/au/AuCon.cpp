@@ -1,8 +1,8 @@
 #include "tracker/au/AuCon.h"
 
 #include "products/AppBridge.h"
-#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "products/prefs/AuTabPresets.h"
 
 namespace tracker::au
 {

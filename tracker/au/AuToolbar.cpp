@@ -2,7 +2,7 @@
 
 #include "gui/Drawing.h"
 #include "gui/Fonts.h"
-#include "products/AuTabPresets.h"
+#include "products/prefs/AuTabPresets.h"
 
 namespace tracker::au
 {

@@ -48,7 +48,7 @@ struct RollBench
     // Builds the port once the notes are in, and scrolls the pitch to the middle.
     void open (int middlePitch)
     {
-        port = std::make_unique<tracker::roll::_RollPort> (timePort, track.getTree(), trackerState);
+        port = std::make_unique<tracker::roll::RollPort> (timePort, track.getTree(), trackerState);
         port->setSize (gridWidth + 20, gridHeight);
         const auto rows = gridHeight / port->getZoomedRowHeight();
         port->setScrollY ((float) (127 - middlePitch) * 18.0f - rows * 0.5f * 18.0f);
@@ -69,7 +69,7 @@ struct RollBench
     juce::ValueTree trackerState { getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
     Track track { score.getOrCreateTrack (1) };
-    std::unique_ptr<tracker::roll::_RollPort> port;
+    std::unique_ptr<tracker::roll::RollPort> port;
     juce::Image image { juce::Image::ARGB, gridWidth, gridHeight, true, juce::SoftwareImageType() };
 };
 

@@ -87,7 +87,7 @@ private:
 };
 
 //==============================================================================
-_RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce::ValueTree trackToUse)
+RollGrid::RollGrid (timePort::ITimePort& timePort, IRollPort& rollPort, juce::ValueTree trackToUse)
     : TimeCanvas1 (timePort)
     , port (rollPort)
     , track (std::move (trackToUse))
@@ -128,7 +128,7 @@ _RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce:
         gridSpec->snapProps.addListener (this);
 }
 
-_RollGrid::~_RollGrid()
+RollGrid::~RollGrid()
 {
     if (gridSpec.has_value() && gridSpec->snapProps.isValid())
         gridSpec->snapProps.removeListener (this);
@@ -138,13 +138,13 @@ _RollGrid::~_RollGrid()
     getRoot().removeAllChildren();
 }
 
-float _RollGrid::getScrollY() const { return port.getScrollY(); }
-float _RollGrid::getZoomedRowHeight() const { return port.getZoomedRowHeight(); }
-float _RollGrid::contentToScreenY (float y) const { return port.contentToScreenY (y); }
+float RollGrid::getScrollY() const { return port.getScrollY(); }
+float RollGrid::getZoomedRowHeight() const { return port.getZoomedRowHeight(); }
+float RollGrid::contentToScreenY (float y) const { return port.contentToScreenY (y); }
 
-float _RollGrid::getRowHeight() const { return port.getRowHeight(); }
+float RollGrid::getRowHeight() const { return port.getRowHeight(); }
 
-int _RollGrid::classifyRect (juce::Rectangle<float> r) const
+int RollGrid::classifyRect (juce::Rectangle<float> r) const
 {
     const auto h = (float) getHeight();
 
@@ -160,7 +160,7 @@ int _RollGrid::classifyRect (juce::Rectangle<float> r) const
     return 1;
 }
 
-void _RollGrid::collectSelection()
+void RollGrid::collectSelection()
 {
     selection.clear();
 
@@ -169,7 +169,7 @@ void _RollGrid::collectSelection()
             selection.push_back (noteObject.get());
 }
 
-void _RollGrid::deselectAll()
+void RollGrid::deselectAll()
 {
     for (auto& noteObject : noteObjects)
     {
@@ -182,7 +182,7 @@ void _RollGrid::deselectAll()
     selection.clear();
 }
 
-_RollNote* _RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
+RollNote* RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
 {
     // Searched from the end: lists are mostly emptied from their last child.
     for (auto it = noteObjects.rbegin(); it != noteObjects.rend(); ++it)
@@ -192,7 +192,7 @@ _RollNote* _RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
     return nullptr;
 }
 
-int _RollGrid::getMeanPitch() const
+int RollGrid::getMeanPitch() const
 {
     if (noteObjects.empty())
         return 60;
@@ -205,18 +205,18 @@ int _RollGrid::getMeanPitch() const
     return utils::roundHalfToEvenToInt ((double) sum / (double) noteObjects.size());
 }
 
-void _RollGrid::addNote (juce::ValueTree noteTree)
+void RollGrid::addNote (juce::ValueTree noteTree)
 {
-    auto noteObject = std::make_unique<_RollNote> (getPort(), *this, std::move (noteTree));
+    auto noteObject = std::make_unique<RollNote> (getPort(), *this, std::move (noteTree));
     auto& added = *noteObject;
 
     if (Note (added.getNote()).isPhantom())
-        added.setBaseColour (_RollNote::phantomColour);
+        added.setBaseColour (RollNote::phantomColour);
 
     added.sequence = nextSequence++;
-    added.onSpanChanged = [this] (_RollNote& n)
+    added.onSpanChanged = [this] (RollNote& n)
     { noteSpanChanged (n); };
-    added.onEditedChanged = [this] (_RollNote& n)
+    added.onEditedChanged = [this] (RollNote& n)
     { noteEditedChanged (n); };
 
     noteObjects.push_back (std::move (noteObject));
@@ -229,7 +229,7 @@ void _RollGrid::addNote (juce::ValueTree noteTree)
     }
 }
 
-void _RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
+void RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
 {
     auto* noteObject = findNoteObject (noteTree);
 
@@ -257,19 +257,19 @@ void _RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
     }
 }
 
-void _RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (::ids::NOTE) || tree.hasType (::ids::SNAPPROPS))
         triggerAsyncUpdate();
 }
 
-void _RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+void RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     if (child.hasType (::ids::NOTE))
         addNote (child);
 }
 
-void _RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+void RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
 {
     if (child.hasType (::ids::NOTE))
     {
@@ -284,13 +284,13 @@ void _RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child,
 }
 
 //==============================================================================
-void _RollGrid::invalidateBars()
+void RollGrid::invalidateBars()
 {
     barsValid = false;
     indexValid = false;
 }
 
-void _RollGrid::ensureBars()
+void RollGrid::ensureBars()
 {
     if (barsWatch != nullptr && barsWatch->getGeneration() != barsSeen)
     {
@@ -324,7 +324,7 @@ void _RollGrid::ensureBars()
     barsValid = true;
 }
 
-juce::int64 _RollGrid::globalTicksOf (int barId, int pos) const
+juce::int64 RollGrid::globalTicksOf (int barId, int pos) const
 {
     // As the time port places a position: a missing bar puts it at tick 0.
     const auto found = barPositions.find (barId);
@@ -336,7 +336,7 @@ juce::int64 _RollGrid::globalTicksOf (int barId, int pos) const
                                       found->second + pos);
 }
 
-_RollGrid::IndexEntry _RollGrid::makeIndexEntry (_RollNote& noteObject) const
+RollGrid::IndexEntry RollGrid::makeIndexEntry (RollNote& noteObject) const
 {
     const Note n (noteObject.getNote());
     const auto written = globalTicksOf (n.getBarId(), n.getPos());
@@ -354,7 +354,7 @@ _RollGrid::IndexEntry _RollGrid::makeIndexEntry (_RollNote& noteObject) const
     return { start, end, &noteObject };
 }
 
-void _RollGrid::unfile (_RollNote& noteObject)
+void RollGrid::unfile (RollNote& noteObject)
 {
     if (!noteObject.indexed)
         return;
@@ -376,7 +376,7 @@ void _RollGrid::unfile (_RollNote& noteObject)
     noteObject.indexed = false;
 }
 
-void _RollGrid::noteSpanChanged (_RollNote& noteObject)
+void RollGrid::noteSpanChanged (RollNote& noteObject)
 {
     if (!indexValid || noteObject.indexStale)
         return;
@@ -386,7 +386,7 @@ void _RollGrid::noteSpanChanged (_RollNote& noteObject)
     staleNotes.push_back (&noteObject);
 }
 
-void _RollGrid::noteEditedChanged (_RollNote& noteObject)
+void RollGrid::noteEditedChanged (RollNote& noteObject)
 {
     editedNotes.erase (std::remove (editedNotes.begin(), editedNotes.end(), &noteObject), editedNotes.end());
 
@@ -394,7 +394,7 @@ void _RollGrid::noteEditedChanged (_RollNote& noteObject)
         editedNotes.push_back (&noteObject);
 }
 
-void _RollGrid::ensureNoteIndex()
+void RollGrid::ensureNoteIndex()
 {
     ensureBars();
 
@@ -456,7 +456,7 @@ void _RollGrid::ensureNoteIndex()
     }
 }
 
-void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vector<_RollNote*>& out)
+void RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vector<RollNote*>& out)
 {
     ensureNoteIndex();
     out.clear();
@@ -476,13 +476,13 @@ void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vect
     for (auto* noteObject : editedNotes)
         out.push_back (noteObject);
 
-    std::sort (out.begin(), out.end(), [] (const _RollNote* a, const _RollNote* b)
+    std::sort (out.begin(), out.end(), [] (const RollNote* a, const RollNote* b)
                { return a->sequence < b->sequence; });
     out.erase (std::unique (out.begin(), out.end()), out.end());
 }
 
 //==============================================================================
-void _RollGrid::paint (juce::Graphics& g)
+void RollGrid::paint (juce::Graphics& g)
 {
     auto& timePort = getPort();
     const auto w = getWidth();
@@ -599,7 +599,7 @@ void _RollGrid::paint (juce::Graphics& g)
     g.fillRect (0, 0, w, 8);
 }
 
-void _RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+void RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
     // Not passed on to the parent: with Ctrl or Shift the tracker zooms or scrolls
     // horizontally, hearing the wheel as a mouse listener of the track pane.

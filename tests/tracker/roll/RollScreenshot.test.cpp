@@ -13,7 +13,7 @@ namespace
 class TwoTrackRoll : public juce::Component
 {
 public:
-    void addRow (tracker::roll::_RollPort& port)
+    void addRow (tracker::roll::RollPort& port)
     {
         rows.push_back (&port);
         addAndMakeVisible (port.getKeyboard());
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::vector<tracker::roll::_RollPort*> rows;
+    std::vector<tracker::roll::RollPort*> rows;
 };
 
 class RollScreenshotTest : public RollTest

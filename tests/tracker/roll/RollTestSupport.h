@@ -49,9 +49,9 @@ protected:
         return track;
     }
 
-    std::unique_ptr<tracker::roll::_RollPort> makePort (Track track, int width, int height)
+    std::unique_ptr<tracker::roll::RollPort> makePort (Track track, int width, int height)
     {
-        auto port = std::make_unique<tracker::roll::_RollPort> (timePort, track.getTree(), trackerState);
+        auto port = std::make_unique<tracker::roll::RollPort> (timePort, track.getTree(), trackerState);
         port->setSize (width, height);
         return port;
     }
@@ -64,7 +64,7 @@ protected:
     tracker::timePort::TimePort timePort { score, transport, trackerState };
 };
 
-inline juce::Image paintGrid (tracker::roll::_RollGrid& grid)
+inline juce::Image paintGrid (tracker::roll::RollGrid& grid)
 {
     auto image = makeCanvas (grid.getWidth(), grid.getHeight());
     juce::Graphics g (image);

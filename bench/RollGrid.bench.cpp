@@ -10,7 +10,6 @@
 #include "model/Track.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "tracker/TrackerStateIdentifiers.h"
 #include "tracker/roll/RollPort.h"
 #include "tracker/timePort/TimePort.h"
 
@@ -37,7 +36,7 @@ struct RollBench
 
         recomputeBarPositionsFrom (score.getBarList().getChild (0));
         score.setActiveRegionBars (1, numBars);
-        trackerState.setProperty (tracker::ids::verticalZoom, verticalZoom, nullptr);
+        trackerState.setProperty (ids::verticalZoom, verticalZoom, nullptr);
 
         track.setColor (0xff3a7bd5);
 
@@ -65,7 +64,7 @@ struct RollBench
     juce::ValueTree scoreTree { ids::SCORE };
     Score score { scoreTree };
     Transport transport;
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackerState { getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
     Track track { score.getOrCreateTrack (1) };

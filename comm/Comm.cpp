@@ -189,7 +189,7 @@ bool Comm::processHostLine (const juce::String& line)
         if (! target.containsChar ('.'))
         {
             if (auto* editor = findEditor())
-                editor->handleAppMessage (app::AppMsg { getAppMsgId (target), id, payload });
+                editor->handleAppMessage (comm::AppMsg { getAppMsgId (target), id, payload });
         }
         else
         {

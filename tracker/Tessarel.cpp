@@ -17,7 +17,6 @@
 #include "products/ProductRegistry.h"
 #include "products/prefs/PreferenceSections.h"
 #include "products/wizard/PluginKeySettings.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <TslBinaryData.h>
 
@@ -30,15 +29,15 @@ const juce::String productStateFileName { "tsl-state.xml" };
 
 void setWelcomeWizardFinished (juce::ValueTree productState)
 {
-    productState.setProperty (tracker::ids::welcomeWizardFinished, true, nullptr);
+    productState.setProperty (ids::welcomeWizardFinished, true, nullptr);
 }
 
 //==============================================================================
 Tessarel::Tessarel()
-    : productState (tracker::ids::TSL_STATE)
+    : productState (ids::TSL_STATE)
     , score (juce::ValueTree (ids::SCORE))
-    , uiState (tracker::ids::UISTATE)
-    , preferences (tracker::ids::PREFERENCES)
+    , uiState (ids::UISTATE)
+    , preferences (ids::PREFERENCES)
     , trackStyles (ids::TRACKSTYLES)
 {
     loadStateXml (productState, productStateFileName);
@@ -83,7 +82,7 @@ void Tessarel::startUp (std::function<void()> completion)
 void Tessarel::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)
 {
     if (juce::String (methodId) == "USER_TRIGGER")
-        handleAppMessage ({ userTrigger, 0, juce::String (payload) });
+        handleAppMessage ({ comm::appMsgIds::userTrigger, 0, juce::String (payload) });
 }
 
 PreferencesStore* Tessarel::getPreferencesStore()
@@ -92,47 +91,47 @@ PreferencesStore* Tessarel::getPreferencesStore()
 }
 
 //==============================================================================
-void Tessarel::handleAppMessage (const app::AppMsg& message)
+void Tessarel::handleAppMessage (const comm::AppMsg& message)
 {
     switch (message.id)
     {
-        case userTrigger:
-        case open:
+        case comm::appMsgIds::userTrigger:
+        case comm::appMsgIds::open:
             openScore (message.payload);
             break;
-        case startComm:
+        case comm::appMsgIds::startComm:
             if (auto* comm = app::getComm())
                 comm->resetMailbox();
             break;
-        case startAutomConsume:
+        case comm::appMsgIds::startAutomConsume:
             if (auto* comm = app::getComm())
                 comm->startAutoConsume();
             break;
-        case stopAutomConsume:
+        case comm::appMsgIds::stopAutomConsume:
             if (auto* comm = app::getComm())
                 comm->stopAutoConsume();
             break;
-        case reExpandRegion:
+        case comm::appMsgIds::reExpandRegion:
             loadScoreText (message.payload, HostScoreLoader::regionUpdate);
             break;
-        case refresh:
+        case comm::appMsgIds::refresh:
             loadScoreText (message.payload, HostScoreLoader::refresh);
             break;
-        case rePlayLinePos:
+        case comm::appMsgIds::rePlayLinePos:
             syncTransport (true);
             break;
-        case tempoRefresh:
+        case comm::appMsgIds::tempoRefresh:
             refreshHitPoints (message.payload);
             break;
-        case reAddHitPoint:
+        case comm::appMsgIds::reAddHitPoint:
             openHitPoint (message.payload);
             break;
-        case reTestPluginKey:
+        case comm::appMsgIds::reTestPluginKey:
             wizardManager.pluginKeyTestSucceeded();
             break;
         // The tempo node restore belongs to the tempo lane; until it exists this does
         // nothing.
-        case reRestoreHostNode:
+        case comm::appMsgIds::reRestoreHostNode:
         default:
             break;
     }
@@ -227,7 +226,7 @@ void Tessarel::awaitHostMessage()
 }
 
 //==============================================================================
-void Tessarel::handleMessage (const app::AppMsg& message)
+void Tessarel::handleMessage (const comm::AppMsg& message)
 {
     switch (message.id)
     {
@@ -326,7 +325,7 @@ void Tessarel::openTracker()
 
     refreshPluginKeyNotice();
 
-    const auto windowState = getTrackerState (uiState).getProperty (tracker::ids::windowState).toString();
+    const auto windowState = getTrackerState (uiState).getProperty (ids::windowState).toString();
     if (windowState.isNotEmpty())
     {
         trackerWindow->setVisible (true);
@@ -350,7 +349,7 @@ void Tessarel::closeTracker()
     if (trackerWindow == nullptr)
         return;
 
-    getTrackerState (uiState).setProperty (tracker::ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
+    getTrackerState (uiState).setProperty (ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
     trackerWindow.reset();
 }
 

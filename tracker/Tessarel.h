@@ -18,7 +18,7 @@ class Tessarel final : public Product,
                        public ConfigWin::Listener,
                        public WizardManager::Listener,
                        public ITessarel,
-                       public app::AppMsgListener
+                       public comm::AppMsgListener
 {
 public:
     // Loads the product state from "tsl-state.xml"; track styles start as the defaults.
@@ -44,12 +44,12 @@ public:
     void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;
 
     // comm::IEditorProduct
-    void handleAppMessage (const app::AppMsg& message) override;
+    void handleAppMessage (const comm::AppMsg& message) override;
     void syncTransport (bool syncPlayStatus) override;
     bool isTransportPlaying() const override { return transport.isPlaying(); }
 
     // ITessarel; also the window commands the tracker window sends.
-    void handleMessage (const app::AppMsg& message) override;
+    void handleMessage (const comm::AppMsg& message) override;
     void awaitHostMessage() override;
     Score& getScore() override { return score; }
     Transport& getTransport() override { return transport; }

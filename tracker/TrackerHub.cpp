@@ -210,7 +210,7 @@ TrackerHub::ResizableBorder::ResizableBorder (juce::Component& window, juce::Com
 }
 
 //==============================================================================
-TrackerHub::TrackerHub (juce::DocumentWindow& window, app::AppMsgSender& commands,
+TrackerHub::TrackerHub (juce::DocumentWindow& window, comm::AppMsgSender& commands,
                         Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& presets)
     : windowCommands (commands)
     , auTabPresets (presets)
@@ -303,7 +303,7 @@ void TrackerHub::handleMessage (const TrackerHubMsg& message)
         tracker.hideVelocityLanes();
 }
 
-void TrackerHub::handleMessage (const app::AppMsg& message)
+void TrackerHub::handleMessage (const comm::AppMsg& message)
 {
     windowCommands.sendMessage (message);
 }

@@ -17,7 +17,7 @@ namespace tracker
 // Escape clears the note selection) and sends its window commands (close = 2, and those of
 // its hub's buttons) to its app-message listeners: the editor product.
 class TrackerWin : public juce::DocumentWindow,
-                   public app::AppMsgSender
+                   public comm::AppMsgSender
 {
 public:
     // The score, transport and automation tab presets belong to the editor product; uiState

@@ -2,6 +2,7 @@
 
 #include "comm/Comm.h"
 #include "gui/Fonts.h"
+#include "model/Identifiers.h"
 #include "model/IntText.h"
 #include "products/AppBridge.h"
 #include "products/ITessarel.h"
@@ -10,8 +11,6 @@
 namespace
 {
 const juce::Colour backgroundColour { 0xFFF0F0F0 };
-const juce::Identifier COMM { "COMM" };
-const juce::Identifier webSocketPort { "webSocketPort" };
 } // namespace
 
 //==============================================================================
@@ -22,7 +21,7 @@ public:
         : preferences (std::move (preferencesTree))
         , owner (ownerWindow)
     {
-        portEditor.setText (pref::getSection (preferences, COMM).tree[webSocketPort].toString(), false);
+        portEditor.setText (pref::getSection (preferences, ids::COMM).tree[ids::webSocketPort].toString(), false);
         saveButton.onClick = [this] { save(); };
         addAndMakeVisible (portEditor);
         addAndMakeVisible (saveButton);
@@ -31,8 +30,8 @@ public:
 
     void save()
     {
-        auto section = pref::getSection (preferences, COMM).tree;
-        section.setProperty (webSocketPort, utils::parseIntLikeAtoi (portEditor.getText()), nullptr);
+        auto section = pref::getSection (preferences, ids::COMM).tree;
+        section.setProperty (ids::webSocketPort, utils::parseIntLikeAtoi (portEditor.getText()), nullptr);
 
         if (owner.onClose)
             owner.onClose();

@@ -31,8 +31,8 @@ private:
 // The editor's preferences window: the automation tab presets, "Save Preferences",
 // "Cancel" and, over the keystroke connection, "Set Plugin Key".
 class ConfigWin final : public juce::DocumentWindow,
-                        public app::AppMsgSender,
-                        public app::AppMsgListener
+                        public comm::AppMsgSender,
+                        public comm::AppMsgListener
 {
 public:
     enum Event : int
@@ -56,7 +56,7 @@ public:
     static constexpr int contentHeight = AutomationPrefsPanel::numRows * AutomationPrefsPanel::rowPitch + 360;
 
     class Content final : public juce::Component,
-                          public app::AppMsgSender
+                          public comm::AppMsgSender
     {
     public:
         explicit Content (Listener& contentListener);
@@ -89,7 +89,7 @@ public:
     Content& getContent() noexcept { return content; }
 
     // Messages of the content go on, unchanged, to this window's listeners.
-    void handleMessage (const app::AppMsg& message) override { sendMessage (message); }
+    void handleMessage (const comm::AppMsg& message) override { sendMessage (message); }
 
     void closeButtonPressed() override;
     void resized() override;

@@ -17,7 +17,6 @@
 #include "products/FakeApplication.h"
 #include "support/GuestOutbox.h"
 #include "support/TempProgramTree.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +72,7 @@ protected:
     std::unique_ptr<FakeApplication> application;
     Transport transport;
     Score score { juce::ValueTree (ids::SCORE) };
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackStyles { ids::TRACKSTYLES };
 };
 

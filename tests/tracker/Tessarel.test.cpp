@@ -15,7 +15,6 @@
 #include "support/PluginLint.h"
 #include "support/TempProgramTree.h"
 #include "tracker/Tessarel.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +126,7 @@ TEST_F (TessarelTest, UserTriggerLoadsTheScoreAndOpensOneWindowAtTheMouse)
     sendHostLine ("USER_TRIGGER|");
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
     EXPECT_EQ (countTrackerWindows(), 0);
-    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (tracker::ids::windowState))
+    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
         << "a close by the host keeps no window state";
 }
 
@@ -152,7 +151,7 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
     for (auto i = 0; i < 100 && editor->getTrackerWindow() != nullptr; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
-    const auto saved = getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString();
+    const auto saved = getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString();
     EXPECT_TRUE (saved.isNotEmpty());
 
     sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
@@ -321,7 +320,7 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
 {
     editor->startUp ([] {});
     setWelcomeWizardFinished (editor->getProductState());
-    getTrackerState (editor->getUiState()).setProperty (tracker::ids::windowState, "fs 1 2 3 4", nullptr);
+    getTrackerState (editor->getUiState()).setProperty (ids::windowState, "fs 1 2 3 4", nullptr);
     editor.reset();
 
     const auto stateFile = tree.getProgramFolder().getChildFile ("temp/Tessarel/tsl-state.xml");
@@ -329,14 +328,14 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
     ASSERT_TRUE (getUiStateXmlFile().existsAsFile());
 
     editor = std::make_unique<Tessarel>();
-    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (tracker::ids::welcomeWizardFinished)));
-    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (tracker::ids::windowState))
+    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (ids::welcomeWizardFinished)));
+    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
         << "the UI state is read at start-up, not at construction";
 
     auto completions = 0;
     editor->startUp ([&] { ++completions; });
     EXPECT_EQ (completions, 1);
-    EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString(), "fs 1 2 3 4");
+    EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString(), "fs 1 2 3 4");
 }
 
 TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStartAsTheyShould)
@@ -352,9 +351,9 @@ TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStar
     wizard->closeButtonPressed();
     EXPECT_EQ (completions, 1);
     EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
-    EXPECT_FALSE (editor->getProductState().hasProperty (tracker::ids::welcomeWizardFinished));
-    EXPECT_TRUE (editor->getUiState().hasType (tracker::ids::UISTATE));
-    EXPECT_TRUE (editor->getPreferences().hasType (tracker::ids::PREFERENCES));
+    EXPECT_FALSE (editor->getProductState().hasProperty (ids::welcomeWizardFinished));
+    EXPECT_TRUE (editor->getUiState().hasType (ids::UISTATE));
+    EXPECT_TRUE (editor->getPreferences().hasType (ids::PREFERENCES));
     EXPECT_TRUE (editor->getTrackStyles().hasType (ids::TRACKSTYLES));
     EXPECT_GT (editor->getTrackStyles().getNumChildren(), 0);
     EXPECT_EQ (editor->getCode(), "TSL");
@@ -492,7 +491,7 @@ TEST_F (TessarelTest, AFinishedWizardLetsTheNextStartCompleteAtOnce)
     ASSERT_NE (wizard, nullptr);
     wizard->pageEvent (WizardPage::finish);
     EXPECT_EQ (completions, 1);
-    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (tracker::ids::welcomeWizardFinished)));
+    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (ids::welcomeWizardFinished)));
 
     editor.reset();
     editor = std::make_unique<Tessarel>();

@@ -20,10 +20,10 @@ public:
     juce::ModifierKeys getCurrentModifiers() override { return held; }
 };
 
-class AppMsgRecorder final : public app::AppMsgListener
+class AppMsgRecorder final : public comm::AppMsgListener
 {
 public:
-    void handleMessage (const app::AppMsg& message) override { ids.add (message.id); }
+    void handleMessage (const comm::AppMsg& message) override { ids.add (message.id); }
     juce::Array<int> ids;
 };
 

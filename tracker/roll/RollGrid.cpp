@@ -5,7 +5,6 @@
 #include "model/midi/MidiNames.h"
 #include "model/Rounding.h"
 #include "model/Score.h"
-#include "tracker/TrackerStateIdentifiers.h"
 #include "tracker/roll/NoteNameStamps.h"
 #include "tracker/roll/RollPort.h"
 

@@ -2,7 +2,7 @@
 
 #include "gui/Fonts.h"
 #include "model/midi/MidiNames.h"
-#include "tracker/TrackerStateIdentifiers.h"
+#include "model/Identifiers.h"
 
 namespace tracker::roll
 {

@@ -11,8 +11,6 @@
 #include "model/Transport.h"
 #include "products/AppBridge.h"
 #include "products/ITessarel.h"
-#include "tracker/TimeAxisIdentifiers.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 namespace tracker::timePort
 {

@@ -86,10 +86,10 @@ TEST_F (ConfigWinTest, ButtonsReportInTheirOrderAndTheLayoutHoldsItsSizes)
 
 TEST_F (ConfigWinTest, ContentMessagesAreRelayedToTheWindowsListeners)
 {
-    struct Heard final : app::AppMsgListener
+    struct Heard final : comm::AppMsgListener
     {
-        void handleMessage (const app::AppMsg& message) override { messages.push_back (message); }
-        std::vector<app::AppMsg> messages;
+        void handleMessage (const comm::AppMsg& message) override { messages.push_back (message); }
+        std::vector<comm::AppMsg> messages;
     };
 
     ConfigWin window (listener);
@@ -101,7 +101,7 @@ TEST_F (ConfigWinTest, ContentMessagesAreRelayedToTheWindowsListeners)
 
     window.getContent().sendMessage ({ 3, 0, "x" });
     ASSERT_EQ (first.messages.size(), 1u);
-    EXPECT_EQ (first.messages[0], (app::AppMsg { 3, 0, "x" }));
+    EXPECT_EQ (first.messages[0], (comm::AppMsg { 3, 0, "x" }));
 }
 
 TEST_F (ConfigWinTest, RowsShowThePresetsAndSaveWritesEveryRowToTheListAndTheFile)

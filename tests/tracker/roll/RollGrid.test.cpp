@@ -395,7 +395,7 @@ TEST_F (RollGridTest, WheelScrollsByAFifthOfTheView)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        trackerState.setProperty (tracker::ids::verticalZoom, c.zoom, nullptr);
+        trackerState.setProperty (ids::verticalZoom, c.zoom, nullptr);
         WheelCounter parent;
         auto port = makePort (track, 400, c.height);
         parent.addAndMakeVisible (*port);

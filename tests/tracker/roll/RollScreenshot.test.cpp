@@ -90,7 +90,7 @@ TEST_F (RollScreenshotTest, TwoTrackRollWithChordsPhantomAndVelocities)
     strings.addNote (5, 256, 60, 512, Note::phantomNote);
 
     timePort.setZoomX (0.25f);
-    trackerState.setProperty (tracker::ids::verticalZoom, 0.75, nullptr);
+    trackerState.setProperty (ids::verticalZoom, 0.75, nullptr);
     auto pianoPort = makePort (piano, 1180, 260);
     auto stringsPort = makePort (strings, 1180, 260);
     TwoTrackRoll roll;

@@ -6,7 +6,6 @@
 #include "model/Track.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "tracker/TrackerStateIdentifiers.h"
 #include "tracker/roll/RollPort.h"
 #include "tracker/timePort/TimePort.h"
 
@@ -20,7 +19,7 @@ namespace tsl::test
 class RollTest : public GuiTest
 {
 protected:
-    RollTest() { trackerState.setProperty (tracker::ids::verticalZoom, 1.0, nullptr); }
+    RollTest() { trackerState.setProperty (ids::verticalZoom, 1.0, nullptr); }
 
     void addBars (int count, int length = 1024)
     {
@@ -59,7 +58,7 @@ protected:
     juce::ValueTree scoreTree { ids::SCORE };
     Score score { scoreTree };
     Transport transport;
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackerState { getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
 };

@@ -1,5 +1,6 @@
 #include "comm/Comm.h"
 
+#include "comm/DebugConsole.h"
 #include "comm/HostMessageIds.h"
 #include "comm/MailboxFiles.h"
 #include "comm/PluginKeyNameTable.h"
@@ -198,8 +199,10 @@ bool Comm::processHostLine (const juce::String& line)
                                                          payload);
         }
     }
-    catch (const Exception&)
+    catch (const Exception& e)
     {
+        utils::debug::Console::getInstance().writeLine ("Host message " + juce::String (id) + " (" + target
+                                                        + ") dropped: its text was refused: " + e.getMessage());
     }
 
     return true;

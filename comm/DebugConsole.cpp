@@ -21,4 +21,10 @@ Console& Console::getInstance()
     return console;
 }
 
+void Console::writeLine (const juce::String& line)
+{
+    DBG (line);
+    consoleLines.addLine (line);
+}
+
 } // namespace utils::debug

@@ -1,5 +1,6 @@
 #include "comm/SibeliusConnectSession.h"
 
+#include "comm/DebugConsole.h"
 #include "model/Exception.h"
 
 #include <boost/asio/connect.hpp>
@@ -495,8 +496,10 @@ private:
             if (value.isString() || value.isInt() || value.isInt64() || value.isDouble())
                 token = value.toString();
         }
-        catch (const Exception&)
+        catch (const Exception& e)
         {
+            utils::debug::Console::getInstance().writeLine ("Sibelius Connect: the connect answer is not JSON, so no session token was kept: "
+                                                            + e.getMessage());
         }
 
         setSessionToken (token);

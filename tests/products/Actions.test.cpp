@@ -1,4 +1,4 @@
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/MailboxFiles.h"

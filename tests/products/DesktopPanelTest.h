@@ -3,7 +3,7 @@
 // Support for tests that show tool panels on the real X display and drive them with the
 // server's own pointer (xdotool).
 
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include "gui/TsxLookAndFeel.h"
 #include "products/Product.h"

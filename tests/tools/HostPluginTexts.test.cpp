@@ -3,7 +3,7 @@
 #include "support/PluginLint.h"
 #include "support/TempProgramTree.h"
 
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

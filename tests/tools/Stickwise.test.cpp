@@ -1,5 +1,5 @@
-#include "products/FakeApplication.h"
 #include "products/gadget/GadgetTestSupport.h"
+#include "support/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/WebSocketManager.h"

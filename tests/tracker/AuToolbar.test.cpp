@@ -1,5 +1,5 @@
-#include "gui/GuiTestSupport.h"
 #include "products/prefs/AuTabPresets.h"
+#include "support/GuiTestSupport.h"
 #include "tracker/au/AuToolbar.h"
 
 namespace tsl::test

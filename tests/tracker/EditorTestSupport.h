@@ -7,15 +7,15 @@
 #include "comm/HostScoreLoader.h"
 #include "comm/MailboxFiles.h"
 #include "comm/StructuredTextReader.h"
-#include "gui/GuiTestSupport.h"
 #include "hostsim/SampleScore.h"
 #include "model/Identifiers.h"
 #include "model/Score.h"
 #include "model/TrackStyles.h"
 #include "model/Transport.h"
 #include "model/settings/UiStateStore.h"
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
 #include "support/GuestOutbox.h"
+#include "support/GuiTestSupport.h"
 #include "support/TempProgramTree.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "tracker/timePort/TimePort.h"
 #include "comm/Comm.h"
 #include "comm/IProductMessageHandler.h"
 #include "comm/MailboxFiles.h"
-#include "gui/GuiTestSupport.h"
 #include "model/HitPoint.h"
 #include "model/Identifiers.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
+#include "support/GuiTestSupport.h"
 #include "support/TempProgramTree.h"
 #include "tracker/TimeAxisTestSupport.h"
+#include "tracker/timePort/TimePort.h"
 
 #include "support/Screenshots.h"
 
@@ -550,9 +550,18 @@ TEST_F (TimePortTest, ExpandRegionAsksTheHostForOneMoreBar)
 
 TEST_F (TimePortTest, ExpandRegionWithoutAHostLinkDoesNothing)
 {
+    TempProgramTree tree;
+    comm::getMailboxFolder().createDirectory();
     score.setActiveRegionBars (2, 4);
-    port->expandRegion (1);
-    SUCCEED();
+    const auto region = score.getActiveRegion();
+
+    for (const auto where : { 1, 2, 0 })
+    {
+        SCOPED_TRACE (where);
+        port->expandRegion (where);
+        EXPECT_TRUE (score.getActiveRegion() == region) << score.getActiveRegion().toString();
+        EXPECT_EQ (comm::getGuestOutboxFile().loadFileAsString(), "");
+    }
 }
 
 //==============================================================================

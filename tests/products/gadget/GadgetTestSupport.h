@@ -2,7 +2,7 @@
 
 #include "gui/DesktopAccess.h"
 #include "gui/DisplayAreas.h"
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <memory>
 #include <utility>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/MailboxFiles.h"
-#include "gui/GuiTestSupport.h"
 #include "model/Identifiers.h"
 #include "model/settings/PreferencesStore.h"
 #include "products/DesktopPanelTest.h"
+#include "support/GuiTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/TempProgramTree.h"
 

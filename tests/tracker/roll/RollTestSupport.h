@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gui/GuiTestSupport.h"
 #include "model/Identifiers.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
+#include "support/GuiTestSupport.h"
 #include "tracker/roll/RollPort.h"
 #include "tracker/timePort/TimePort.h"
 

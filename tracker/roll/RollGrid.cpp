@@ -483,16 +483,30 @@ void RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vecto
 //==============================================================================
 void RollGrid::paint (juce::Graphics& g)
 {
-    auto& timePort = getPort();
-    const auto w = getWidth();
-    const auto h = getHeight();
-    const auto fw = (float) w;
-    const auto fh = (float) h;
     const auto clip = g.getClipBounds();
+    paintPitchRows (g, clip);
+
+    ensureBars();
+    auto& timePort = getPort();
+    const auto fromTicks = (double) timePort.floatXToTicks ((float) clip.getX() - 8.0f);
+    const auto toTicks = (double) timePort.floatXToTicks ((float) clip.getRight() + 2.0f);
+    paintBars (g, fromTicks, toTicks);
+    paintNotes (g, fromTicks, toTicks);
+    paintOutsideRegion (g);
+
+    // A shadow along the top.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
+                                             0.0f, 8.0f, false));
+    g.fillRect (0, 0, getWidth(), 8);
+}
+
+// Every pitch row met by the clip, black-key rows darker, a line along the top of each E and B row.
+void RollGrid::paintPitchRows (juce::Graphics& g, juce::Rectangle<int> clip)
+{
+    const auto fw = (float) getWidth();
     const auto rowHeight = getRowHeight();
     const auto zoomedRowHeight = getZoomedRowHeight();
 
-    // 1. Pitch rows.
     g.fillAll (juce::Colour (rowColour));
 
     for (int i = 0; i < 128; ++i)
@@ -522,39 +536,44 @@ void RollGrid::paint (juce::Graphics& g)
             g.fillRect (0.0f, y, fw, 1.0f);
         }
     }
+}
 
-    // 2. Bars met by the clip, with their beat and grid lines.
-    ensureBars();
-    const auto fromTicks = (double) timePort.floatXToTicks ((float) clip.getX() - 8.0f);
-    const auto toTicks = (double) timePort.floatXToTicks ((float) clip.getRight() + 2.0f);
+// The bars met by the clip with their beat and grid lines, then the end of the score.
+void RollGrid::paintBars (juce::Graphics& g, double fromTicks, double toTicks)
+{
+    auto& timePort = getPort();
+    const auto fh = (float) getHeight();
     lastPaintedBars = 0;
 
+    const auto from = (juce::int64) std::floor (fromTicks);
+    const auto to = (juce::int64) std::ceil (toTicks);
+    auto it = std::lower_bound (bars.begin(), bars.end(), from - longestBar,
+                                [] (const BarEntry& e, juce::int64 t)
+                                { return e.globalPos < t; });
+
+    for (; it != bars.end() && it->globalPos <= to; ++it)
     {
-        const auto from = (juce::int64) std::floor (fromTicks);
-        const auto to = (juce::int64) std::ceil (toTicks);
-        auto it = std::lower_bound (bars.begin(), bars.end(), from - longestBar,
-                                    [] (const BarEntry& e, juce::int64 t)
-                                    { return e.globalPos < t; });
+        if (it->globalPos + juce::jmax<juce::int64> (0, it->length) < from)
+            continue;
 
-        for (; it != bars.end() && it->globalPos <= to; ++it)
-        {
-            if (it->globalPos + juce::jmax<juce::int64> (0, it->length) < from)
-                continue;
-
-            const auto x = timePort.ticksToX ((int) it->globalPos);
-            g.setColour (juce::Colour (barLineColour));
-            g.fillRect (x, 0.0f, 1.0f, fh);
-            timePort.paintBeatLines (g, it->bar, juce::Colour (beatLineColour), fh, 0.0f);
-            timePort.paintGrid (g, it->bar, fh);
-            ++lastPaintedBars;
-        }
+        const auto x = timePort.ticksToX ((int) it->globalPos);
+        g.setColour (juce::Colour (barLineColour));
+        g.fillRect (x, 0.0f, 1.0f, fh);
+        timePort.paintBeatLines (g, it->bar, juce::Colour (beatLineColour), fh, 0.0f);
+        timePort.paintGrid (g, it->bar, fh);
+        ++lastPaintedBars;
     }
 
-    // 3. The end of the score.
     g.setColour (juce::Colour (barLineColour));
     g.fillRect (timePort.getScoreEndX(), 0.0f, 2.0f, fh);
+}
 
-    // 4. Bands for the notes out of view.
+// The notes met by the clip, in creation order; on a tall enough grid, black bands at the
+// top and bottom for the notes out of view, which the notes do not paint over.
+void RollGrid::paintNotes (juce::Graphics& g, double fromTicks, double toTicks)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
     const auto withBands = h >= minBandsHeight;
 
     if (withBands)
@@ -566,7 +585,6 @@ void RollGrid::paint (juce::Graphics& g)
         g.reduceClipRegion (0, 2, w, h - 4);
     }
 
-    // 5. The notes met by the clip, in creation order.
     collectNotesBetween (fromTicks, toTicks, paintList);
 
     if (nameStamps == nullptr)
@@ -577,11 +595,17 @@ void RollGrid::paint (juce::Graphics& g)
 
     lastPaintedNotes = paintList.size();
 
-    // 6.
     if (withBands)
         g.restoreState();
+}
 
-    // 7. Outside the active region.
+// A veil over what lies outside the active region.
+void RollGrid::paintOutsideRegion (juce::Graphics& g)
+{
+    auto& timePort = getPort();
+    const auto fw = (float) getWidth();
+    const auto fh = (float) getHeight();
+
     g.setColour (juce::Colour (outsideRegionColour));
     const auto regionStart = timePort.getRegionStartX();
     const auto regionEnd = timePort.getRegionEndX();
@@ -591,11 +615,6 @@ void RollGrid::paint (juce::Graphics& g)
 
     if (regionEnd < fw)
         g.fillRect (regionEnd, 0.0f, fw - regionEnd, fh);
-
-    // 8. A shadow along the top.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
-                                             0.0f, 8.0f, false));
-    g.fillRect (0, 0, w, 8);
 }
 
 void RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)

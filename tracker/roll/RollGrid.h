@@ -118,6 +118,11 @@ private:
     void removeNoteObject (const juce::ValueTree& noteTree);
     void invalidateBars();
     void ensureBars();
+    // The parts of paint, in the order they are painted.
+    void paintPitchRows (juce::Graphics& g, juce::Rectangle<int> clip);
+    void paintBars (juce::Graphics& g, double fromTicks, double toTicks);
+    void paintNotes (juce::Graphics& g, double fromTicks, double toTicks);
+    void paintOutsideRegion (juce::Graphics& g);
     void ensureNoteIndex();
     IndexEntry makeIndexEntry (RollNote& note) const;
     juce::int64 globalTicksOf (int barId, int pos) const;

@@ -201,7 +201,7 @@ bool Comm::processHostLine (const juce::String& line)
     }
     catch (const Exception& e)
     {
-        utils::debug::Console::getInstance().writeLine ("Host message " + juce::String (id) + " (" + target
+        comm::debug::Console::getInstance().writeLine ("Host message " + juce::String (id) + " (" + target
                                                         + ") dropped: its text was refused: " + e.getMessage());
     }
 

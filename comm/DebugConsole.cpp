@@ -1,6 +1,6 @@
 #include "comm/DebugConsole.h"
 
-namespace utils::debug
+namespace comm::debug
 {
 
 void GuestCommLog::addLine (const juce::String& line)
@@ -27,4 +27,4 @@ void Console::writeLine (const juce::String& line)
     consoleLines.addLine (line);
 }
 
-} // namespace utils::debug
+} // namespace comm::debug

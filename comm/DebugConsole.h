@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace utils::debug
+namespace comm::debug
 {
 
 // The lines the host link reports while it talks to the host plug-in ("[Trigger plugin]"
@@ -44,4 +44,4 @@ private:
     GuestCommLog consoleLines;
 };
 
-} // namespace utils::debug
+} // namespace comm::debug

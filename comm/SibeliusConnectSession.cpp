@@ -350,7 +350,7 @@ private:
         }
         catch (const Exception& e)
         {
-            utils::debug::Console::getInstance().writeLine ("Sibelius Connect: the connect answer is not JSON, so no session token was kept: "
+            comm::debug::Console::getInstance().writeLine ("Sibelius Connect: the connect answer is not JSON, so no session token was kept: "
                                                             + e.getMessage());
         }
 

@@ -138,7 +138,7 @@ void WebSocketManager::run()
                                                      }
                                                      catch (...)
                                                      {
-                                                         utils::debug::Console::getInstance().writeLine (
+                                                         comm::debug::Console::getInstance().writeLine (
                                                              "Sibelius Connect reply dropped: its handler threw");
                                                      }
                                                  });

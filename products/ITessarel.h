@@ -4,12 +4,16 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-class AuTabPresets;
 class PreferencesStore;
 class Score;
 class Transport;
 
-// The MIDI editor product as the rest of the program reaches it (app::getTessarel).
+namespace products
+{
+
+class AuTabPresets;
+
+// The MIDI editor product as the rest of the program reaches it (products::getTessarel).
 class ITessarel : public comm::IEditorProduct
 {
 public:
@@ -43,3 +47,5 @@ public:
     // Brings the tracker window, when it exists, to the front with the keyboard focus.
     virtual void bringTrackerToFront() = 0;
 };
+
+} // namespace products

@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace products
+{
+
 juce::File IProduct::getPreferencesFolder() const
 {
     return platform::getPaths().getPreferencesFolder().getChildFile (getId());
@@ -26,7 +29,7 @@ juce::File IProduct::ensurePreferencesFolder() const
 
 void IProduct::sendAction (const WebSocketAction& action)
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->invokePlugin ("TSL_" + getId(), action.getMethodName(), action.getArgs(), action.getReply());
 }
 
@@ -159,6 +162,8 @@ void Product::placeAndShowGadget (Gadget2* gadget, GadgetState state)
 
 void Product::sendConnectRequest (std::function<void (const juce::var&)> reply)
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->sendConnectRequest (std::move (reply));
 }
+
+} // namespace products

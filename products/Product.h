@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+namespace products
+{
+
 class Gadget2;
 
 // Data carried inside the executable: a pointer to its first byte and its size.
@@ -75,3 +78,5 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Product)
 };
+
+} // namespace products

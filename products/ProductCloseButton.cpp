@@ -3,6 +3,9 @@
 #include "gui/Drawing.h"
 #include "products/gadget/GadgetCloseButton.h"
 
+namespace products
+{
+
 ProductCloseButton::ProductCloseButton() : closeIcon (GadgetCloseButton::getCloseIcon()) {}
 
 void ProductCloseButton::paint (juce::Graphics& g)
@@ -45,3 +48,5 @@ void ProductCloseButton::mouseUp (const juce::MouseEvent&)
     if (onClick)
         onClick();
 }
+
+} // namespace products

@@ -22,7 +22,7 @@
 
 namespace
 {
-const ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
+const products::ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
 
 const juce::String productStateFileName { "tsl-state.xml" };
 } // namespace
@@ -64,19 +64,19 @@ juce::MemoryBlock Tessarel::getLogoPng() const
 
 void Tessarel::startUp (std::function<void()> completion)
 {
-    loadAuTabPresets (auTabPresets, getPreferencesStore());
+    products::loadAuTabPresets (auTabPresets, getPreferencesStore());
 
-    if (auto* comm = app::getComm())
-        comm->setPluginKey (pref::general::getPluginKey());
+    if (auto* comm = products::getComm())
+        comm->setPluginKey (products::pref::general::getPluginKey());
 
-    pref::general::isPluginKeyValidated();
+    products::pref::general::isPluginKeyValidated();
 
     loadUiStateXml (uiState);
 
-    if (TslState (productState).isWelcomeWizardFinished())
+    if (products::TslState (productState).isWelcomeWizardFinished())
         completion();
     else
-        wizardManager.showWizard (WizardWin::firstRunMode, std::move (completion));
+        wizardManager.showWizard (products::WizardWin::firstRunMode, std::move (completion));
 }
 
 void Tessarel::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)
@@ -100,15 +100,15 @@ void Tessarel::handleAppMessage (const comm::AppMsg& message)
             openScore (message.payload);
             break;
         case comm::appMsgIds::startComm:
-            if (auto* comm = app::getComm())
+            if (auto* comm = products::getComm())
                 comm->resetMailbox();
             break;
         case comm::appMsgIds::startAutomConsume:
-            if (auto* comm = app::getComm())
+            if (auto* comm = products::getComm())
                 comm->startAutoConsume();
             break;
         case comm::appMsgIds::stopAutomConsume:
-            if (auto* comm = app::getComm())
+            if (auto* comm = products::getComm())
                 comm->stopAutoConsume();
             break;
         case comm::appMsgIds::reExpandRegion:
@@ -221,7 +221,7 @@ void Tessarel::syncTransport (bool syncPlayStatus)
 
 void Tessarel::awaitHostMessage()
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->startAutoConsumeNextMessage();
 }
 
@@ -235,7 +235,7 @@ void Tessarel::handleMessage (const comm::AppMsg& message)
                 closeTracker();
             break;
         case showPluginKeyWizard:
-            wizardManager.showWizard (WizardWin::pluginKeyMode, {});
+            wizardManager.showWizard (products::WizardWin::pluginKeyMode, {});
             break;
         case openPreferencesWindow:
             openPreferences();
@@ -251,9 +251,9 @@ void Tessarel::handleMessage (const comm::AppMsg& message)
 void Tessarel::openPreferences()
 {
     preferencesWindow.reset();
-    preferencesWindow = std::make_unique<ConfigWin> (*this);
+    preferencesWindow = std::make_unique<products::ConfigWin> (*this);
     preferencesWindow->addToDesktop();
-    preferencesWindow->centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+    preferencesWindow->centreWithSize (products::ConfigWin::windowWidth, products::ConfigWin::windowHeight);
 
     setTrackerAlwaysOnTop (false);
 
@@ -271,13 +271,13 @@ void Tessarel::configWinEvent (int event)
 {
     switch (event)
     {
-        case ConfigWin::setPluginKey:
-            wizardManager.showWizard (WizardWin::pluginKeyMode, {});
+        case products::ConfigWin::setPluginKey:
+            wizardManager.showWizard (products::WizardWin::pluginKeyMode, {});
             break;
-        case ConfigWin::closeRequested:
+        case products::ConfigWin::closeRequested:
             closePreferences();
             break;
-        case ConfigWin::presetsSaved:
+        case products::ConfigWin::presetsSaved:
             if (trackerWindow != nullptr)
                 trackerWindow->getHub().reloadAuTabs();
             break;
@@ -286,9 +286,9 @@ void Tessarel::configWinEvent (int event)
     }
 }
 
-std::unique_ptr<AutomationPrefsPanel> Tessarel::createAutomationPrefsPanel()
+std::unique_ptr<products::AutomationPrefsPanel> Tessarel::createAutomationPrefsPanel()
 {
-    return std::make_unique<tracker::au::pref::AuPref> (auTabPresets);
+    return std::make_unique<products::pref::AuPref> (auTabPresets);
 }
 
 void Tessarel::wizardManagerEvent (int event)

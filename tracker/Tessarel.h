@@ -14,10 +14,10 @@
 
 // The MIDI editor product: the score model and transport the host fills, the editor's
 // state trees and its window.
-class Tessarel final : public Product,
-                       public ConfigWin::Listener,
-                       public WizardManager::Listener,
-                       public ITessarel,
+class Tessarel final : public products::Product,
+                       public products::ConfigWin::Listener,
+                       public products::WizardManager::Listener,
+                       public products::ITessarel,
                        public comm::AppMsgListener
 {
 public:
@@ -56,7 +56,7 @@ public:
     juce::ValueTree getUiState() override { return uiState; }
     juce::ValueTree getPreferences() override { return preferences; }
     juce::ValueTree getTrackStyles() override { return trackStyles; }
-    AuTabPresets& getAuTabPresets() override { return auTabPresets; }
+    products::AuTabPresets& getAuTabPresets() override { return auTabPresets; }
     PreferencesStore* getPreferencesStore() override;
     void bringTrackerToFront() override;
 
@@ -65,12 +65,12 @@ public:
     // ConfigWin::Listener: 0 shows the plug-in key wizard, 1 closes the preferences, 2
     // (saved) lets the editor window reload its automation tabs.
     void configWinEvent (int event) override;
-    std::unique_ptr<AutomationPrefsPanel> createAutomationPrefsPanel() override;
+    std::unique_ptr<products::AutomationPrefsPanel> createAutomationPrefsPanel() override;
     // WizardManager::Listener: 0 asks the application to quit, 1 the wizard is gone.
     void wizardManagerEvent (int event) override;
 
-    WizardManager& getWizardManager() noexcept { return wizardManager; }
-    ConfigWin* getPreferencesWindow() const noexcept { return preferencesWindow.get(); }
+    products::WizardManager& getWizardManager() noexcept { return wizardManager; }
+    products::ConfigWin* getPreferencesWindow() const noexcept { return preferencesWindow.get(); }
 
     // Replaces an open preferences window by a new one, centred at 600 x 660; the editor
     // window stops being always on top meanwhile.
@@ -104,10 +104,10 @@ private:
     Score score;
     juce::ValueTree uiState;
     juce::ValueTree preferences;
-    AuTabPresets auTabPresets;
+    products::AuTabPresets auTabPresets;
     juce::ValueTree trackStyles;
-    WizardManager wizardManager { TslState (productState), *this };
-    std::unique_ptr<ConfigWin> preferencesWindow;
+    products::WizardManager wizardManager { products::TslState (productState), *this };
+    std::unique_ptr<products::ConfigWin> preferencesWindow;
 
     std::unique_ptr<tracker::TrackerWin> trackerWindow;
 };

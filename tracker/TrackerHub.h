@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class AuTabPresets;
+namespace products { class AuTabPresets; }
 class Score;
 class Transport;
 
@@ -135,7 +135,7 @@ class TrackerHub : public juce::Component,
 {
 public:
     TrackerHub (juce::DocumentWindow& window, comm::AppMsgSender& windowCommands,
-                Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& auTabPresets);
+                Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
     ~TrackerHub() override;
 
     // The strip along the top that drags the window.
@@ -204,7 +204,7 @@ public:
 
 private:
     comm::AppMsgSender& windowCommands;
-    AuTabPresets& auTabPresets;
+    products::AuTabPresets& auTabPresets;
     Tracker tracker;
     CloseButton closeButton;
     MaximizeButton maximizeButton;

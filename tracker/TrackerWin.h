@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class AuTabPresets;
+namespace products { class AuTabPresets; }
 class Score;
 class Transport;
 
@@ -22,7 +22,7 @@ class TrackerWin : public juce::DocumentWindow,
 public:
     // The score, transport and automation tab presets belong to the editor product; uiState
     // is its "UISTATE" tree.
-    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& auTabPresets);
+    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
     ~TrackerWin() override;
 
     TrackerHub& getHub() noexcept { return hub; }

@@ -3,6 +3,9 @@
 #include "gui/DesktopAccess.h"
 #include "gui/Drawing.h"
 
+namespace products
+{
+
 Gadget::Gadget()
 {
     addAndMakeVisible (closeButton);
@@ -174,3 +177,5 @@ void Gadget::componentMovedOrResized (juce::Component& component, bool, bool was
     if (wasResized && &component == body.getComponent())
         resized();
 }
+
+} // namespace products

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+namespace products
+{
+
 // The older floating tool panel. Unlike Gadget2 it owns neither body nor head: the tool
 // builds them and installs them, and tells the panel their sizes by overriding
 // getHeadHeight, getDefaultHeight and getDefaultWidth. A 30-pixel band stands above head
@@ -82,3 +85,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Gadget)
 };
+
+} // namespace products

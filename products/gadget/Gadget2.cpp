@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace products
+{
+
 Gadget2::Gadget2 (GadgetState initialState) : state (std::move (initialState))
 {
     for (auto* piece : std::initializer_list<juce::Component*> { &head, &body })
@@ -306,3 +309,5 @@ void Gadget2::concealDrawer (std::function<void()> followUp)
                             followUp();
                     });
 }
+
+} // namespace products

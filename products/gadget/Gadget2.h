@@ -11,6 +11,9 @@
 #include <memory>
 #include <optional>
 
+namespace products
+{
+
 // The floating panel in which a tool shows itself: a borderless desktop window made of an
 // optional 70-pixel head strip, a body and a close button, with a drop shadow in a
 // 10-pixel margin at the right and bottom. Pressing on the panel, its head or a bare part
@@ -147,3 +150,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Gadget2)
 };
+
+} // namespace products

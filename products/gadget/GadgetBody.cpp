@@ -2,6 +2,9 @@
 
 #include "gui/Drawing.h"
 
+namespace products
+{
+
 GadgetBody::GadgetBody (IGadget& owner) : panel (owner) {}
 
 void GadgetBody::setBackgroundImage (const juce::Image* image)
@@ -59,3 +62,5 @@ void GadgetBody::paint (juce::Graphics& g)
     if (painter)
         painter (g);
 }
+
+} // namespace products

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace products
+{
+
 // The body of a tool panel: a small tab on top, then a rounded plate in the panel's head
 // gradient (or a background picture). Tool bodies override paintContent and resized.
 class GadgetBody : public juce::Component
@@ -38,3 +41,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetBody)
 };
+
+} // namespace products

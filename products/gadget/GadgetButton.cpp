@@ -3,6 +3,9 @@
 #include "gui/Drawing.h"
 #include "gui/Fonts.h"
 
+namespace products
+{
+
 namespace
 {
 // Each of red, green and blue c becomes 255 - (255 - c) / 1.2, truncated.
@@ -183,3 +186,5 @@ void GadgetButton::paint (juce::Graphics& g)
     if (painter)
         painter (g);
 }
+
+} // namespace products

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace products
+{
+
 // The rounded button of the tool panels. Unbound it is a push button that acts on press and
 // is lit only while held; bound to a value tree it is a toggle that shows the tree's state.
 // It is disabled through juce::Component::setEnabled.
@@ -70,3 +73,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetButton)
 };
+
+} // namespace products

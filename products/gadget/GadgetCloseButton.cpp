@@ -4,6 +4,9 @@
 
 #include <TslBinaryData.h>
 
+namespace products
+{
+
 GadgetCloseButton::GadgetCloseButton (IGadget& owner) : closeIcon (getCloseIcon()), panel (owner) {}
 
 juce::Image GadgetCloseButton::getCloseIcon()
@@ -52,3 +55,5 @@ void GadgetCloseButton::mouseUp (const juce::MouseEvent&)
     if (onClick)
         onClick();
 }
+
+} // namespace products

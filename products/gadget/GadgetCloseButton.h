@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace products
+{
+
 // The 20 x 20 close button at a tool panel's top right: a tab in the panel's shade colour
 // (its accent colour while hovered) with a cross that moves down a pixel while pressed.
 class GadgetCloseButton : public juce::Component
@@ -36,3 +39,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetCloseButton)
 };
+
+} // namespace products

@@ -3,6 +3,9 @@
 #include "gui/DesktopAccess.h"
 #include "gui/Drawing.h"
 
+namespace products
+{
+
 GadgetDrawer::GadgetDrawer (IGadget& owner) : panel (owner) {}
 
 void GadgetDrawer::setContent (juce::Component* component)
@@ -135,3 +138,5 @@ void GadgetDrawerViewPort::slideTo (juce::Rectangle<int> bounds, std::function<v
                                      followUp();
                                  });
 }
+
+} // namespace products

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace products
+{
+
 // The strip that slides out beside a tool panel's body, holding a component of the tool:
 // the content area in the panel's shade colour, with an accent-coloured edge on the side
 // away from the body.
@@ -94,3 +97,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetDrawerViewPort)
 };
+
+} // namespace products

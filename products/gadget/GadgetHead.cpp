@@ -2,6 +2,9 @@
 
 #include "gui/Drawing.h"
 
+namespace products
+{
+
 GadgetHead::GadgetHead (IGadget& owner) : panel (owner) {}
 
 void GadgetHead::setFillColour (std::optional<juce::Colour> colour)
@@ -25,3 +28,5 @@ void GadgetHead::paint (juce::Graphics& g)
 
     paintContent (g);
 }
+
+} // namespace products

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+namespace products
+{
+
 // The head strip above a tool panel's body, rounded at the top, in the panel's head
 // gradient or a colour of its own. Tool heads override paintContent and resized.
 class GadgetHead : public juce::Component
@@ -30,3 +33,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetHead)
 };
+
+} // namespace products

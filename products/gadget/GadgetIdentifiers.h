@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace products
+{
+
 // A gadget's placement, kept in its product's state tree.
 namespace gadget::ids
 {
@@ -11,3 +14,5 @@ inline const juce::Identifier y { "y" };
 inline const juce::Identifier maximized { "maximized" };
 
 } // namespace gadget::ids
+
+} // namespace products

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace products
+{
+
 GadgetKnob::GadgetKnob() = default;
 
 GadgetKnob::~GadgetKnob()
@@ -113,3 +116,5 @@ void GadgetKnob::valueTreePropertyChanged (juce::ValueTree& changedTree, const j
     if (changedTree == boundTree && changed == boundProperty)
         refresh();
 }
+
+} // namespace products

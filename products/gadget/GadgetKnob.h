@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace products
+{
+
 // A small rotary control bound to a number property of a value tree. It turns over 270
 // degrees, from 0 at lower left through the top to 1 at lower right. Dragging writes the
 // tree; the knob follows the tree.
@@ -46,3 +49,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetKnob)
 };
+
+} // namespace products

@@ -1,5 +1,8 @@
 #include "products/gadget/GadgetLed.h"
 
+namespace products
+{
+
 namespace
 {
 juce::Colour mapChannels (juce::Colour c, double (*map) (double))
@@ -75,3 +78,5 @@ void GadgetLed::timerCallback()
     blinkPhase = ! blinkPhase;
     repaint();
 }
+
+} // namespace products

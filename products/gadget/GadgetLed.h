@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace products
+{
+
 // A round indicator lamp: off, on (in its own colour), yellow or red, and able to blink
 // between its colour and a dim form of it every 500 ms.
 class GadgetLed : public juce::Component,
@@ -47,3 +50,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetLed)
 };
+
+} // namespace products

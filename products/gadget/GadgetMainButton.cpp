@@ -2,6 +2,9 @@
 
 #include <TslBinaryData.h>
 
+namespace products
+{
+
 GadgetMainButton::GadgetMainButton() : background (getBackgroundImage()), icon (getIconImage()) {}
 
 juce::Image GadgetMainButton::getBackgroundImage()
@@ -88,3 +91,5 @@ void GadgetMainButton::mouseUp (const juce::MouseEvent&)
     visualState = normal;
     repaint();
 }
+
+} // namespace products

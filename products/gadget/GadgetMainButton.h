@@ -5,6 +5,9 @@
 #include <functional>
 #include <optional>
 
+namespace products
+{
+
 // The large round button of a tool panel: a bezel picture, a disc in a gradient and an icon
 // picture that rises under the mouse and sinks while pressed. Only the disc of radius 60
 // around (60, 60) takes the mouse.
@@ -51,3 +54,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetMainButton)
 };
+
+} // namespace products

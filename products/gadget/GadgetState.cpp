@@ -2,6 +2,9 @@
 
 #include "products/gadget/GadgetIdentifiers.h"
 
+namespace products
+{
+
 GadgetState::GadgetState (juce::ValueTree productState) : tree (std::move (productState)) {}
 
 int GadgetState::getX() const
@@ -44,3 +47,5 @@ void GadgetState::write (const juce::Identifier& name, const juce::var& value)
     if (tree.isValid())
         tree.setProperty (name, value, nullptr);
 }
+
+} // namespace products

@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace products
+{
+
 // Where a tool panel stands, kept in its product's state tree (shared, not copied) so that
 // it is saved with the rest of the tool's state. Writes use no undo manager, so listeners
 // of the state tree see them. With an invalid tree, reads give the defaults and writes do
@@ -32,3 +35,5 @@ private:
 
     juce::ValueTree tree;
 };
+
+} // namespace products

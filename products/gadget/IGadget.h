@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace products
+{
+
 // A tool panel as its pieces (head, body, close button, drawer) see it.
 class IGadget
 {
@@ -32,3 +35,5 @@ inline juce::Colour scaleRgb (juce::Colour colour, int numerator, int denominato
 }
 
 } // namespace gadget
+
+} // namespace products

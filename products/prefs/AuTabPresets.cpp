@@ -3,6 +3,9 @@
 #include "model/midi/MidiNames.h"
 #include "model/settings/PreferencesStore.h"
 
+namespace products
+{
+
 AuTabPreset::AuTabPreset (int presetId, int control, juce::String label, const juce::String& colorPresetName, bool shown)
     : id (presetId)
     , controlId (static_cast<juce::int8> (control))
@@ -199,3 +202,5 @@ bool saveAuTabPresets (const AuTabPresets& presets)
 {
     return saveAuTabPresets (presets, PreferencesStore::getInstance());
 }
+
+} // namespace products

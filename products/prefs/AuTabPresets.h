@@ -8,6 +8,9 @@
 
 class PreferencesStore;
 
+namespace products
+{
+
 // The automation tabs the editor offers: which controller each tab's lanes edit, the tab's
 // label, its colours and whether the toolbar shows it. The editor product owns the list;
 // the automation preferences edit it and keep it in the settings file "automation".
@@ -112,3 +115,5 @@ bool saveAuTabPresets (const AuTabPresets& presets);
 // Tab labels go into the settings file between double quotes, one preset per line: double
 // quotes, braces and line breaks are left out of them.
 juce::String cleanAuTabLabel (const juce::String& label);
+
+} // namespace products

@@ -2,7 +2,10 @@
 
 #include "products/AppBridge.h"
 
-namespace tracker::au::pref
+namespace products
+{
+
+namespace pref
 {
 namespace
 {
@@ -185,7 +188,7 @@ void AuPref::paint (juce::Graphics& g)
     g.fillAll (panelBackground);
 
     g.setColour (juce::Colours::black);
-    g.drawText (app::applicationName + " | Preferences", getArea ("title"), juce::Justification::centredLeft, false);
+    g.drawText (products::applicationName + " | Preferences", getArea ("title"), juce::Justification::centredLeft, false);
 
     g.setColour (groupFrame);
     g.drawRect (getArea ("group"), 1);
@@ -206,4 +209,6 @@ void AuPref::resized()
     loadDefaultsButton.setBounds (buttons.getX(), buttons.getY(), 110, buttons.getHeight());
 }
 
-} // namespace tracker::au::pref
+} // namespace pref
+
+} // namespace products

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace products
+{
+
 // The part of the preferences window that edits the automation tab presets. It edits a
 // copy: loadPresets fills it, savePresets writes it back.
 class AutomationPrefsPanel : public juce::Component
@@ -20,7 +23,7 @@ public:
     virtual void savePresets() = 0;
 };
 
-namespace tracker::au::pref
+namespace pref
 {
 
 // One tab slot: shown or not, the controller its lanes edit, its colour preset and a label
@@ -90,4 +93,6 @@ private:
     std::map<juce::String, juce::Rectangle<int>> layout;
 };
 
-} // namespace tracker::au::pref
+} // namespace pref
+
+} // namespace products

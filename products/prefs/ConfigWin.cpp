@@ -8,6 +8,9 @@
 #include "products/ITessarel.h"
 #include "products/prefs/PreferenceSections.h"
 
+namespace products
+{
+
 namespace
 {
 const juce::Colour backgroundColour { 0xFFF0F0F0 };
@@ -21,7 +24,7 @@ public:
         : preferences (std::move (preferencesTree))
         , owner (ownerWindow)
     {
-        portEditor.setText (pref::getSection (preferences, ids::COMM).tree[ids::webSocketPort].toString(), false);
+        portEditor.setText (products::pref::getSection (preferences, ids::COMM).tree[ids::webSocketPort].toString(), false);
         saveButton.onClick = [this] { save(); };
         addAndMakeVisible (portEditor);
         addAndMakeVisible (saveButton);
@@ -30,7 +33,7 @@ public:
 
     void save()
     {
-        auto section = pref::getSection (preferences, ids::COMM).tree;
+        auto section = products::pref::getSection (preferences, ids::COMM).tree;
         section.setProperty (ids::webSocketPort, utils::parseIntLikeAtoi (portEditor.getText()), nullptr);
 
         if (owner.onClose)
@@ -61,7 +64,7 @@ private:
 };
 
 CommConfigWin::CommConfigWin (juce::ValueTree preferences)
-    : juce::DocumentWindow (app::getAppTitle() + " - Connection", backgroundColour, juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (products::getAppTitle() + " - Connection", backgroundColour, juce::DocumentWindow::closeButton, true)
     , content (std::make_unique<Content> (std::move (preferences), *this))
 {
     setUsingNativeTitleBar (true);
@@ -97,7 +100,7 @@ ConfigWin::Content::Content (Listener& contentListener)
     };
     cancelButton.onClick = [this] { listener.configWinEvent (closeRequested); };
 
-    auto* comm = app::getComm();
+    auto* comm = products::getComm();
     if (comm != nullptr && comm->getConnectionMode() == 1)
         addAndMakeVisible (setPluginKeyButton);
 
@@ -111,7 +114,7 @@ ConfigWin::Content::~Content() = default;
 
 void ConfigWin::Content::showCommConfigWin()
 {
-    auto* editor = app::getTessarel();
+    auto* editor = products::getTessarel();
     commConfigWin = std::make_unique<CommConfigWin> (editor != nullptr ? editor->getPreferences() : juce::ValueTree ("PREFERENCES"));
     commConfigWin->onClose = [this]
     {
@@ -139,7 +142,7 @@ void ConfigWin::Content::resized()
 
 //==============================================================================
 ConfigWin::ConfigWin (Listener& windowListener)
-    : juce::DocumentWindow (app::getAppTitle() + " - Preferences", backgroundColour, juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (products::getAppTitle() + " - Preferences", backgroundColour, juce::DocumentWindow::closeButton, true)
     , listener (windowListener)
     , content (windowListener)
 {
@@ -164,3 +167,5 @@ void ConfigWin::resized()
     // Taller than the window: the part below the buttons is never seen.
     content.setBounds (0, 0, getWidth(), contentHeight);
 }
+
+} // namespace products

@@ -8,6 +8,9 @@
 #include <map>
 #include <memory>
 
+namespace products
+{
+
 // The editor's connection options: the WebSocket port, kept as "webSocketPort" in the
 // "COMM" section of the preferences. Closing it (or saving) calls onClose.
 class CommConfigWin final : public juce::DocumentWindow
@@ -98,3 +101,5 @@ private:
     Listener& listener;
     Content content;
 };
+
+} // namespace products

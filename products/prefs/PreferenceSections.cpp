@@ -1,5 +1,8 @@
 #include "products/prefs/PreferenceSections.h"
 
+namespace products
+{
+
 namespace pref
 {
 
@@ -17,3 +20,5 @@ NamedValueTree getSection (juce::ValueTree preferences, const juce::Identifier& 
 }
 
 } // namespace pref
+
+} // namespace products

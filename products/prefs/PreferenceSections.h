@@ -2,6 +2,9 @@
 
 #include "model/settings/NamedValueTree.h"
 
+namespace products
+{
+
 namespace pref
 {
 
@@ -10,3 +13,5 @@ namespace pref
 NamedValueTree getSection (juce::ValueTree preferences, const juce::Identifier& type);
 
 } // namespace pref
+
+} // namespace products

@@ -3,6 +3,9 @@
 #include "comm/PluginKeyNameTable.h"
 #include "products/wizard/PluginKeySettings.h"
 
+namespace products
+{
+
 namespace pref::general
 {
 
@@ -117,3 +120,5 @@ void KeyPickerPanel::resized()
 }
 
 } // namespace pref::general
+
+} // namespace products

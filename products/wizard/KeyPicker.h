@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace products
+{
+
 namespace pref::general
 {
 
@@ -73,3 +76,5 @@ private:
 };
 
 } // namespace pref::general
+
+} // namespace products

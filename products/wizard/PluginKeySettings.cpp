@@ -3,6 +3,9 @@
 #include "model/settings/PreferencesStore.h"
 #include "platform/Paths.h"
 
+namespace products
+{
+
 namespace pref::general
 {
 
@@ -55,3 +58,5 @@ void setPluginKeyValidated (bool validated)
 }
 
 } // namespace pref::general
+
+} // namespace products

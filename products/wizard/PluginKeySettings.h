@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace products
+{
+
 // The plug-in key settings, in section "general" of the settings file "general".
 namespace pref::general
 {
@@ -16,3 +19,5 @@ bool isPluginKeyValidated();
 void setPluginKeyValidated (bool validated);
 
 } // namespace pref::general
+
+} // namespace products

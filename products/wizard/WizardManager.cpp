@@ -4,6 +4,9 @@
 #include "products/AppBridge.h"
 #include "products/wizard/PluginKeySettings.h"
 
+namespace products
+{
+
 namespace
 {
 const juce::Colour backgroundColour { 0xFFF0F0F0 };
@@ -11,7 +14,7 @@ constexpr int testStripHeight = 100;
 
 juce::String welcomeTitle()
 {
-    return app::getAppTitle() + " | Welcome!";
+    return products::getAppTitle() + " | Welcome!";
 }
 } // namespace
 
@@ -37,7 +40,7 @@ WizardWin::~WizardWin()
 
 int WizardWin::getConnectionMode()
 {
-    auto* comm = app::getComm();
+    auto* comm = products::getComm();
     return comm != nullptr ? comm->getConnectionMode() : 1;
 }
 
@@ -93,7 +96,7 @@ void WizardWin::pageEvent (int event)
         case WizardPage::showResults:
             centreWithSize (WizardPage::pageWidth, WizardPage::pageHeight);
             repaint();
-            resultsPage.setResultState (pref::general::isPluginKeyValidated() ? WzPageTestResults::success
+            resultsPage.setResultState (products::pref::general::isPluginKeyValidated() ? WzPageTestResults::success
                                                                                : WzPageTestResults::failure);
             resultsPage.repaint();
             showPage (resultsPage);
@@ -186,3 +189,5 @@ void WizardManager::wizardEvent (int event)
             break;
     }
 }
+
+} // namespace products

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+namespace products
+{
+
 // The connection set-up wizard's window: one page at a time, 600 x 400 (a 100-pixel strip
 // while the plug-in key is tested).
 class WizardWin final : public juce::DocumentWindow,
@@ -101,3 +104,5 @@ private:
     std::vector<std::function<void()>> completions;
     int keyTestTickIntervalMs = gui::Animation::intervalMs;
 };
+
+} // namespace products

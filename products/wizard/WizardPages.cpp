@@ -9,6 +9,9 @@
 
 #include <TslBinaryData.h>
 
+namespace products
+{
+
 namespace
 {
 constexpr int defaultFontStyle = 0;
@@ -147,16 +150,16 @@ void WzPageSetPluginKey::nextClicked()
 
     if (keyName.isEmpty())
     {
-        app::showMessageBox (noKeyMessage, this);
+        products::showMessageBox (noKeyMessage, this);
         grabKeyboardFocus();
         return;
     }
 
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->setPluginKey (keyName);
 
-    pref::general::setPluginKey (keyName);
-    pref::general::setPluginKeyValidated (false);
+    products::pref::general::setPluginKey (keyName);
+    products::pref::general::setPluginKeyValidated (false);
     report (keyStored);
 }
 
@@ -228,7 +231,7 @@ WzPageTestCamp::~WzPageTestCamp()
 
 void WzPageTestCamp::startTest()
 {
-    pref::general::setPluginKeyValidated (false);
+    products::pref::general::setPluginKeyValidated (false);
     testState = testing;
     statusText = "Trying to reach Sibelius...";
     stepColour = juce::Colour (pendingColour);
@@ -244,7 +247,7 @@ void WzPageTestCamp::testSucceeded()
     steps = numSteps;
     testState = succeeded;
     statusText = "Success!";
-    pref::general::setPluginKeyValidated (true);
+    products::pref::general::setPluginKeyValidated (true);
     report (showResults);
     repaint();
 }
@@ -357,3 +360,5 @@ void WzPageTestResults::resized()
     goBackButton.setBounds (28, 330, 100, 40);
     finishButton.setBounds (472, 330, 100, 40);
 }
+
+} // namespace products

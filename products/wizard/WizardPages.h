@@ -7,6 +7,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace products
+{
+
 // The pages of the connection set-up wizard. Each page reports what its buttons ask for to
 // the wizard window; a page does nothing after reporting, since the window may be gone.
 class WizardPage : public juce::Component
@@ -85,7 +88,7 @@ public:
     bool isConfirming() const noexcept { return confirm; }
     juce::String getTitle() const;
 
-    pref::general::KeyPickerPanel& getKeyPickerPanel() noexcept { return keyPickerPanel; }
+    products::pref::general::KeyPickerPanel& getKeyPickerPanel() noexcept { return keyPickerPanel; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     juce::TextButton& getNextButton() noexcept { return nextButton; }
 
@@ -97,7 +100,7 @@ public:
 private:
     void nextClicked();
 
-    pref::general::KeyPickerPanel keyPickerPanel;
+    products::pref::general::KeyPickerPanel keyPickerPanel;
     juce::Image keysImage;
     juce::TextButton closeButton { "Close (set up later)" };
     juce::TextButton nextButton { "Next" };
@@ -202,3 +205,5 @@ private:
     juce::TextButton goBackButton { "Go Back" };
     juce::TextButton finishButton { "Finish" };
 };
+
+} // namespace products

@@ -148,7 +148,7 @@ TEST_F (MailboxTest, ARejectedHostTextAbandonsOnlyThatMessage)
 {
     writeBytes ("hostOutbox.txt", "H1:TEMPO_REFRESH|garbage\r\nH2:REFRESH|b\r\n");
     editor.throwOnNextMessage = true;
-    const auto linesBefore = utils::debug::Console::getInstance().getLines().size();
+    const auto linesBefore = comm::debug::Console::getInstance().getLines().size();
 
     EXPECT_EQ (comm->processHostOutbox(), 2);
     ASSERT_EQ (editor.messages.size(), 2u);
@@ -156,7 +156,7 @@ TEST_F (MailboxTest, ARejectedHostTextAbandonsOnlyThatMessage)
     EXPECT_EQ (comm->getLastReceived(), 2);
 
     // The developer console says what was dropped and why.
-    const auto lines = utils::debug::Console::getInstance().getLines();
+    const auto lines = comm::debug::Console::getInstance().getLines();
     ASSERT_EQ (lines.size(), linesBefore + 1);
     EXPECT_EQ (lines[linesBefore], "Host message 1 (TEMPO_REFRESH) dropped: its text was refused: unreadable host text");
 }

@@ -54,7 +54,7 @@ TEST (Identifiers, EqualTextsFromDifferentHeadersAreTheSameIdentifier)
         { "NOTE", ids::NOTE, rcl::ids::NOTE },
         { "PREFERENCES", ids::PREFERENCES, cdw::ids::PREFERENCES },
         { "fingering", cdw::ids::fingering, bwc::ids::fingering },
-        { "x", gadget::ids::x, sdl::ids::x },
+        { "x", products::gadget::ids::x, sdl::ids::x },
         { "y", ksh::ids::y, powerbar::ids::y },
         { "color", ids::color, rcl::ids::color },
         { "horizontalZoom", ids::horizontalZoom, rcl::ids::horizontalZoom },
@@ -130,7 +130,7 @@ TEST (Identifiers, WrittenTreeKeepsElementAndAttributeNamesExactly)
     uiState.appendChild (juce::ValueTree (ids::TEMPO, { { ids::bpmViewRange, "0,200" }, { ids::nodeReachShape, "J" } }), nullptr);
     uiState.setProperty (ids::timeScrollX_, 3, nullptr);
 
-    juce::ValueTree appState (app::ids::APP_STATE, { { ::ids::hostVersion, 3 }, { gadget::ids::maximized, true } });
+    juce::ValueTree appState (app::ids::APP_STATE, { { ::ids::hostVersion, 3 }, { products::gadget::ids::maximized, true } });
     juce::ValueTree stems (spw::ids::STEM_LIST);
     stems.appendChild (juce::ValueTree (spw::ids::STEM, { { spw::ids::exportStatus, 1 }, { spw::ids::stemIdAutoIncr, 2 } }), nullptr);
 

@@ -47,7 +47,7 @@ inline bool xdotool (const juce::StringArray& arguments)
 }
 
 // A product that only places panels on the desktop.
-class ShowingProduct final : public Product
+class ShowingProduct final : public products::Product
 {
 public:
     juce::String getCode() const override { return "TST"; }

@@ -9,10 +9,10 @@
 namespace tsl::test
 {
 
-// An application object that is never run: while it exists, app::getComm() and
-// app::getTessarel() answer with what the test gives it.
+// An application object that is never run: while it exists, products::getComm() and
+// products::getTessarel() answer with what the test gives it.
 class FakeApplication final : public juce::JUCEApplication,
-                              public IAppTslBridge
+                              public products::IAppTslBridge
 {
 public:
     // JUCE accepts an application object only in a program that starts one; the test
@@ -30,16 +30,16 @@ public:
     void initialise (const juce::String&) override {}
     void shutdown() override {}
 
-    ITessarel* getTessarel() override { return tessarel; }
-    // What app::getTessarel() answers; null unless a test sets it.
-    void setTessarel (ITessarel* editor) noexcept { tessarel = editor; }
+    products::ITessarel* getTessarel() override { return tessarel; }
+    // What products::getTessarel() answers; null unless a test sets it.
+    void setTessarel (products::ITessarel* editor) noexcept { tessarel = editor; }
     comm::Comm* getComm() override { return comm; }
 
 private:
     explicit FakeApplication (comm::Comm* c) : comm (c) {}
 
     comm::Comm* comm;
-    ITessarel* tessarel = nullptr;
+    products::ITessarel* tessarel = nullptr;
 };
 
 } // namespace tsl::test

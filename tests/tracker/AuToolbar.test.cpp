@@ -43,7 +43,7 @@ protected:
         return parts.joinIntoString ("; ");
     }
 
-    AuTabPresets presets;
+    products::AuTabPresets presets;
     tracker::au::AuToolbar toolbar { presets };
 };
 

@@ -17,7 +17,7 @@ public:
 
     juce::ValueTree& getTree() noexcept { return tree; }
     const juce::ValueTree& getTree() const noexcept { return tree; }
-    GadgetState asGadgetState() const { return GadgetState (tree); }
+    products::GadgetState asGadgetState() const { return products::GadgetState (tree); }
 
 private:
     juce::ValueTree tree;

@@ -64,7 +64,7 @@ void AuTab::mouseDown (const juce::MouseEvent& event)
 }
 
 //==============================================================================
-AuToolbar::AuToolbar (const AuTabPresets& presetList)
+AuToolbar::AuToolbar (const products::AuTabPresets& presetList)
     : presets (presetList)
 {
     setInterceptsMouseClicks (false, true);

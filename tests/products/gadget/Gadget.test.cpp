@@ -11,7 +11,7 @@ namespace
 using GadgetTest = tsl::test::GadgetTest;
 
 // A tool's older panel: it builds its own head and body and gives their sizes.
-class OldToolPanel final : public Gadget
+class OldToolPanel final : public products::Gadget
 {
 public:
     OldToolPanel (int headHeightToUse, int width, int height)
@@ -28,8 +28,8 @@ public:
     int getDefaultWidth() const override { return bodyWidth; }
 
     int headHeight, bodyWidth, bodyHeight;
-    GadgetBody toolBody { *this };
-    GadgetHead toolHead { *this };
+    products::GadgetBody toolBody { *this };
+    products::GadgetHead toolHead { *this };
 };
 } // namespace
 
@@ -73,7 +73,7 @@ TEST_F (GadgetTest, TheLayoutFollowsTheSizesTheToolGives)
 
 TEST_F (GadgetTest, TheOlderPanelWithoutBodyOrHeadStillPlacesItsCloseButton)
 {
-    Gadget panel;
+    products::Gadget panel;
     EXPECT_FALSE (panel.hasHead());
     EXPECT_EQ (panel.getTotalWidth(), 210);
     EXPECT_EQ (panel.getTotalHeight(), 246);
@@ -100,7 +100,7 @@ TEST_F (GadgetTest, AResizedBodyIsLaidOutAgainAndAMovedOneIsNot)
 TEST_F (GadgetTest, ReplacingTheBodyLetsGoOfTheOldOne)
 {
     OldToolPanel panel (0, 200, 206);
-    GadgetBody other { panel };
+    products::GadgetBody other { panel };
 
     panel.setBody (&other);
     EXPECT_EQ (panel.toolBody.getParentComponent(), nullptr);
@@ -112,7 +112,7 @@ TEST_F (GadgetTest, ReplacingTheBodyLetsGoOfTheOldOne)
 
 TEST_F (GadgetTest, TheColoursComeFromTheAccentColour)
 {
-    Gadget panel;
+    products::Gadget panel;
     panel.setSize (210, 246);
 
     EXPECT_EQ (panel.getAccentColour(), juce::Colour (0xff999999));
@@ -130,7 +130,7 @@ TEST_F (GadgetTest, TheCloseButtonAndTheCallbackBothClose)
     OldToolPanel panel (70, 200, 206);
     auto closes = 0;
 
-    static_cast<IGadget&> (panel).invokeCallback();
+    static_cast<products::IGadget&> (panel).invokeCallback();
     panel.getCloseButton().mouseUp (mouseEventAt (panel.getCloseButton(), { 5, 5 }, { 5, 5 }));
     EXPECT_EQ (closes, 0) << "without a callback nothing happens";
 
@@ -139,7 +139,7 @@ TEST_F (GadgetTest, TheCloseButtonAndTheCallbackBothClose)
     panel.getCloseButton().mouseUp (mouseEventAt (panel.getCloseButton(), { 90, 90 }, { 5, 5 }));
     EXPECT_EQ (closes, 1);
 
-    static_cast<IGadget&> (panel).invokeCallback();
+    static_cast<products::IGadget&> (panel).invokeCallback();
     EXPECT_EQ (closes, 2);
 }
 
@@ -175,7 +175,7 @@ TEST_F (GadgetTest, DraggingTheBodyTheHeadOrAListenedComponentMovesThePanel)
 
 TEST_F (GadgetTest, ThePanelPaintsTheShadowsOfHeadAndBody)
 {
-    Gadget panel;
+    products::Gadget panel;
     panel.setSize (210, 246);
 
     const auto shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);

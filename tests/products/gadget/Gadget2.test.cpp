@@ -5,7 +5,7 @@
 #include "products/gadget/GadgetIdentifiers.h"
 #include "support/PropertyChangeCounter.h"
 
-namespace ids = gadget::ids;
+namespace ids = products::gadget::ids;
 using tsl::test::mouseEventAt;
 using tsl::test::pixelText;
 
@@ -27,10 +27,10 @@ juce::Image snapshotOf (juce::Component& c)
 }
 
 // A tool panel that paints a title and a frame over its body and records its hooks.
-class ToolPanel final : public Gadget2
+class ToolPanel final : public products::Gadget2
 {
 public:
-    explicit ToolPanel (GadgetState s) : Gadget2 (std::move (s)) {}
+    explicit ToolPanel (products::GadgetState s) : products::Gadget2 (std::move (s)) {}
 
     juce::String title;
     std::optional<float> frameGap;
@@ -54,7 +54,7 @@ protected:
     void onMouseDown (const juce::MouseEvent&) override { ++mouseDowns; }
 };
 
-class TestProduct final : public Product
+class TestProduct final : public products::Product
 {
 public:
     juce::String getCode() const override { return "TST"; }
@@ -83,7 +83,7 @@ TEST_F (Gadget2Test, SizesFollowTheBodyAndTheHead)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+        ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
         panel.setBodyWidth (c.bodyWidth);
         panel.setBodyHeight (c.bodyHeight);
         panel.setShowHead (c.head);
@@ -102,7 +102,7 @@ TEST_F (Gadget2Test, SizesFollowTheBodyAndTheHead)
 
 TEST_F (Gadget2Test, ContentAndHeadAreasKeepTheirMarginsAndNeverGoNegative)
 {
-    ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+    ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
     EXPECT_EQ (panel.getContentArea(), juce::Rectangle<float> (10.0f, 36.0f, 180.0f, 180.0f));
 
     panel.setShowHead (true);
@@ -121,7 +121,7 @@ TEST_F (Gadget2Test, MovingRecordsTheNormalPositionInTheState)
 {
     juce::ValueTree tree ("STATE");
     tsl::test::PropertyChangeCounter counter (tree);
-    ToolPanel panel { GadgetState (tree) };
+    ToolPanel panel { products::GadgetState (tree) };
     EXPECT_FALSE (tree.hasProperty (ids::x)) << "building the panel writes nothing";
 
     panel.setTopLeftPosition (120, 80);
@@ -149,7 +149,7 @@ TEST_F (Gadget2Test, WithinTwoPixelsOfTheUserAreaCountsAsMaximizedAndLeavesThePo
     {
         SCOPED_TRACE (juce::String (c.dw) + ", " + juce::String (c.dh));
         auto tree = positionedState (5, 6);
-        ToolPanel panel { GadgetState (tree) };
+        ToolPanel panel { products::GadgetState (tree) };
         const auto w = 1280 + c.dw, h = 970 + c.dh;
 
         panel.setBounds (300, 200, w, h);
@@ -169,7 +169,7 @@ TEST_F (Gadget2Test, ToggleMaximizedFillsTheUserAreaAndComesBackToTheNormalPlace
 {
     displays->userArea = { 0, 30, 1280, 970 };
     auto tree = positionedState (0, 0);
-    ToolPanel panel { GadgetState (tree) };
+    ToolPanel panel { products::GadgetState (tree) };
     panel.setShowHead (true);
     panel.setTopLeftPosition (40, 50);
 
@@ -191,7 +191,7 @@ TEST_F (Gadget2Test, AStateWithoutPositionRestoresAtTheOrigin)
 {
     displays->userArea = { 0, 30, 1280, 970 };
     juce::ValueTree tree ("STATE");
-    ToolPanel panel { GadgetState (tree) };
+    ToolPanel panel { products::GadgetState (tree) };
 
     panel.maximize();
     ASSERT_FALSE (tree.hasProperty (ids::x));
@@ -204,7 +204,7 @@ TEST_F (Gadget2Test, AStateWithoutPositionRestoresAtTheOrigin)
 TEST_F (Gadget2Test, PressingTheBodyDragsThePanel)
 {
     auto tree = positionedState (0, 0);
-    ToolPanel panel { GadgetState (tree) };
+    ToolPanel panel { products::GadgetState (tree) };
     panel.setTopLeftPosition (100, 100);
 
     // The body reports its own mouse events to the panel.
@@ -221,7 +221,7 @@ TEST_F (Gadget2Test, PressingTheBodyDragsThePanel)
 
 TEST_F (Gadget2Test, TheCloseButtonCallsOnCloseWhereverTheMouseIsReleased)
 {
-    ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+    ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
     auto& close = panel.getCloseButton();
 
     // Without a callback nothing happens.
@@ -245,7 +245,7 @@ TEST_F (Gadget2Test, TheCloseButtonCallsOnCloseWhereverTheMouseIsReleased)
 
 TEST_F (Gadget2Test, PaintsShadowTabPlateAndCloseButton)
 {
-    ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+    ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
     const auto shot = snapshotOf (panel);
 
     EXPECT_EQ (shot.getPixelAt (205, 120).getAlpha(), 0x4c) << "shadow in the right margin";
@@ -269,7 +269,7 @@ TEST_F (Gadget2Test, PaintsShadowTabPlateAndCloseButton)
 
 TEST_F (Gadget2Test, HeadFillAndBackgroundImage)
 {
-    ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+    ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
     panel.setShowHead (true);
     panel.setHeadColour (juce::Colour (0xff2060a0));
     EXPECT_EQ (pixelText (snapshotOf (panel), 100, 40), "ff2060a0");
@@ -290,9 +290,9 @@ TEST_F (Gadget2Test, HeadFillAndBackgroundImage)
 
 TEST_F (Gadget2Test, TheCloseIconMovesOnePixelWhilePressed)
 {
-    ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+    ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
     auto& close = panel.getCloseButton();
-    const auto icon = GadgetCloseButton::getCloseIcon();
+    const auto icon = products::GadgetCloseButton::getCloseIcon();
     ASSERT_EQ (icon.getWidth(), 12);
     ASSERT_EQ (icon.getHeight(), 13);
 
@@ -318,7 +318,7 @@ TEST_F (Gadget2Test, TheCloseIconMovesOnePixelWhilePressed)
 
 TEST_F (Gadget2Test, GroupFrameAndTitleArePaintedInTheLabelColour)
 {
-    ToolPanel panel { GadgetState (juce::ValueTree ("STATE")) };
+    ToolPanel panel { products::GadgetState (juce::ValueTree ("STATE")) };
     panel.setLabelColour (juce::Colour (0xffffee00));
     const auto label = juce::String ("ffffee00");
 
@@ -367,7 +367,7 @@ TEST_F (Gadget2Test, GroupFrameAndTitleArePaintedInTheLabelColour)
 TEST (GadgetState, ReadsDefaultsAndWritesOnlyIntoAValidTree)
 {
     juce::ValueTree tree ("STATE");
-    GadgetState state (tree);
+    products::GadgetState state (tree);
     EXPECT_EQ (state.getX(), 0);
     EXPECT_EQ (state.getY(), 0);
     EXPECT_FALSE (state.hasPosition());
@@ -379,12 +379,12 @@ TEST (GadgetState, ReadsDefaultsAndWritesOnlyIntoAValidTree)
     state.setMaximized (true);
     EXPECT_TRUE (state.hasPosition());
     EXPECT_EQ (state.getY(), -40);
-    EXPECT_TRUE (static_cast<bool> (tree[gadget::ids::maximized]));
+    EXPECT_TRUE (static_cast<bool> (tree[products::gadget::ids::maximized]));
 
-    tree.setProperty (gadget::ids::x, "left", nullptr);
+    tree.setProperty (products::gadget::ids::x, "left", nullptr);
     EXPECT_EQ (state.getX(), 0) << "not a number";
 
-    GadgetState none;
+    products::GadgetState none;
     none.setX (3);
     none.setMaximized (true);
     EXPECT_EQ (none.getX(), 0);
@@ -415,10 +415,10 @@ TEST_F (Gadget2Test, PlaceAndShowGadgetPutsThePanelWhereItsStateSays)
         SCOPED_TRACE (c.label);
         juce::ValueTree tree ("STATE");
         c.prepare (tree);
-        ToolPanel panel { GadgetState (tree) };
+        ToolPanel panel { products::GadgetState (tree) };
         desktop->added.clear();
 
-        product.placeAndShowGadget (&panel, GadgetState (tree));
+        product.placeAndShowGadget (&panel, products::GadgetState (tree));
 
         EXPECT_EQ (panel.getBounds(), c.bounds);
         ASSERT_EQ (desktop->added.size(), 1u);
@@ -429,6 +429,6 @@ TEST_F (Gadget2Test, PlaceAndShowGadgetPutsThePanelWhereItsStateSays)
     }
 
     desktop->added.clear();
-    product.placeAndShowGadget (nullptr, GadgetState (juce::ValueTree ("STATE")));
+    product.placeAndShowGadget (nullptr, products::GadgetState (juce::ValueTree ("STATE")));
     EXPECT_TRUE (desktop->added.empty());
 }

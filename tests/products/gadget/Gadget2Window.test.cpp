@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
-namespace ids = gadget::ids;
+namespace ids = products::gadget::ids;
 
 using namespace tsl::test;
 
 namespace
 {
 // An empty tool panel with nothing but its title, as a tool without widgets shows it.
-class TitledPanel final : public Gadget2
+class TitledPanel final : public products::Gadget2
 {
 public:
-    explicit TitledPanel (GadgetState s) : Gadget2 (std::move (s)) {}
+    explicit TitledPanel (products::GadgetState s) : products::Gadget2 (std::move (s)) {}
 
 protected:
     void paintHead (juce::Graphics& g) override
@@ -38,9 +38,9 @@ TEST_F (Gadget2WindowTest, AnEmptyPanelOnTheDesktopShowsItsTitleAndCloseButton)
     juce::ValueTree tree ("STATE");
     tree.setProperty (ids::x, 60, nullptr);
     tree.setProperty (ids::y, 50, nullptr);
-    TitledPanel panel { GadgetState (tree) };
+    TitledPanel panel { products::GadgetState (tree) };
 
-    product.placeAndShowGadget (&panel, GadgetState (tree));
+    product.placeAndShowGadget (&panel, products::GadgetState (tree));
     pump (300);
 
     ASSERT_TRUE (panel.isOnDesktop());
@@ -71,8 +71,8 @@ TEST_F (Gadget2WindowTest, AnEmptyPanelOnTheDesktopShowsItsTitleAndCloseButton)
 TEST_F (Gadget2WindowTest, MaximizingFillsTheRealDisplaysUserArea)
 {
     juce::ValueTree tree ("STATE");
-    TitledPanel panel { GadgetState (tree) };
-    product.placeAndShowGadget (&panel, GadgetState (tree));
+    TitledPanel panel { products::GadgetState (tree) };
+    product.placeAndShowGadget (&panel, products::GadgetState (tree));
     pump (100);
 
     const auto userArea = gui::getDisplayAreas().getUserAreaFor (panel.getScreenBounds());
@@ -97,10 +97,10 @@ TEST_F (Gadget2WindowTest, TheMouseDragsThePanelByItsBodyAndClosesItByItsButton)
     juce::ValueTree tree ("STATE");
     tree.setProperty (ids::x, 100, nullptr);
     tree.setProperty (ids::y, 100, nullptr);
-    TitledPanel panel { GadgetState (tree) };
+    TitledPanel panel { products::GadgetState (tree) };
     auto closes = 0;
     panel.onClose = [&closes] { ++closes; };
-    product.placeAndShowGadget (&panel, GadgetState (tree));
+    product.placeAndShowGadget (&panel, products::GadgetState (tree));
     pump (300);
 
     // Press on a bare part of the body and drag by (80, 60).

@@ -64,7 +64,7 @@ void pump (int ms)
 
 TEST_F (GadgetButtonTest, AnUnboundButtonIsLitOnlyWhileHeldAndClicksOnPress)
 {
-    GadgetButton button;
+    products::GadgetButton button;
     button.setSize (80, 24);
     EXPECT_EQ (button.getText(), "Button");
     EXPECT_EQ (button.getFillColour(), juce::Colour (0xff666666));
@@ -92,7 +92,7 @@ TEST_F (GadgetButtonTest, AnUnboundButtonIsLitOnlyWhileHeldAndClicksOnPress)
 TEST_F (GadgetButtonTest, ADisabledButtonIgnoresPressesAndLooksDark)
 {
     juce::ValueTree tree ("STATE");
-    GadgetButton unbound, bound, withHandler;
+    products::GadgetButton unbound, bound, withHandler;
     bound.attach (tree, armed);
     auto calls = 0;
     unbound.onClick = [&] { ++calls; };
@@ -132,7 +132,7 @@ TEST_F (GadgetButtonTest, APressHandlerReplacesThePressAndNeverChangesTheLook)
     for (const bool bind : { false, true })
     {
         SCOPED_TRACE (bind ? "bound" : "unbound");
-        GadgetButton button;
+        products::GadgetButton button;
         button.setSize (80, 24);
         if (bind)
             button.attach (tree, armed);
@@ -157,7 +157,7 @@ TEST_F (GadgetButtonTest, APressHandlerReplacesThePressAndNeverChangesTheLook)
 TEST_F (GadgetButtonTest, ABoundButtonTogglesItsBoolAndShowsTheTree)
 {
     juce::ValueTree tree ("STATE");
-    GadgetButton button;
+    products::GadgetButton button;
     button.setSize (80, 24);
     auto clicks = 0;
     button.onClick = [&] { ++clicks; };
@@ -192,7 +192,7 @@ TEST_F (GadgetButtonTest, AWriterAndAReaderKeepTheStateTheirOwnWay)
     tree.setProperty (mode, "beats", nullptr);
     std::vector<bool> written;
 
-    GadgetButton button;
+    products::GadgetButton button;
     button.attach (
         tree, mode,
         [&written] (juce::ValueTree& t, const juce::Identifier& p, bool state)
@@ -213,7 +213,7 @@ TEST_F (GadgetButtonTest, AWriterAndAReaderKeepTheStateTheirOwnWay)
 
     // A reader without a writer: the property itself is toggled.
     juce::ValueTree other ("STATE");
-    GadgetButton readerOnly;
+    products::GadgetButton readerOnly;
     readerOnly.attach (other, armed, {}, [] (const juce::ValueTree&, const juce::Identifier&) { return true; });
     EXPECT_TRUE (readerOnly.isOn());
     press (readerOnly);
@@ -240,7 +240,7 @@ TEST_F (GadgetButtonTest, TheCornerFlagsGoTopLeftTopRightBottomRightBottomLeft)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        GadgetButton button;
+        products::GadgetButton button;
         button.setSize (80, 24);
         button.setCorners (c.tl, c.tr, c.br, c.bl);
         const auto shot = snapshotOf (button);
@@ -253,7 +253,7 @@ TEST_F (GadgetButtonTest, TheCornerFlagsGoTopLeftTopRightBottomRightBottomLeft)
 
 TEST_F (GadgetButtonTest, TheFaceIsAGradientAroundTheFillAndThePainterPaintsLast)
 {
-    GadgetButton button;
+    products::GadgetButton button;
     button.setSize (80, 24);
     button.setFillColour (juce::Colour (0xff3c78b4));
     button.setText ({});
@@ -275,7 +275,7 @@ TEST_F (GadgetButtonTest, TheFaceIsAGradientAroundTheFillAndThePainterPaintsLast
 
 TEST_F (GadgetButtonTest, TheMainButtonTakesTheMouseOnlyOnItsDisc)
 {
-    GadgetMainButton button;
+    products::GadgetMainButton button;
     button.setSize (146, 148);
 
     struct Case
@@ -290,19 +290,19 @@ TEST_F (GadgetButtonTest, TheMainButtonTakesTheMouseOnlyOnItsDisc)
         EXPECT_EQ (button.hitTest (c.x, c.y), c.hit);
     }
 
-    EXPECT_EQ (GadgetMainButton::getBackgroundImage().getBounds(), juce::Rectangle<int> (0, 0, 146, 148));
-    EXPECT_EQ (GadgetMainButton::getIconImage().getBounds(), juce::Rectangle<int> (0, 0, 139, 142));
+    EXPECT_EQ (products::GadgetMainButton::getBackgroundImage().getBounds(), juce::Rectangle<int> (0, 0, 146, 148));
+    EXPECT_EQ (products::GadgetMainButton::getIconImage().getBounds(), juce::Rectangle<int> (0, 0, 139, 142));
 }
 
 TEST_F (GadgetButtonTest, TheMainButtonClicksOnPressAndShowsHoverAndPress)
 {
-    GadgetMainButton button;
+    products::GadgetMainButton button;
     button.setSize (146, 148);
     auto clicks = 0;
     button.onClick = [&]
     {
         ++clicks;
-        EXPECT_NE (button.getVisualState(), GadgetMainButton::pressed) << "the click comes first";
+        EXPECT_NE (button.getVisualState(), products::GadgetMainButton::pressed) << "the click comes first";
     };
 
     // A point of the disc that neither the sheen nor the arrow covers.
@@ -312,15 +312,15 @@ TEST_F (GadgetButtonTest, TheMainButtonClicksOnPressAndShowsHoverAndPress)
     EXPECT_LT (normal.getRed(), 0x33);
 
     button.mouseEnter (mouseEventAt (button, { 60, 60 }, { 60, 60 }));
-    EXPECT_EQ (button.getVisualState(), GadgetMainButton::hovered);
+    EXPECT_EQ (button.getVisualState(), products::GadgetMainButton::hovered);
     EXPECT_TRUE (button.isHovered());
     EXPECT_EQ (discPixel(), juce::Colour (0xff777777)) << "0x33 lifted two thirds towards white";
 
     press (button);
     EXPECT_EQ (clicks, 1);
-    EXPECT_EQ (button.getVisualState(), GadgetMainButton::pressed);
+    EXPECT_EQ (button.getVisualState(), products::GadgetMainButton::pressed);
     release (button);
-    EXPECT_EQ (button.getVisualState(), GadgetMainButton::normal);
+    EXPECT_EQ (button.getVisualState(), products::GadgetMainButton::normal);
     EXPECT_TRUE (button.isHovered()) << "still under the mouse";
 
     button.mouseExit (mouseEventAt (button, { 0, 0 }, { 0, 0 }));
@@ -333,7 +333,7 @@ TEST_F (GadgetButtonTest, TheMainButtonClicksOnPressAndShowsHoverAndPress)
 
 TEST_F (GadgetButtonTest, TheIconSinksAPixelWhilePressed)
 {
-    GadgetMainButton button;
+    products::GadgetMainButton button;
     button.setSize (146, 148);
 
     // Down the arrow's light face, which shades from top to bottom.
@@ -348,7 +348,7 @@ TEST_F (GadgetButtonTest, TheIconSinksAPixelWhilePressed)
 
 TEST_F (GadgetButtonTest, TheProductCloseButtonIsRedAndClosesOnRelease)
 {
-    ProductCloseButton button;
+    products::ProductCloseButton button;
     button.setSize (24, 24);
     auto closes = 0;
     button.onClick = [&closes] { ++closes; };
@@ -375,7 +375,7 @@ TEST_F (GadgetButtonTest, TheProductCloseButtonIsRedAndClosesOnRelease)
 
 TEST_F (GadgetButtonTest, TheLedShowsItsStateColour)
 {
-    GadgetLed led;
+    products::GadgetLed led;
     struct Case
     {
         int state;
@@ -390,11 +390,11 @@ TEST_F (GadgetButtonTest, TheLedShowsItsStateColour)
     }
 
     led.setOnColour (juce::Colour (0xff2060ff));
-    led.setState (GadgetLed::lit);
+    led.setState (products::GadgetLed::lit);
     EXPECT_EQ (led.getCurrentColour(), juce::Colour (0xff2060ff));
 
     // Painted as a lamp with a light top left and a dark bottom right.
-    led.setState (GadgetLed::red);
+    led.setState (products::GadgetLed::red);
     led.setSize (30, 30);
     const auto shot = snapshotOf (led);
     const auto upper = shot.getPixelAt (11, 11);
@@ -408,9 +408,9 @@ TEST_F (GadgetButtonTest, TheLedShowsItsStateColour)
 
 TEST_F (GadgetButtonTest, ABlinkingLedAlternatesWithItsDimFormEveryHalfSecond)
 {
-    GadgetLed led;
+    products::GadgetLed led;
     led.setSize (30, 30);
-    led.setState (GadgetLed::lit);
+    led.setState (products::GadgetLed::lit);
 
     led.setBlinking (true);
     EXPECT_TRUE (led.isTimerRunning());
@@ -435,8 +435,8 @@ TEST_F (GadgetButtonTest, ABlinkingLedAlternatesWithItsDimFormEveryHalfSecond)
 
 TEST_F (GadgetButtonTest, TheBlinkTimerFlipsThePhaseAfterHalfASecond)
 {
-    GadgetLed led;
-    led.setState (GadgetLed::yellow);
+    products::GadgetLed led;
+    led.setState (products::GadgetLed::yellow);
     led.setBlinking (true);
 
     const auto start = juce::Time::getMillisecondCounter();

@@ -36,10 +36,10 @@ juce::Image snapshotOf (juce::Component& c)
 }
 
 // A panel with colours of its own, so that the drawer's paint can be told apart.
-class DrawerPanel final : public Gadget2
+class DrawerPanel final : public products::Gadget2
 {
 public:
-    DrawerPanel() : Gadget2 (GadgetState (juce::ValueTree ("STATE")))
+    DrawerPanel() : products::Gadget2 (products::GadgetState (juce::ValueTree ("STATE")))
     {
         setColours (juce::Colour (0xff3080c0), juce::Colour (0xff204060));
     }
@@ -58,11 +58,11 @@ protected:
     ~GadgetDrawerTest() override { gui::setDisplayAreas (std::move (previousAreas)); }
 
     // A panel whose body stands at screen (100, 200, 300, 300).
-    static void placeBody (Gadget2& panel)
+    static void placeBody (products::Gadget2& panel)
     {
         panel.setBodyWidth (300);
         panel.setBodyHeight (300);
-        panel.setTopLeftPosition (100, 200 - Gadget2::noHeadStripHeight);
+        panel.setTopLeftPosition (100, 200 - products::Gadget2::noHeadStripHeight);
         ASSERT_EQ (panel.getBody().getScreenBounds(), juce::Rectangle<int> (100, 200, 300, 300));
     }
 
@@ -179,7 +179,7 @@ TEST_F (GadgetDrawerTest, ToggleWithoutADrawerDoesNothing)
 {
     DrawerPanel panel;
     panel.toggleDrawer();
-    static_cast<IGadget&> (panel).toggleDrawer();
+    static_cast<products::IGadget&> (panel).toggleDrawer();
     panel.concealDrawer ([] { FAIL() << "nothing to conceal"; });
 
     EXPECT_EQ (panel.getDrawer(), nullptr);
@@ -194,7 +194,7 @@ TEST_F (GadgetDrawerTest, SettingTheDrawerReplacesOrDeletesTheWindow)
     juce::Component other;
 
     panel.setDrawer (&content, 1, 120);
-    juce::Component::SafePointer<GadgetDrawerViewPort> first (panel.getDrawer());
+    juce::Component::SafePointer<products::GadgetDrawerViewPort> first (panel.getDrawer());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getSide(), 1);
     EXPECT_EQ (first->getDrawerWidth(), 120);
@@ -208,7 +208,7 @@ TEST_F (GadgetDrawerTest, SettingTheDrawerReplacesOrDeletesTheWindow)
     EXPECT_FALSE (panel.isDrawerShown()) << "the new window starts closed";
     EXPECT_EQ (content.getParentComponent(), nullptr);
 
-    juce::Component::SafePointer<GadgetDrawerViewPort> second (panel.getDrawer());
+    juce::Component::SafePointer<products::GadgetDrawerViewPort> second (panel.getDrawer());
     panel.createDrawer();
     EXPECT_EQ (second, nullptr);
     ASSERT_NE (panel.getDrawer(), nullptr);
@@ -257,7 +257,7 @@ TEST_F (GadgetDrawerTest, APanelClosedWhileItsDrawerSlidesLeavesNothingBehind)
     placeBody (*panel);
     panel->setDrawer (&content, 1, 140);
     panel->toggleDrawer();
-    juce::Component::SafePointer<GadgetDrawerViewPort> window (panel->getDrawer());
+    juce::Component::SafePointer<products::GadgetDrawerViewPort> window (panel->getDrawer());
 
     panel->toggleDrawer();
     panel.reset();
@@ -284,7 +284,7 @@ TEST_F (GadgetDrawerTest, TheDrawerPaintsItsContentAreaAndItsOuterEdge)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        GadgetDrawer drawer (panel);
+        products::GadgetDrawer drawer (panel);
         drawer.setSide (c.side);
         drawer.setSize (150, 290);
 
@@ -303,7 +303,7 @@ TEST_F (GadgetDrawerTest, TheDrawerPaintsItsContentAreaAndItsOuterEdge)
 // The older panel's drawer always opens on the left, below its 30-pixel band.
 TEST_F (GadgetDrawerTest, TheOlderPanelsDrawerOpensOnItsLeftAndFollowsIt)
 {
-    Gadget panel;
+    products::Gadget panel;
     panel.setSize (panel.getTotalWidth(), panel.getTotalHeight());
     panel.setTopLeftPosition (400, 100);
 
@@ -317,7 +317,7 @@ TEST_F (GadgetDrawerTest, TheOlderPanelsDrawerOpensOnItsLeftAndFollowsIt)
     panel.setTopLeftPosition (500, 120);
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (290, 155, 210, 196));
 
-    static_cast<IGadget&> (panel).toggleDrawer();
+    static_cast<products::IGadget&> (panel).toggleDrawer();
     ASSERT_GE (pumpUntil ([&] { return ! desktop->isOnDesktop (window); }), 0);
 
     panel.setTopLeftPosition (10, 10);

@@ -86,15 +86,15 @@ public:
         }
     }
 
-    std::array<GadgetButton, 4> presets;
+    std::array<products::GadgetButton, 4> presets;
     int chosen = 0;
 };
 
 // A tool panel with a head, a main button, toggles bound to its state, lamps and a drawer.
-class DemoPanel final : public Gadget2
+class DemoPanel final : public products::Gadget2
 {
 public:
-    explicit DemoPanel (juce::ValueTree tree) : Gadget2 (GadgetState (tree))
+    explicit DemoPanel (juce::ValueTree tree) : products::Gadget2 (products::GadgetState (tree))
     {
         setColours (juce::Colour (0xff4f86b8), juce::Colour (0xff223b55));
         setBodyWidth (330);
@@ -117,7 +117,7 @@ public:
         countInButton.setCorners (true, false, false, true);
         lockButton.setCorners (false, true, true, false);
 
-        const int states[] { GadgetLed::lit, GadgetLed::yellow, GadgetLed::red, GadgetLed::lit };
+        const int states[] { products::GadgetLed::lit, products::GadgetLed::yellow, products::GadgetLed::red, products::GadgetLed::lit };
         for (size_t i = 0; i < leds.size(); ++i)
         {
             leds[i].setState (states[i]);
@@ -129,10 +129,10 @@ public:
         setDrawer (&presetList, 1, 150);
     }
 
-    GadgetMainButton main;
-    GadgetButton loopButton, countInButton, lockButton, drawerButton;
-    std::array<GadgetLed, 4> leds;
-    ProductCloseButton closeMenu;
+    products::GadgetMainButton main;
+    products::GadgetButton loopButton, countInButton, lockButton, drawerButton;
+    std::array<products::GadgetLed, 4> leds;
+    products::ProductCloseButton closeMenu;
     PresetList presetList;
 
 protected:
@@ -165,10 +165,10 @@ protected:
 };
 
 // The older panel of a Strideline-like tool: three knobs on the head, a body with a title.
-class StrideHead final : public GadgetHead
+class StrideHead final : public products::GadgetHead
 {
 public:
-    StrideHead (IGadget& owner, juce::ValueTree tree) : GadgetHead (owner)
+    StrideHead (products::IGadget& owner, juce::ValueTree tree) : products::GadgetHead (owner)
     {
         const juce::Identifier names[] { "stride", "swing", "accent" };
         for (size_t i = 0; i < knobs.size(); ++i)
@@ -189,7 +189,7 @@ public:
         }
     }
 
-    std::array<GadgetKnob, 3> knobs;
+    std::array<products::GadgetKnob, 3> knobs;
 
 protected:
     void paintContent (juce::Graphics& g) override
@@ -206,15 +206,15 @@ protected:
     }
 };
 
-class StrideBody final : public GadgetBody
+class StrideBody final : public products::GadgetBody
 {
 public:
-    explicit StrideBody (IGadget& owner) : GadgetBody (owner)
+    explicit StrideBody (products::IGadget& owner) : products::GadgetBody (owner)
     {
         apply.setText ("Apply");
         apply.setFillColour (juce::Colour (0xff5a4a7a));
         addAndMakeVisible (apply);
-        lamp.setState (GadgetLed::lit);
+        lamp.setState (products::GadgetLed::lit);
         addAndMakeVisible (lamp);
     }
 
@@ -224,8 +224,8 @@ public:
         lamp.setBounds (14, getHeight() - 44, 26, 26);
     }
 
-    GadgetButton apply;
-    GadgetLed lamp;
+    products::GadgetButton apply;
+    products::GadgetLed lamp;
 
 protected:
     void paintContent (juce::Graphics& g) override
@@ -239,7 +239,7 @@ protected:
     }
 };
 
-class StridePanel final : public Gadget
+class StridePanel final : public products::Gadget
 {
 public:
     explicit StridePanel (juce::ValueTree tree) : head (*this, tree), body (*this)
@@ -266,11 +266,11 @@ class GadgetDrawerWindowTest : public tsl::test::DesktopPanelTest
 TEST_F (GadgetDrawerWindowTest, TheDrawerSlidesOutBesideTheBodyAndFollowsThePanel)
 {
     juce::ValueTree tree ("STATE");
-    tree.setProperty (gadget::ids::x, 60, nullptr);
-    tree.setProperty (gadget::ids::y, 40, nullptr);
+    tree.setProperty (products::gadget::ids::x, 60, nullptr);
+    tree.setProperty (products::gadget::ids::y, 40, nullptr);
     tree.setProperty (loop, true, nullptr);
     DemoPanel panel (tree);
-    product.placeAndShowGadget (&panel, GadgetState (tree));
+    product.placeAndShowGadget (&panel, products::GadgetState (tree));
     pump (200);
 
     // The presets button opens the drawer under the real mouse.

@@ -13,7 +13,7 @@ using GadgetKnobTest = tsl::test::GuiTest;
 const juce::Identifier level { "level" };
 constexpr auto pi = juce::MathConstants<float>::pi;
 
-void dragAt (GadgetKnob& knob, juce::Point<float> position)
+void dragAt (products::GadgetKnob& knob, juce::Point<float> position)
 {
     knob.mouseDrag (mouseEventAt (knob, position, { 30.0f, 30.0f }));
 }
@@ -33,7 +33,7 @@ bool dotCovers (const juce::Image& shot, juce::Point<float> centre)
 
 TEST_F (GadgetKnobTest, AnglesAndValuesSpanTwoHundredSeventyDegrees)
 {
-    GadgetKnob knob;
+    products::GadgetKnob knob;
     EXPECT_EQ (knob.getValue(), 1.0f);
     EXPECT_EQ (knob.getMinimum(), 0.0f);
     EXPECT_EQ (knob.getMaximum(), 1.0f);
@@ -76,7 +76,7 @@ TEST_F (GadgetKnobTest, DraggingWritesTheValueOfTheAngleToTheTree)
         SCOPED_TRACE (c.label);
         juce::ValueTree tree ("STATE");
         tree.setProperty (level, 0.25, nullptr);
-        GadgetKnob knob;
+        products::GadgetKnob knob;
         knob.setSize (60, 60);
         knob.attach (tree, level);
         ASSERT_FLOAT_EQ (knob.getValue(), 0.25f);
@@ -93,7 +93,7 @@ TEST_F (GadgetKnobTest, ADragNearTheCentreChangesNothing)
 {
     juce::ValueTree tree ("STATE");
     tree.setProperty (level, 0.25, nullptr);
-    GadgetKnob knob;
+    products::GadgetKnob knob;
     knob.setSize (60, 60);
     knob.attach (tree, level);
 
@@ -108,13 +108,13 @@ TEST_F (GadgetKnobTest, ADragNearTheCentreChangesNothing)
 
 TEST_F (GadgetKnobTest, AnUnboundKnobOrAnAbsentPropertyKeepsTheValue)
 {
-    GadgetKnob unbound;
+    products::GadgetKnob unbound;
     unbound.setSize (60, 60);
     dragAt (unbound, { 30.0f, 0.0f });
     EXPECT_EQ (unbound.getValue(), 1.0f) << "nothing to write to, so nothing changes";
 
     juce::ValueTree tree ("STATE");
-    GadgetKnob knob;
+    products::GadgetKnob knob;
     knob.setSize (60, 60);
     knob.attach (tree, level);
     EXPECT_EQ (knob.getValue(), 1.0f);
@@ -152,7 +152,7 @@ TEST_F (GadgetKnobTest, TheDotSitsOnTheWhiteRingAtTheValuesAngle)
         juce::ValueTree tree ("STATE");
         if (c.setProperty)
             tree.setProperty (level, c.value, nullptr);
-        GadgetKnob knob;
+        products::GadgetKnob knob;
         knob.setSize (60, 60);
         knob.attach (tree, level);
 
@@ -168,7 +168,7 @@ TEST_F (GadgetKnobTest, TheDotSitsOnTheWhiteRingAtTheValuesAngle)
 
 TEST_F (GadgetKnobTest, TheCirclePathIsInscribedInTheKnobInItsParentsCoordinates)
 {
-    GadgetKnob knob;
+    products::GadgetKnob knob;
     knob.setBounds (100, 50, 60, 40);
 
     const auto bounds = knob.makeCirclePath().getBounds();

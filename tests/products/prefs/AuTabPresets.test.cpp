@@ -19,14 +19,14 @@ protected:
         ASSERT_TRUE (file.replaceWithText ("[tabs]\r\n" + lines.joinIntoString ("\r\n") + "\r\n"));
     }
 
-    AuTabPresets load()
+    products::AuTabPresets load()
     {
-        AuTabPresets presets;
-        loadAuTabPresets (presets, &store);
+        products::AuTabPresets presets;
+        products::loadAuTabPresets (presets, &store);
         return presets;
     }
 
-    static juce::StringArray labelsOf (const AuTabPresets& presets, bool shownOnly)
+    static juce::StringArray labelsOf (const products::AuTabPresets& presets, bool shownOnly)
     {
         juce::StringArray labels;
         for (const auto& preset : presets)
@@ -43,9 +43,9 @@ protected:
 
 TEST_F (AuTabPresetsTest, WithoutTheFileTheSixDefaultsAreLoaded)
 {
-    AuTabPresets presets;
+    products::AuTabPresets presets;
     presets.setActiveTabId (4);
-    loadAuTabPresets (presets, &store);
+    products::loadAuTabPresets (presets, &store);
 
     EXPECT_EQ (presets.size(), 6);
     EXPECT_EQ (labelsOf (presets, true).joinIntoString (" "), "MOD#1 EXP#2 VOL#3 PAN#4");
@@ -107,9 +107,9 @@ TEST_F (AuTabPresetsTest, AFileWithoutUsableKeysGivesAnEmptyList)
 TEST_F (AuTabPresetsTest, SavingTheDefaultsWritesTab0ToTab5AndReadsBackTheSame)
 {
     ASSERT_TRUE (file.replaceWithText ("[tabs]\r\ntab9={controlId:3, tabLabel:\"OLD\"}\r\n[other]\r\nkeep=1\r\n"));
-    AuTabPresets presets;
+    products::AuTabPresets presets;
     presets.resetToDefaults();
-    ASSERT_TRUE (saveAuTabPresets (presets, &store));
+    ASSERT_TRUE (products::saveAuTabPresets (presets, &store));
 
     PreferencesStore fresh;
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab0"), "{show:true, controlId:1, tabLabel:\"MOD\", colorPreset:\"Red\"}");
@@ -119,8 +119,8 @@ TEST_F (AuTabPresetsTest, SavingTheDefaultsWritesTab0ToTab5AndReadsBackTheSame)
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab9"), "{controlId:3, tabLabel:\"OLD\"}") << "higher keys stay";
     EXPECT_EQ (fresh.getValue ("automation", "other", "keep"), "1");
 
-    AuTabPresets reread;
-    loadAuTabPresets (reread, &fresh);
+    products::AuTabPresets reread;
+    products::loadAuTabPresets (reread, &fresh);
     ASSERT_EQ (reread.size(), 7);
     for (auto i = 0; i < 6; ++i)
         EXPECT_EQ (reread[i], presets[i]) << "preset " << i;
@@ -131,7 +131,7 @@ TEST_F (AuTabPresetsTest, TextFormLeavesOutWhatIsNotSetAndLabelsCannotBreakTheLi
 {
     struct Case
     {
-        AuTabPreset preset;
+        products::AuTabPreset preset;
         const char* text;
     };
     const Case cases[] = {
@@ -149,14 +149,14 @@ TEST_F (AuTabPresetsTest, TextFormLeavesOutWhatIsNotSetAndLabelsCannotBreakTheLi
 
 TEST_F (AuTabPresetsTest, TheListKeepsAtMostTwelve)
 {
-    AuTabPresets presets;
+    products::AuTabPresets presets;
     for (auto i = 1; i <= 14; ++i)
         presets.add ({ i, i, "T" + juce::String (i), "Red", true });
-    EXPECT_EQ (presets.size(), maxAuTabs);
+    EXPECT_EQ (presets.size(), products::maxAuTabs);
     EXPECT_EQ (presets[11].id, 12);
 
     presets.add ({ 1, 1, "A", "Red", true }, 3);
-    EXPECT_EQ (presets.size(), maxAuTabs);
+    EXPECT_EQ (presets.size(), products::maxAuTabs);
     presets.clear();
     presets.add ({ 1, 1, "A", "Red", true }, 0);
     EXPECT_TRUE (presets.isEmpty());
@@ -164,16 +164,16 @@ TEST_F (AuTabPresetsTest, TheListKeepsAtMostTwelve)
 
 TEST_F (AuTabPresetsTest, ColourPresetsAndControllers)
 {
-    const auto& table = getColorPresets();
+    const auto& table = products::getColorPresets();
     ASSERT_EQ (table.size(), 9u);
     EXPECT_EQ (table.at (8).name, "Light Blue");
     EXPECT_EQ (table.at (8).tabColour, juce::Colour (0xff50c1ea));
-    EXPECT_EQ (findColorPresetId ("Orange"), 7);
-    EXPECT_EQ (findColorPresetId ("orange"), -1);
-    EXPECT_FALSE (findColorPreset ("").has_value());
-    EXPECT_EQ (findColorPreset ("Brown")->curveColour, juce::Colour (0xff8e6926));
+    EXPECT_EQ (products::findColorPresetId ("Orange"), 7);
+    EXPECT_EQ (products::findColorPresetId ("orange"), -1);
+    EXPECT_FALSE (products::findColorPreset ("").has_value());
+    EXPECT_EQ (products::findColorPreset ("Brown")->curveColour, juce::Colour (0xff8e6926));
 
-    const auto& controllers = getAutomationControllerLabels();
+    const auto& controllers = products::getAutomationControllerLabels();
     EXPECT_EQ (controllers.size(), 129u);
     EXPECT_EQ (controllers.begin()->first, -2);
     EXPECT_EQ (controllers.begin()->second, "B (Pitch Bend)");

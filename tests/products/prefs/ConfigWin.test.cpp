@@ -9,7 +9,7 @@ namespace tsl::test
 namespace
 {
 
-class RecordingPanel final : public AutomationPrefsPanel
+class RecordingPanel final : public products::AutomationPrefsPanel
 {
 public:
     explicit RecordingPanel (juce::StringArray& eventLog) : log (eventLog) {}
@@ -20,20 +20,20 @@ private:
     juce::StringArray& log;
 };
 
-class RecordingConfigListener final : public ConfigWin::Listener
+class RecordingConfigListener final : public products::ConfigWin::Listener
 {
 public:
     void configWinEvent (int event) override { log.add ("event " + juce::String (event)); }
-    std::unique_ptr<AutomationPrefsPanel> createAutomationPrefsPanel() override
+    std::unique_ptr<products::AutomationPrefsPanel> createAutomationPrefsPanel() override
     {
         if (useRealPanel)
-            return std::make_unique<tracker::au::pref::AuPref> (presets);
+            return std::make_unique<products::pref::AuPref> (presets);
         return std::make_unique<RecordingPanel> (log);
     }
 
     juce::StringArray log;
     bool useRealPanel = false;
-    AuTabPresets presets;
+    products::AuTabPresets presets;
 };
 
 class ConfigWinTest : public WizardTestBase
@@ -48,20 +48,20 @@ TEST_F (ConfigWinTest, SetPluginKeyIsOfferedOnlyOverTheKeystrokeConnection)
     {
         SCOPED_TRACE (mode);
         useConnectionMode (mode);
-        ConfigWin window (listener);
+        products::ConfigWin window (listener);
         auto& content = window.getContent();
         EXPECT_EQ (content.getSetPluginKeyButton().isShowing() || content.getSetPluginKeyButton().getParentComponent() != nullptr, mode == 1);
         EXPECT_EQ (content.getSaveButton().getParentComponent(), &content);
         EXPECT_EQ (content.getCancelButton().getParentComponent(), &content);
-        EXPECT_EQ (window.getName(), app::getAppTitle() + " - Preferences");
+        EXPECT_EQ (window.getName(), products::getAppTitle() + " - Preferences");
     }
 }
 
 TEST_F (ConfigWinTest, ButtonsReportInTheirOrderAndTheLayoutHoldsItsSizes)
 {
     useConnectionMode (1);
-    ConfigWin window (listener);
-    window.centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+    products::ConfigWin window (listener);
+    window.centreWithSize (products::ConfigWin::windowWidth, products::ConfigWin::windowHeight);
     window.setVisible (true);
     auto& content = window.getContent();
 
@@ -92,7 +92,7 @@ TEST_F (ConfigWinTest, ContentMessagesAreRelayedToTheWindowsListeners)
         std::vector<comm::AppMsg> messages;
     };
 
-    ConfigWin window (listener);
+    products::ConfigWin window (listener);
     Heard first;
     auto gone = std::make_unique<Heard>();
     window.addListener (gone.get());
@@ -111,8 +111,8 @@ TEST_F (ConfigWinTest, RowsShowThePresetsAndSaveWritesEveryRowToTheListAndTheFil
     listener.presets.add ({ 2, midi::pitchBendControlId, "BND", "Nope", false });
     listener.presets.setActiveTabId (2);
 
-    ConfigWin window (listener);
-    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (window.getContent().getPanel());
+    products::ConfigWin window (listener);
+    auto& panel = dynamic_cast<products::pref::AuPref&> (window.getContent().getPanel());
     auto& first = panel.getRow (0);
     EXPECT_TRUE (first.showToggle.getToggleState());
     EXPECT_EQ (first.controllerCombo.getSelectedId(), 8);
@@ -133,12 +133,12 @@ TEST_F (ConfigWinTest, RowsShowThePresetsAndSaveWritesEveryRowToTheListAndTheFil
 
     click (window.getContent().getSaveButton());
     const auto& saved = listener.presets;
-    ASSERT_EQ (saved.size(), maxAuTabs);
+    ASSERT_EQ (saved.size(), products::maxAuTabs);
     EXPECT_EQ (saved.getActiveTabId(), 2) << "saving keeps the active tab";
-    EXPECT_EQ (saved[0], AuTabPreset (1, 7, "VOL", "Green", true));
-    EXPECT_EQ (saved[1], AuTabPreset (2, -2, "BND", "", false));
-    EXPECT_EQ (saved[2], AuTabPreset (3, 11, "Exp", "Light Blue", true));
-    EXPECT_EQ (saved[11], AuTabPreset (12, -1, "", "", false)) << "empty rows are kept as presets";
+    EXPECT_EQ (saved[0], products::AuTabPreset (1, 7, "VOL", "Green", true));
+    EXPECT_EQ (saved[1], products::AuTabPreset (2, -2, "BND", "", false));
+    EXPECT_EQ (saved[2], products::AuTabPreset (3, 11, "Exp", "Light Blue", true));
+    EXPECT_EQ (saved[11], products::AuTabPreset (12, -1, "", "", false)) << "empty rows are kept as presets";
     EXPECT_EQ (saved[11].tabColour, juce::Colour (0xff999999));
 
     PreferencesStore fresh;
@@ -148,24 +148,24 @@ TEST_F (ConfigWinTest, RowsShowThePresetsAndSaveWritesEveryRowToTheListAndTheFil
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab11"), "{show:false}");
     EXPECT_EQ (listener.log.joinIntoString (", "), "event 2, event 1");
 
-    AuTabPresets reread;
-    loadAuTabPresets (reread, &fresh);
+    products::AuTabPresets reread;
+    products::loadAuTabPresets (reread, &fresh);
     EXPECT_EQ (reread.size(), 3) << "rows without label or controller give no preset when read back";
 }
 
 TEST_F (ConfigWinTest, LoadDefaultsFillsSixRowsAndSavesNothing)
 {
     listener.useRealPanel = true;
-    for (auto i = 1; i <= maxAuTabs; ++i)
+    for (auto i = 1; i <= products::maxAuTabs; ++i)
         listener.presets.add ({ i, i, "T" + juce::String (i), "Pink", true });
 
-    ConfigWin window (listener);
-    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (window.getContent().getPanel());
+    products::ConfigWin window (listener);
+    auto& panel = dynamic_cast<products::pref::AuPref&> (window.getContent().getPanel());
     EXPECT_EQ (panel.getRow (11).labelEditor.getText(), "T12");
 
     click (panel.getLoadDefaultsButton());
-    const auto defaults = makeDefaultAuTabPresets();
-    for (auto i = 0; i < maxAuTabs; ++i)
+    const auto defaults = products::makeDefaultAuTabPresets();
+    for (auto i = 0; i < products::maxAuTabs; ++i)
     {
         SCOPED_TRACE ("row " + juce::String (i + 1));
         auto preset = panel.getRow (i).getPreset();
@@ -176,7 +176,7 @@ TEST_F (ConfigWinTest, LoadDefaultsFillsSixRowsAndSavesNothing)
         }
         else
         {
-            EXPECT_EQ (preset, AuTabPreset (0, -1, "", "", false));
+            EXPECT_EQ (preset, products::AuTabPreset (0, -1, "", "", false));
         }
     }
     EXPECT_EQ (listener.presets[0].tabLabel, "T1") << "nothing is saved";
@@ -186,9 +186,9 @@ TEST_F (ConfigWinTest, LoadDefaultsFillsSixRowsAndSavesNothing)
 TEST_F (ConfigWinTest, ThePanelKeepsItsLayout)
 {
     listener.useRealPanel = true;
-    ConfigWin window (listener);
-    window.centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
-    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (window.getContent().getPanel());
+    products::ConfigWin window (listener);
+    window.centreWithSize (products::ConfigWin::windowWidth, products::ConfigWin::windowHeight);
+    auto& panel = dynamic_cast<products::pref::AuPref&> (window.getContent().getPanel());
 
     EXPECT_EQ (panel.getArea ("group"), juce::Rectangle<int> (20, 60, 560, 540));
     EXPECT_EQ (panel.getArea ("buttons"), juce::Rectangle<int> (30, 560, 560, 30));
@@ -212,12 +212,12 @@ TEST_F (ConfigWinTest, ThePanelKeepsItsLayout)
 TEST_F (ConfigWinTest, GetSectionAddsAMissingSectionOnce)
 {
     juce::ValueTree preferences ("PREFERENCES");
-    auto section = pref::getSection (preferences, "COMM");
+    auto section = products::pref::getSection (preferences, "COMM");
     EXPECT_EQ (section.name, "COMM");
     EXPECT_EQ (preferences.getNumChildren(), 1);
     section.tree.setProperty ("webSocketPort", 1898, nullptr);
 
-    auto again = pref::getSection (preferences, "COMM");
+    auto again = products::pref::getSection (preferences, "COMM");
     EXPECT_EQ (again.tree, section.tree);
     EXPECT_EQ (preferences.getNumChildren(), 1);
 }
@@ -227,15 +227,15 @@ TEST_F (ConfigWinTest, ThePreferencesWindowLooksFinished)
     useConnectionMode (1);
     listener.useRealPanel = true;
     listener.presets.resetToDefaults();
-    ConfigWin window (listener);
-    window.centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+    products::ConfigWin window (listener);
+    window.centreWithSize (products::ConfigWin::windowWidth, products::ConfigWin::windowHeight);
     window.setVisible (true);
     pump (50);
     EXPECT_TRUE (saveScreenshot (window, "preferences-window").existsAsFile());
 
     useConnectionMode (2);
-    ConfigWin connectWindow (listener);
-    connectWindow.centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+    products::ConfigWin connectWindow (listener);
+    connectWindow.centreWithSize (products::ConfigWin::windowWidth, products::ConfigWin::windowHeight);
     connectWindow.setVisible (true);
     pump (50);
     EXPECT_TRUE (saveScreenshot (connectWindow, "preferences-window-sibelius-connect").existsAsFile());

@@ -41,7 +41,7 @@ TEST_F (KeyPickerTest, AcceptsSingleAllowedKeysAndRefusesTheRest)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        pref::general::KeyPickerPanel panel;
+        products::pref::general::KeyPickerPanel panel;
         panel.setSize (340, 80);
         panel.getPicker().setKeyName ("F1");
 
@@ -54,7 +54,7 @@ TEST_F (KeyPickerTest, AcceptsSingleAllowedKeysAndRefusesTheRest)
 
 TEST_F (KeyPickerTest, AnAllowedKeyClearsTheErrorOfARefusedOne)
 {
-    pref::general::KeyPickerPanel panel;
+    products::pref::general::KeyPickerPanel panel;
     panel.getPicker().keyPressed (juce::KeyPress (juce::KeyPress::numberPad5));
     EXPECT_EQ (panel.getErrorText(), unsupportedError);
     panel.getPicker().keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
@@ -64,9 +64,9 @@ TEST_F (KeyPickerTest, AnAllowedKeyClearsTheErrorOfARefusedOne)
 
 TEST_F (KeyPickerTest, ThePanelStartsWithTheStoredKey)
 {
-    EXPECT_EQ (pref::general::KeyPickerPanel().getKeyName(), "") << "no settings file";
-    ASSERT_TRUE (pref::general::setPluginKey ("spacebar"));
-    pref::general::KeyPickerPanel panel;
+    EXPECT_EQ (products::pref::general::KeyPickerPanel().getKeyName(), "") << "no settings file";
+    ASSERT_TRUE (products::pref::general::setPluginKey ("spacebar"));
+    products::pref::general::KeyPickerPanel panel;
     EXPECT_EQ (panel.getKeyName(), "spacebar");
     EXPECT_EQ (panel.getPicker().getDisplayText(), "SPACEBAR");
 }
@@ -78,18 +78,18 @@ TEST_F (KeyPickerTest, TheValidatedFlagReadsOneOrTrueInAnyCaseAsTrue)
     };
 
     auto* store = PreferencesStore::getInstance();
-    EXPECT_FALSE (pref::general::isPluginKeyValidated()) << "missing file";
+    EXPECT_FALSE (products::pref::general::isPluginKeyValidated()) << "missing file";
 
     for (const auto& [text, expected] : cases)
     {
         SCOPED_TRACE (text);
         store->setValue ("general", "general", "pluginKeyValidated", text);
         store->setPluginKeyValidatedFlag (! expected);
-        EXPECT_EQ (pref::general::isPluginKeyValidated(), expected);
+        EXPECT_EQ (products::pref::general::isPluginKeyValidated(), expected);
         EXPECT_EQ (store->getPluginKeyValidatedFlag(), expected) << "the store keeps what was read";
     }
 
-    pref::general::setPluginKeyValidated (true);
+    products::pref::general::setPluginKeyValidated (true);
     EXPECT_EQ (store->getValue ("general", "general", "pluginKeyValidated"), "true");
     EXPECT_TRUE (store->getPluginKeyValidatedFlag());
 }

@@ -10,7 +10,7 @@ namespace tsl::test
 namespace
 {
 
-class RecordingWizardListener final : public WizardManager::Listener
+class RecordingWizardListener final : public products::WizardManager::Listener
 {
 public:
     explicit RecordingWizardListener (juce::StringArray& eventLog) : log (eventLog) {}
@@ -25,7 +25,7 @@ class WizardTest : public WizardTestBase
 protected:
     WizardTest() { manager.setKeyTestTickIntervalMs (tickMs); }
 
-    WizardWin& window()
+    products::WizardWin& window()
     {
         auto* win = manager.getWindow();
         EXPECT_NE (win, nullptr);
@@ -37,7 +37,7 @@ protected:
     void startKeystrokeWizardOnTheKeyPage()
     {
         useConnectionMode (1);
-        manager.showWizard (WizardWin::firstRunMode, [this] { log.add ("completion"); });
+        manager.showWizard (products::WizardWin::firstRunMode, [this] { log.add ("completion"); });
         click (window().getWelcomePage().getContinueButton());
         ASSERT_TRUE (shows (window().getKeyPage()));
     }
@@ -51,16 +51,16 @@ protected:
     juce::StringArray log;
     RecordingWizardListener listener { log };
     juce::ValueTree stateTree { "TSL_STATE" };
-    WizardManager manager { TslState (stateTree), listener };
+    products::WizardManager manager { products::TslState (stateTree), listener };
 };
 
 TEST_F (WizardTest, OverSibeliusConnectContinueFinishesTheWizardWithoutTheKeyPages)
 {
     useConnectionMode (2);
-    manager.showWizard (WizardWin::firstRunMode, [this] { log.add ("completion"); });
+    manager.showWizard (products::WizardWin::firstRunMode, [this] { log.add ("completion"); });
 
     auto& win = window();
-    EXPECT_EQ (win.getName(), app::getAppTitle() + " | Welcome!");
+    EXPECT_EQ (win.getName(), products::getAppTitle() + " | Welcome!");
     EXPECT_TRUE (shows (win.getWelcomePage()));
     EXPECT_EQ (win.getBounds().getWidth(), 600);
     EXPECT_EQ (win.getBounds().getHeight(), 400);
@@ -70,21 +70,21 @@ TEST_F (WizardTest, OverSibeliusConnectContinueFinishesTheWizardWithoutTheKeyPag
     click (win.getWelcomePage().getContinueButton());
 
     EXPECT_EQ (manager.getWindow(), nullptr);
-    EXPECT_TRUE (TslState (stateTree).isWelcomeWizardFinished());
+    EXPECT_TRUE (products::TslState (stateTree).isWelcomeWizardFinished());
     EXPECT_EQ (log.joinIntoString (", "), "manager 1, completion");
 }
 
 TEST_F (WizardTest, CloseOnTheWelcomePageCompletesAndThenAsksToQuit)
 {
     useConnectionMode (1);
-    manager.showWizard (WizardWin::firstRunMode, [this] { log.add ("completion"); });
+    manager.showWizard (products::WizardWin::firstRunMode, [this] { log.add ("completion"); });
     EXPECT_TRUE (window().getWelcomePage().getBodyText().contains ("File > Preferences > Keyboard shortcuts"));
 
     click (window().getWelcomePage().getCloseButton());
 
     EXPECT_EQ (manager.getWindow(), nullptr);
     EXPECT_EQ (log.joinIntoString (", "), "manager 1, completion, manager 0");
-    EXPECT_FALSE (TslState (stateTree).isWelcomeWizardFinished());
+    EXPECT_FALSE (products::TslState (stateTree).isWelcomeWizardFinished());
 }
 
 TEST_F (WizardTest, NextNeedsAKeyThenStoresItAndShowsThePreTestPage)
@@ -97,7 +97,7 @@ TEST_F (WizardTest, NextNeedsAKeyThenStoresItAndShowsThePreTestPage)
 
     click (keyPage.getNextButton());
     ASSERT_TRUE (pumpUntil ([] { return findAlert() != nullptr; }));
-    EXPECT_EQ (findAlert()->getDescription(), app::getAppTitle() + ". Please, specify a short-cut key before proceeding.");
+    EXPECT_EQ (findAlert()->getDescription(), products::getAppTitle() + ". Please, specify a short-cut key before proceeding.");
     EXPECT_TRUE (shows (keyPage));
     EXPECT_EQ (setting ("pluginKeyValidated"), "true") << "nothing is stored without a key";
 
@@ -139,10 +139,10 @@ TEST_F (WizardTest, WithoutAReplyTheTestFailsAfterItsSixthTickAndALateReplyStill
     const auto took = juce::Time::getMillisecondCounter() - startedAt;
     EXPECT_GE (took, static_cast<juce::uint32> (6 * tickMs - 10)) << "gave up after " << took << " ms";
     EXPECT_TRUE (guestOutbox().contains ("G1:TEST_PLUGIN_KEY|\r\n")) << guestOutbox();
-    EXPECT_EQ (testPage.getTestState(), WzPageTestCamp::failed);
+    EXPECT_EQ (testPage.getTestState(), products::WzPageTestCamp::failed);
 
     auto& results = window().getResultsPage();
-    EXPECT_EQ (results.getResultState(), WzPageTestResults::failure);
+    EXPECT_EQ (results.getResultState(), products::WzPageTestResults::failure);
     EXPECT_EQ (results.getTitle(), "Could not connect TSL to Sibelius");
     EXPECT_TRUE (results.getBodyText().endsWith ("   or visit https://www.quorvane.com/support"));
     EXPECT_EQ (window().getBounds().getHeight(), 400);
@@ -150,21 +150,21 @@ TEST_F (WizardTest, WithoutAReplyTheTestFailsAfterItsSixthTickAndALateReplyStill
 
     // The host answers late.
     manager.pluginKeyTestSucceeded();
-    EXPECT_EQ (results.getResultState(), WzPageTestResults::success);
+    EXPECT_EQ (results.getResultState(), products::WzPageTestResults::success);
     EXPECT_EQ (results.getTitle(), "Success!");
     EXPECT_EQ (setting ("pluginKeyValidated"), "true");
 
     click (results.getFinishButton());
     EXPECT_EQ (manager.getWindow(), nullptr);
-    EXPECT_TRUE (TslState (stateTree).isWelcomeWizardFinished());
+    EXPECT_TRUE (products::TslState (stateTree).isWelcomeWizardFinished());
     EXPECT_EQ (log.joinIntoString (", "), "manager 1, completion");
 }
 
 TEST_F (WizardTest, TheTestTicksOnceASecondUnlessToldOtherwise)
 {
-    WizardManager plainManager (TslState (stateTree), listener);
+    products::WizardManager plainManager (products::TslState (stateTree), listener);
     useConnectionMode (1);
-    plainManager.showWizard (WizardWin::pluginKeyMode, {});
+    plainManager.showWizard (products::WizardWin::pluginKeyMode, {});
     auto& testPage = plainManager.getWindow()->getTestCampPage();
     testPage.startTest();
     EXPECT_EQ (testPage.getAnimationTimer().getTimerInterval(), 1000);
@@ -179,7 +179,7 @@ TEST_F (WizardTest, CloseDuringTheTestShowsTheFailureAtOnceAndGoBackReturnsToThe
 
     click (window().getTestCampPage().getCloseButton());
     EXPECT_TRUE (shows (window().getResultsPage()));
-    EXPECT_EQ (window().getResultsPage().getResultState(), WzPageTestResults::failure);
+    EXPECT_EQ (window().getResultsPage().getResultState(), products::WzPageTestResults::failure);
 
     click (window().getResultsPage().getGoBackButton());
     EXPECT_TRUE (shows (window().getKeyPage()));
@@ -192,7 +192,7 @@ TEST_F (WizardTest, CloseDuringTheTestShowsTheFailureAtOnceAndGoBackReturnsToThe
 TEST_F (WizardTest, PluginKeyModeOpensOnTheKeyPageAndRunsNoCompletion)
 {
     useConnectionMode (1);
-    manager.showWizard (WizardWin::pluginKeyMode, {});
+    manager.showWizard (products::WizardWin::pluginKeyMode, {});
     EXPECT_EQ (window().getName(), "Set Plugin Key");
     EXPECT_TRUE (shows (window().getKeyPage()));
     EXPECT_EQ (window().getKeyPage().getTitle(), "Set the Plugin Key");
@@ -205,11 +205,11 @@ TEST_F (WizardTest, PluginKeyModeOpensOnTheKeyPageAndRunsNoCompletion)
 TEST_F (WizardTest, AReplacedWizardsCompletionRunsWhenTheNewOneEndsBeforeItsOwn)
 {
     useConnectionMode (1);
-    manager.showWizard (WizardWin::firstRunMode, [this] { log.add ("first"); });
+    manager.showWizard (products::WizardWin::firstRunMode, [this] { log.add ("first"); });
     auto* firstWindow = manager.getWindow();
-    manager.showWizard (WizardWin::pluginKeyMode, {});
+    manager.showWizard (products::WizardWin::pluginKeyMode, {});
     EXPECT_NE (manager.getWindow(), firstWindow);
-    manager.showWizard (WizardWin::firstRunMode, [this] { log.add ("third"); });
+    manager.showWizard (products::WizardWin::firstRunMode, [this] { log.add ("third"); });
     EXPECT_EQ (log.joinIntoString (", "), "manager 1, manager 1") << "replacing runs no completion yet";
 
     window().closeButtonPressed();
@@ -217,7 +217,7 @@ TEST_F (WizardTest, AReplacedWizardsCompletionRunsWhenTheNewOneEndsBeforeItsOwn)
     EXPECT_EQ (log.joinIntoString (", "), "manager 1, manager 1, manager 1, first, third");
 
     // Each completion runs once.
-    manager.showWizard (WizardWin::pluginKeyMode, {});
+    manager.showWizard (products::WizardWin::pluginKeyMode, {});
     window().closeButtonPressed();
     EXPECT_EQ (log.joinIntoString (", "), "manager 1, manager 1, manager 1, first, third, manager 1");
 }
@@ -235,30 +235,30 @@ TEST_F (WizardTest, EveryPageLooksFinished)
     {
         const char* name;
         int connectionMode;
-        std::function<void (WizardWin&)> steps;
+        std::function<void (products::WizardWin&)> steps;
     };
 
     const std::vector<Shot> shots {
-        { "wizard-1-welcome-keystroke", 1, [] (WizardWin&) {} },
-        { "wizard-1-welcome-sibelius-connect", 2, [] (WizardWin&) {} },
-        { "wizard-2-key-page", 1, [this] (WizardWin& win) { click (win.getWelcomePage().getContinueButton()); } },
-        { "wizard-2-key-page-f8", 1, [this] (WizardWin& win)
+        { "wizard-1-welcome-keystroke", 1, [] (products::WizardWin&) {} },
+        { "wizard-1-welcome-sibelius-connect", 2, [] (products::WizardWin&) {} },
+        { "wizard-2-key-page", 1, [this] (products::WizardWin& win) { click (win.getWelcomePage().getContinueButton()); } },
+        { "wizard-2-key-page-f8", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());
               pickKey (juce::KeyPress (juce::KeyPress::F8Key));
           } },
-        { "wizard-2-key-page-error", 1, [this] (WizardWin& win)
+        { "wizard-2-key-page-error", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());
               pickKey (juce::KeyPress (juce::KeyPress::F8Key, juce::ModifierKeys::ctrlModifier, 0));
           } },
-        { "wizard-3-pre-test", 1, [this] (WizardWin& win)
+        { "wizard-3-pre-test", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());
               pickKey (juce::KeyPress (juce::KeyPress::F8Key));
               click (win.getKeyPage().getNextButton());
           } },
-        { "wizard-4-test-strip", 1, [this] (WizardWin& win)
+        { "wizard-4-test-strip", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());
               pickKey (juce::KeyPress (juce::KeyPress::F8Key));
@@ -268,7 +268,7 @@ TEST_F (WizardTest, EveryPageLooksFinished)
               for (auto i = 0; i < 3; ++i)
                   win.getTestCampPage().animate();
           } },
-        { "wizard-5-results-failure", 1, [this] (WizardWin& win)
+        { "wizard-5-results-failure", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());
               pickKey (juce::KeyPress (juce::KeyPress::F8Key));
@@ -276,7 +276,7 @@ TEST_F (WizardTest, EveryPageLooksFinished)
               click (win.getPreKeyTestPage().getTestButton());
               click (win.getTestCampPage().getCloseButton());
           } },
-        { "wizard-5-results-success", 1, [this] (WizardWin& win)
+        { "wizard-5-results-success", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());
               pickKey (juce::KeyPress (juce::KeyPress::F8Key));
@@ -290,7 +290,7 @@ TEST_F (WizardTest, EveryPageLooksFinished)
     {
         SCOPED_TRACE (shot.name);
         useConnectionMode (shot.connectionMode);
-        manager.showWizard (WizardWin::firstRunMode, {});
+        manager.showWizard (products::WizardWin::firstRunMode, {});
         shot.steps (window());
         pump (50);
 

@@ -22,7 +22,7 @@ App::App()
     appState = std::make_unique<AppState>();
     appState->load();
 
-    productMgr = std::make_unique<ProductMgr>();
+    productMgr = std::make_unique<products::ProductMgr>();
     comm = std::make_unique<comm::Comm> (appState->getTree(), *productMgr);
     comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
     comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm, [this]() -> juce::String
@@ -32,7 +32,7 @@ App::App()
                                                                }));
     comm->setPluginInvoker (std::make_unique<SibeliusConnectInvoker> (*appState, readSibeliusConnectPort()));
     comm->setGuestCommLog ([] (const juce::String& line)
-                           { utils::debug::Console::getInstance().getGuestCommLog().addLine (line); });
+                           { comm::debug::Console::getInstance().getGuestCommLog().addLine (line); });
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     platform::installCrashHandler();
@@ -43,9 +43,9 @@ App::~App()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
-ITessarel* App::getTessarel()
+products::ITessarel* App::getTessarel()
 {
-    return dynamic_cast<ITessarel*> (productMgr->getProduct ("TSL"));
+    return dynamic_cast<products::ITessarel*> (productMgr->getProduct ("TSL"));
 }
 
 void App::initialise (const juce::String& commandLine)
@@ -87,7 +87,7 @@ void App::initialise (const juce::String& commandLine)
 void App::runWelcomeStep()
 {
     juce::StringArray codes;
-    for (const auto& entry : getProductRegistry())
+    for (const auto& entry : products::getProductRegistry())
         if (entry.code != "TSL")
             codes.add (entry.code);
     codes.add ("TSL");
@@ -103,7 +103,7 @@ void App::runWelcomeStep()
     // box before anyone could see it.
     auto options = juce::MessageBoxOptions()
                        .withIconType (juce::MessageBoxIconType::InfoIcon)
-                       .withTitle (applicationName)
+                       .withTitle (products::applicationName)
                        .withMessage (welcomeText)
                        .withButton ("OK");
     juce::AlertWindow::showAsync (options, [] (int) { quit(); });

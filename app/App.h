@@ -20,14 +20,14 @@ inline const juce::String welcomeText {
 // The process's application object: owns the long-lived services, runs only while a
 // Sibelius window is open, and hands every later start of the program to the running
 // instance.
-class App final : public IAppTslBridge, public juce::JUCEApplication
+class App final : public products::IAppTslBridge, public juce::JUCEApplication
 {
 public:
     App();
     ~App() override;
 
-    const juce::String getApplicationName() override { return applicationName; }
-    const juce::String getApplicationVersion() override { return applicationVersion; }
+    const juce::String getApplicationName() override { return products::applicationName; }
+    const juce::String getApplicationVersion() override { return products::applicationVersion; }
 
     // The single instance is ours (a Unix-domain socket that also delivers the command
     // line), not JUCE's, which on Linux never passes the command line on.
@@ -38,7 +38,7 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override { quit(); }
 
-    ITessarel* getTessarel() override;
+    products::ITessarel* getTessarel() override;
     comm::Comm* getComm() override { return comm.get(); }
 
     bool hasStarted() const noexcept { return started; }
@@ -61,7 +61,7 @@ private:
     bool started = false;
     std::unique_ptr<AppState> appState;
     std::unique_ptr<comm::Comm> comm;
-    std::unique_ptr<ProductMgr> productMgr;
+    std::unique_ptr<products::ProductMgr> productMgr;
     platform::SingleInstance singleInstance;
 };
 

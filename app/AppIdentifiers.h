@@ -2,12 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-// The application state tree, stored in "AppState.xml".
+// The application state tree, stored in "AppState.xml"; its properties are in
+// model/Identifiers.h, where the host link reads them.
 namespace app::ids
 {
 
 inline const juce::Identifier APP_STATE { "APP_STATE" };
-inline const juce::Identifier webSocketSessionToken { "webSocketSessionToken" };
-inline const juce::Identifier hostVersion { "hostVersion" };
 
 } // namespace app::ids

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "model/Identifiers.h"
 
 namespace app
 {
@@ -22,9 +23,9 @@ bool AppState::load()
     if (platform::ProtectedSecret::isProtectedForm (stored))
     {
         if (const auto token = secret.unprotect (stored))
-            state.tree.setProperty (ids::webSocketSessionToken, *token, nullptr);
+            state.tree.setProperty (::ids::webSocketSessionToken, *token, nullptr);
         else
-            state.tree.removeProperty (ids::webSocketSessionToken, nullptr);
+            state.tree.removeProperty (::ids::webSocketSessionToken, nullptr);
     }
     else
     {
@@ -42,9 +43,9 @@ bool AppState::save()
     if (const auto token = getSessionToken(); token.isNotEmpty())
     {
         if (const auto sealed = secret.protect (token))
-            stored.setProperty (ids::webSocketSessionToken, *sealed, nullptr);
+            stored.setProperty (::ids::webSocketSessionToken, *sealed, nullptr);
         else
-            stored.removeProperty (ids::webSocketSessionToken, nullptr);
+            stored.removeProperty (::ids::webSocketSessionToken, nullptr);
     }
 
     const auto file = getFile();
@@ -62,17 +63,17 @@ juce::String AppState::getSessionToken() const
 
 void AppState::setSessionToken (const juce::String& token)
 {
-    state.tree.setProperty (ids::webSocketSessionToken, token, nullptr);
+    state.tree.setProperty (::ids::webSocketSessionToken, token, nullptr);
 }
 
 int AppState::getHostVersion() const
 {
-    return state.tree.getProperty (ids::hostVersion);
+    return state.tree.getProperty (::ids::hostVersion);
 }
 
 void AppState::setHostVersion (int version)
 {
-    state.tree.setProperty (ids::hostVersion, version, nullptr);
+    state.tree.setProperty (::ids::hostVersion, version, nullptr);
 }
 
 } // namespace app

@@ -32,7 +32,7 @@ void SibeliusConnectInvoker::invokePlugin (const juce::String& pluginName, const
 
 void SibeliusConnectInvoker::showMessageBox (const juce::String& text)
 {
-    app::showMessageBox (text);
+    products::showMessageBox (text);
 }
 
 } // namespace app

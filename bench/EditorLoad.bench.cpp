@@ -116,7 +116,7 @@ void BM_EditorUserTrigger (benchmark::State& state)
         auto editor = std::make_unique<Tessarel>();
         state.ResumeTiming();
 
-        editor->handleAppMessage ({ ITessarel::userTrigger, 0, text });
+        editor->handleAppMessage ({ comm::appMsgIds::userTrigger, 0, text });
 
         state.PauseTiming();
         if (editor->getScore().getTrackList().getNumChildren() != sizes.at (sizeIndex).tracks)
@@ -135,12 +135,12 @@ void BM_EditorRefreshWithWindowOpen (benchmark::State& state)
     const auto& text = scoreTextFor (sizeIndex);
 
     Tessarel editor;
-    editor.handleAppMessage ({ ITessarel::userTrigger, 0, text });
+    editor.handleAppMessage ({ comm::appMsgIds::userTrigger, 0, text });
     if (editor.getTrackerWindow() == nullptr)
         state.SkipWithError ("the window did not open");
 
     for (auto _ : state)
-        editor.handleAppMessage ({ ITessarel::refresh, 0, text });
+        editor.handleAppMessage ({ comm::appMsgIds::refresh, 0, text });
 
     setCounters (state, text, sizes.at (sizeIndex));
 }

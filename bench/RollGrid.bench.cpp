@@ -10,7 +10,6 @@
 #include "model/Track.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "tracker/TrackerStateIdentifiers.h"
 #include "tracker/roll/RollPort.h"
 #include "tracker/timePort/TimePort.h"
 
@@ -37,7 +36,7 @@ struct RollBench
 
         recomputeBarPositionsFrom (score.getBarList().getChild (0));
         score.setActiveRegionBars (1, numBars);
-        trackerState.setProperty (tracker::ids::verticalZoom, verticalZoom, nullptr);
+        trackerState.setProperty (ids::verticalZoom, verticalZoom, nullptr);
 
         track.setColor (0xff3a7bd5);
 
@@ -48,7 +47,7 @@ struct RollBench
     // Builds the port once the notes are in, and scrolls the pitch to the middle.
     void open (int middlePitch)
     {
-        port = std::make_unique<tracker::roll::_RollPort> (timePort, track.getTree(), trackerState);
+        port = std::make_unique<tracker::roll::RollPort> (timePort, track.getTree(), trackerState);
         port->setSize (gridWidth + 20, gridHeight);
         const auto rows = gridHeight / port->getZoomedRowHeight();
         port->setScrollY ((float) (127 - middlePitch) * 18.0f - rows * 0.5f * 18.0f);
@@ -65,11 +64,11 @@ struct RollBench
     juce::ValueTree scoreTree { ids::SCORE };
     Score score { scoreTree };
     Transport transport;
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackerState { getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
     Track track { score.getOrCreateTrack (1) };
-    std::unique_ptr<tracker::roll::_RollPort> port;
+    std::unique_ptr<tracker::roll::RollPort> port;
     juce::Image image { juce::Image::ARGB, gridWidth, gridHeight, true, juce::SoftwareImageType() };
 };
 

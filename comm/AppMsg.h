@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace app
+namespace comm
 {
 
 // An application message: what a host message name, or a window command, asks of the
@@ -20,19 +20,25 @@ struct AppMsg
     bool operator== (const AppMsg&) const = default;
 };
 
-// Application message ids of the host message names the host link acts on itself.
+// Application message ids, as the host message names map to them (comm/HostMessageIds);
+// id 6 is not used. The host link acts on the first four itself.
 namespace appMsgIds
 {
 inline constexpr int userTrigger = 1;
 inline constexpr int startComm = 2;
 inline constexpr int startAutomConsume = 3;
 inline constexpr int stopAutomConsume = 4;
-using AppMsgSender = gfx::MessageSender<AppMsg>;
-using AppMsgListener = gfx::MessageListener<AppMsg>;
-
+inline constexpr int open = 5;
+inline constexpr int reExpandRegion = 7;
+inline constexpr int reTestPluginKey = 8;
+inline constexpr int refresh = 9;
+inline constexpr int reRestoreHostNode = 10;
+inline constexpr int rePlayLinePos = 11;
+inline constexpr int tempoRefresh = 12;
+inline constexpr int reAddHitPoint = 13;
 } // namespace appMsgIds
 
 using AppMsgSender = gfx::MessageSender<AppMsg>;
 using AppMsgListener = gfx::MessageListener<AppMsg>;
 
-} // namespace app
+} // namespace comm

@@ -1,5 +1,6 @@
 #include "comm/Comm.h"
 
+#include "comm/DebugConsole.h"
 #include "comm/HostMessageIds.h"
 #include "comm/MailboxFiles.h"
 #include "comm/PluginKeyNameTable.h"
@@ -189,7 +190,7 @@ bool Comm::processHostLine (const juce::String& line)
         if (! target.containsChar ('.'))
         {
             if (auto* editor = findEditor())
-                editor->handleAppMessage (app::AppMsg { getAppMsgId (target), id, payload });
+                editor->handleAppMessage (comm::AppMsg { getAppMsgId (target), id, payload });
         }
         else
         {
@@ -198,8 +199,10 @@ bool Comm::processHostLine (const juce::String& line)
                                                          payload);
         }
     }
-    catch (const Exception&)
+    catch (const Exception& e)
     {
+        comm::debug::Console::getInstance().writeLine ("Host message " + juce::String (id) + " (" + target
+                                                        + ") dropped: its text was refused: " + e.getMessage());
     }
 
     return true;

@@ -1,6 +1,6 @@
 #include "comm/DebugConsole.h"
 
-namespace utils::debug
+namespace comm::debug
 {
 
 void GuestCommLog::addLine (const juce::String& line)
@@ -21,4 +21,10 @@ Console& Console::getInstance()
     return console;
 }
 
-} // namespace utils::debug
+void Console::writeLine (const juce::String& line)
+{
+    DBG (line);
+    consoleLines.addLine (line);
+}
+
+} // namespace comm::debug

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace utils::debug
+namespace comm::debug
 {
 
 // The lines the host link reports while it talks to the host plug-in ("[Trigger plugin]"
@@ -22,8 +22,9 @@ private:
     juce::StringArray lines;
 };
 
-// The developer console of the host link. It shows nothing: it only keeps the guest comm
-// log for the run.
+// The developer console of the host link. It shows nothing: it keeps the guest comm log
+// and the lines the host link writes for the developer (what it dropped and why) for the
+// run; those lines also go to the debugger's output.
 class Console
 {
 public:
@@ -32,10 +33,15 @@ public:
 
     GuestCommLog& getGuestCommLog() noexcept { return guestCommLog; }
 
+    void writeLine (const juce::String& line);
+    // A copy of every line written so far, oldest first.
+    juce::StringArray getLines() const { return consoleLines.getLines(); }
+
 private:
     Console() = default;
 
     GuestCommLog guestCommLog;
+    GuestCommLog consoleLines;
 };
 
-} // namespace utils::debug
+} // namespace comm::debug

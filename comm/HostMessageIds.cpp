@@ -1,23 +1,25 @@
 #include "comm/HostMessageIds.h"
 
+#include "comm/AppMsg.h"
+
 namespace comm
 {
 
 const std::map<juce::String, int>& hostMessageIdMap()
 {
     static const std::map<juce::String, int> map {
-        { "USER_TRIGGER", 1 },
-        { "START_COMM", 2 },
-        { "START_AUTOM_CONSUME", 3 },
-        { "STOP_AUTOM_CONSUME", 4 },
-        { "OPEN", 5 },
-        { "RE_EXPAND_REGION", 7 },
-        { "RE_TEST_PLUGIN_KEY", 8 },
-        { "REFRESH", 9 },
-        { "RE_RESTORE_HOST_NODE", 10 },
-        { "RE_PLAY_LINE_POS", 11 },
-        { "TEMPO_REFRESH", 12 },
-        { "RE_ADD_HIT_POINT", 13 },
+        { "USER_TRIGGER", appMsgIds::userTrigger },
+        { "START_COMM", appMsgIds::startComm },
+        { "START_AUTOM_CONSUME", appMsgIds::startAutomConsume },
+        { "STOP_AUTOM_CONSUME", appMsgIds::stopAutomConsume },
+        { "OPEN", appMsgIds::open },
+        { "RE_EXPAND_REGION", appMsgIds::reExpandRegion },
+        { "RE_TEST_PLUGIN_KEY", appMsgIds::reTestPluginKey },
+        { "REFRESH", appMsgIds::refresh },
+        { "RE_RESTORE_HOST_NODE", appMsgIds::reRestoreHostNode },
+        { "RE_PLAY_LINE_POS", appMsgIds::rePlayLinePos },
+        { "TEMPO_REFRESH", appMsgIds::tempoRefresh },
+        { "RE_ADD_HIT_POINT", appMsgIds::reAddHitPoint },
     };
     return map;
 }

@@ -15,7 +15,7 @@ public:
     // A host message name turned into an application message. The editor hands the ids
     // "START_COMM", "START_AUTOM_CONSUME" and "STOP_AUTOM_CONSUME" map to back to the link
     // (Comm::resetMailbox, Comm::startAutoConsume, Comm::stopAutoConsume).
-    virtual void handleAppMessage (const app::AppMsg& message) = 0;
+    virtual void handleAppMessage (const comm::AppMsg& message) = 0;
 
     // Reads "playState.txt" into the editor's transport; with syncPlayStatus the
     // transport's play status also follows the host's flag.

@@ -56,101 +56,123 @@ void appendUtf8 (std::string& out, juce::juce_wchar c)
     writer.write (c);
     out.append (buffer, static_cast<size_t> (writer.getAddress() - buffer));
 }
-} // namespace
-
-std::optional<juce::String> prepareHostJsonText (const juce::String& text)
+// Reads host JSON once from start to end and writes the prepared text. The reading has two
+// parts that take turns: outside texts it follows the structure (nesting, where member
+// names stand) and refuses what JUCE's parser cannot take; inside texts it combines the
+// surrogate-pair escapes.
+class HostJsonPreparer
 {
-    const auto* p = text.toRawUTF8();
-    const auto* end = p + std::strlen (p);
+public:
+    explicit HostJsonPreparer (const juce::String& text)
+        : p (text.toRawUTF8())
+        , end (p + std::strlen (p))
+    {
+        out.reserve (static_cast<size_t> (end - p));
+    }
 
-    std::string out;
-    out.reserve (static_cast<size_t> (end - p));
+    std::optional<juce::String> prepare()
+    {
+        while (p < end)
+        {
+            const auto step = quote == 0 ? readOutsideText() : readInsideText();
 
-    // Outside texts: the open objects and arrays ('{' or '['), and whether a member name may
-    // come next (JUCE reads a member name after "{" and after "," in an object).
-    std::vector<char> open;
-    bool memberNameNext = false;
+            if (step == Step::refused)
+                return std::nullopt;
 
-    char quote = 0; // the quote that opened the text being read, 0 outside texts
-    bool inMemberName = false;
-    size_t textStart = 0;
+            if (step == Step::finished)
+                break;
+        }
 
-    while (p < end)
+        return juce::String (juce::CharPointer_UTF8 (out.data()), juce::CharPointer_UTF8 (out.data() + out.size()));
+    }
+
+private:
+    enum class Step
+    {
+        carryOn,
+        finished,
+        refused
+    };
+
+    // One character outside texts.
+    Step readOutsideText()
     {
         const auto c = *p;
+        juce::CharPointer_UTF8 character (p);
 
-        if (quote == 0)
+        if (juce::CharacterFunctions::isWhitespace (*character))
         {
-            juce::CharPointer_UTF8 character (p);
-
-            if (juce::CharacterFunctions::isWhitespace (*character))
-            {
-                character.getAndAdvance();
-                out.append (p, static_cast<size_t> (character.getAddress() - p));
-                p = character.getAddress();
-                continue;
-            }
-
-            const bool wasMemberNameNext = memberNameNext;
-            memberNameNext = false;
-
-            if (c == '"' || c == '\'')
-            {
-                quote = c;
-                inMemberName = wasMemberNameNext;
-                textStart = out.size() + 1;
-            }
-            else if (c == '{' || c == '[')
-            {
-                if (open.size() >= static_cast<size_t> (maxJsonNesting))
-                    return std::nullopt;
-
-                open.push_back (c);
-                memberNameNext = c == '{';
-            }
-            else if (c == '}' || c == ']')
-            {
-                if (! open.empty())
-                    open.pop_back();
-
-                // JUCE's parser ignores everything after the outermost object or array.
-                if (open.empty())
-                {
-                    out.append (p, static_cast<size_t> (end - p));
-                    break;
-                }
-            }
-            else if (c == ',')
-            {
-                memberNameNext = ! open.empty() && open.back() == '{';
-            }
-            else if (c == '-' && ! isFollowedByDigit (p + 1))
-            {
-                return std::nullopt;
-            }
-
-            out += c;
-            ++p;
-            continue;
+            character.getAndAdvance();
+            out.append (p, static_cast<size_t> (character.getAddress() - p));
+            p = character.getAddress();
+            return Step::carryOn;
         }
+
+        const bool wasMemberNameNext = memberNameNext;
+        memberNameNext = false;
+
+        if (c == '"' || c == '\'')
+        {
+            quote = c;
+            inMemberName = wasMemberNameNext;
+            textStart = out.size() + 1;
+        }
+        else if (c == '{' || c == '[')
+        {
+            if (open.size() >= static_cast<size_t> (maxJsonNesting))
+                return Step::refused;
+
+            open.push_back (c);
+            memberNameNext = c == '{';
+        }
+        else if (c == '}' || c == ']')
+        {
+            if (! open.empty())
+                open.pop_back();
+
+            // JUCE's parser ignores everything after the outermost object or array.
+            if (open.empty())
+            {
+                out.append (p, static_cast<size_t> (end - p));
+                return Step::finished;
+            }
+        }
+        else if (c == ',')
+        {
+            memberNameNext = ! open.empty() && open.back() == '{';
+        }
+        else if (c == '-' && ! isFollowedByDigit (p + 1))
+        {
+            return Step::refused;
+        }
+
+        out += c;
+        ++p;
+        return Step::carryOn;
+    }
+
+    // One character or escape inside a text.
+    Step readInsideText()
+    {
+        const auto c = *p;
 
         if (c == quote)
         {
             // JUCE asserts on a member named "" before refusing the text.
             if (inMemberName && quote == '"' && out.size() == textStart)
-                return std::nullopt;
+                return Step::refused;
 
             quote = 0;
             out += c;
             ++p;
-            continue;
+            return Step::carryOn;
         }
 
         if (c != '\\')
         {
             out += c;
             ++p;
-            continue;
+            return Step::carryOn;
         }
 
         if (const auto unit = unicodeEscapeAt (p, end); unit >= 0 && (isHighSurrogate (unit) || isLowSurrogate (unit)))
@@ -166,7 +188,7 @@ std::optional<juce::String> prepareHostJsonText (const juce::String& text)
                 p += 6;
             }
 
-            continue;
+            return Step::carryOn;
         }
 
         // Any other escape goes through as written; its second character can never end the
@@ -176,9 +198,28 @@ std::optional<juce::String> prepareHostJsonText (const juce::String& text)
 
         if (p < end)
             out += *p++;
+
+        return Step::carryOn;
     }
 
-    return juce::String (juce::CharPointer_UTF8 (out.data()), juce::CharPointer_UTF8 (out.data() + out.size()));
+    const char* p;
+    const char* const end;
+    std::string out;
+
+    // Outside texts: the open objects and arrays ('{' or '['), and whether a member name may
+    // come next (JUCE reads a member name after "{" and after "," in an object).
+    std::vector<char> open;
+    bool memberNameNext = false;
+
+    char quote = 0; // the quote that opened the text being read, 0 outside texts
+    bool inMemberName = false;
+    size_t textStart = 0;
+};
+} // namespace
+
+std::optional<juce::String> prepareHostJsonText (const juce::String& text)
+{
+    return HostJsonPreparer (text).prepare();
 }
 
 juce::Result parseLenientHostJson (const juce::String& text, juce::var& result)

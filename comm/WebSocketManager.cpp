@@ -1,5 +1,7 @@
 #include "comm/WebSocketManager.h"
 
+#include "comm/DebugConsole.h"
+
 #include <chrono>
 
 namespace comm
@@ -136,6 +138,8 @@ void WebSocketManager::run()
                                                      }
                                                      catch (...)
                                                      {
+                                                         comm::debug::Console::getInstance().writeLine (
+                                                             "Sibelius Connect reply dropped: its handler threw");
                                                      }
                                                  });
             };

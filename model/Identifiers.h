@@ -95,7 +95,7 @@ inline const juce::Identifier spanToPoser { "spanToPoser" };
 inline const juce::Identifier muted { "muted" };
 inline const juce::Identifier open { "open" };
 
-// Application state ("APP_STATE" itself is the application's own name).
+// Application state (the tree "APP_STATE" itself is the application's own, app/AppIdentifiers.h).
 inline const juce::Identifier hostVersion { "hostVersion" };
 inline const juce::Identifier webSocketSessionToken { "webSocketSessionToken" };
 
@@ -145,11 +145,6 @@ inline const juce::Identifier horizontalZoom { "horizontalZoom" };
 inline const juce::Identifier scrollTicks { "scrollTicks" };
 inline const juce::Identifier bpmViewRange { "bpmViewRange" };
 
-// Placement of a gadget (also in the gadget header).
-inline const juce::Identifier x { "x" };
-inline const juce::Identifier y { "y" };
-inline const juce::Identifier maximized { "maximized" };
-
 // Reserved: defined but neither read nor written.
 inline const juce::Identifier PITCHLIST { "PITCHLIST" };
 inline const juce::Identifier NODESTRIPES { "NODESTRIPES" };
@@ -163,5 +158,7 @@ inline const juce::Identifier winState { "winState" };
 inline const juce::Identifier TOGGLESIZEKNOB { "TOGGLESIZEKNOB" };
 inline const juce::Identifier UI { "UI" };
 inline const juce::Identifier toolType { "toolType" };
+inline const juce::Identifier timeScrollX_ { "timeScrollX_" };
+inline const juce::Identifier LANE { "LANE" };
 
 } // namespace ids

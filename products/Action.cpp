@@ -3,6 +3,9 @@
 #include "comm/Comm.h"
 #include "products/AppBridge.h"
 
+namespace products
+{
+
 void Action::begin()
 {
     running = 1;
@@ -52,7 +55,7 @@ void Action::applyAndSend()
 
 void Action::send (const juce::String& messageText)
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->sendGuestText (messageText);
 }
 
@@ -65,3 +68,5 @@ juce::String formatNamedArgs (juce::DynamicObject object)
 
     return pairs.joinIntoString ("|");
 }
+
+} // namespace products

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace products
+{
+
 // One request to the host plug-in through the mailbox: a method id and an argument text,
 // sent as one guest outbox line ("<method id>|<arguments>").
 //
@@ -9,7 +12,7 @@
 //     construct; begin(); adjust it while isRunning(); perform()  (or cancel())
 // A transport action is sent at once: construct; applyAndSend().
 //
-// Without a running application (app::getComm() null) nothing is sent; the local steps
+// Without a running application (products::getComm() null) nothing is sent; the local steps
 // still run.
 class Action
 {
@@ -64,3 +67,5 @@ private:
 
 // Named arguments: every property in the object's order as "<name>:<value>", joined by "|".
 juce::String formatNamedArgs (juce::DynamicObject object);
+
+} // namespace products

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace products
+{
+
 namespace
 {
 juce::StringArray trackIds (const Score& score, bool skipZero)
@@ -104,3 +107,5 @@ ActionStoreScoreState::ActionStoreScoreState (const juce::String& productId, con
     if (const auto xml = state.createXml())
         stateXml = xml->toString (juce::XmlElement::TextFormat().singleLine());
 }
+
+} // namespace products

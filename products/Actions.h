@@ -8,6 +8,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace products
+{
+
 // The mailbox requests of the host link and the editor. The transport actions act on the
 // editor's transport, which the requester hands over.
 
@@ -241,3 +244,5 @@ class ActionDeleteHitPoint : public Action
 public:
     juce::String getMethodId() const override { return "DELETE_HIT_POINT"; }
 };
+
+} // namespace products

@@ -2,7 +2,7 @@
 
 #include "model/IntText.h"
 
-namespace app
+namespace products
 {
 
 namespace
@@ -55,4 +55,4 @@ void showMessageBox (juce::String message, juce::Component* attachTo)
     juce::AlertWindow::showAsync (options, nullptr);
 }
 
-} // namespace app
+} // namespace products

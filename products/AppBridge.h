@@ -2,12 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ITessarel;
-
 namespace comm
 {
 class Comm;
 }
+
+namespace products
+{
+
+class ITessarel;
 
 // What the application object offers every part of the program.
 class IAppTslBridge
@@ -19,9 +22,6 @@ public:
     virtual ITessarel* getTessarel() = 0;
     virtual comm::Comm* getComm() = 0;
 };
-
-namespace app
-{
 
 inline const juce::String applicationName { "Quorvane - Tessarel" };
 inline const juce::String applicationVersion { "2025.12.31" };
@@ -42,4 +42,4 @@ juce::String getAppTitle();
 // message and one "OK" button, attached to the component when one is given.
 void showMessageBox (juce::String message, juce::Component* attachTo = nullptr);
 
-} // namespace app
+} // namespace products

@@ -6,6 +6,9 @@
 
 class WebSocketAction;
 
+namespace products
+{
+
 // The interface of every product: the MIDI editor and each tool.
 class IProduct
 {
@@ -46,3 +49,5 @@ public:
     // product in Sibelius.
     virtual void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) = 0;
 };
+
+} // namespace products

@@ -4,32 +4,19 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-class AuTabPresets;
 class PreferencesStore;
 class Score;
 class Transport;
 
-// The MIDI editor product as the rest of the program reaches it (app::getTessarel).
+namespace products
+{
+
+class AuTabPresets;
+
+// The MIDI editor product as the rest of the program reaches it (products::getTessarel).
 class ITessarel : public comm::IEditorProduct
 {
 public:
-    // Application message ids, as the host message names map to them (id 6 is not used).
-    enum AppMsgId : int
-    {
-        userTrigger = 1,
-        startComm = 2,
-        startAutomConsume = 3,
-        stopAutomConsume = 4,
-        open = 5,
-        reExpandRegion = 7,
-        reTestPluginKey = 8,
-        refresh = 9,
-        reRestoreHostNode = 10,
-        rePlayLinePos = 11,
-        tempoRefresh = 12,
-        reAddHitPoint = 13
-    };
-
     // Window commands given to handleMessage.
     enum WindowCommand : int
     {
@@ -40,7 +27,7 @@ public:
     };
 
     // A window request of the tracker window, its buttons or the preferences window.
-    virtual void handleMessage (const app::AppMsg& message) = 0;
+    virtual void handleMessage (const comm::AppMsg& message) = 0;
 
     // Polls the host outbox every 40 ms until a host message arrives: a tool calls it after
     // a mailbox request whose answer comes back as a host message.
@@ -60,3 +47,5 @@ public:
     // Brings the tracker window, when it exists, to the front with the keyboard focus.
     virtual void bringTrackerToFront() = 0;
 };
+
+} // namespace products

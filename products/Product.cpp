@@ -7,9 +7,12 @@
 #include "model/settings/NamedValueTree.h"
 #include "platform/Paths.h"
 #include "products/AppBridge.h"
-#include "products/Gadget2.h"
+#include "products/gadget/Gadget2.h"
 
 #include <memory>
+
+namespace products
+{
 
 juce::File IProduct::getPreferencesFolder() const
 {
@@ -26,7 +29,7 @@ juce::File IProduct::ensurePreferencesFolder() const
 
 void IProduct::sendAction (const WebSocketAction& action)
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->invokePlugin ("TSL_" + getId(), action.getMethodName(), action.getArgs(), action.getReply());
 }
 
@@ -159,6 +162,8 @@ void Product::placeAndShowGadget (Gadget2* gadget, GadgetState state)
 
 void Product::sendConnectRequest (std::function<void (const juce::var&)> reply)
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->sendConnectRequest (std::move (reply));
 }
+
+} // namespace products

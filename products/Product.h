@@ -1,9 +1,12 @@
 #pragma once
 
-#include "products/GadgetState.h"
 #include "products/IProduct.h"
+#include "products/gadget/GadgetState.h"
 
 #include <cstddef>
+
+namespace products
+{
 
 class Gadget2;
 
@@ -75,3 +78,5 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Product)
 };
+
+} // namespace products

@@ -1,7 +1,10 @@
 #include "products/ProductCloseButton.h"
 
 #include "gui/Drawing.h"
-#include "products/GadgetCloseButton.h"
+#include "products/gadget/GadgetCloseButton.h"
+
+namespace products
+{
 
 ProductCloseButton::ProductCloseButton() : closeIcon (GadgetCloseButton::getCloseIcon()) {}
 
@@ -45,3 +48,5 @@ void ProductCloseButton::mouseUp (const juce::MouseEvent&)
     if (onClick)
         onClick();
 }
+
+} // namespace products

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace products
+{
+
 // The red close button of the button bars' menus: a tab rounded at the top with the same
 // cross as a tool panel's close button, moving down a pixel while pressed.
 class ProductCloseButton : public juce::Component
@@ -34,3 +37,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductCloseButton)
 };
+
+} // namespace products

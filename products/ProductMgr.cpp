@@ -2,6 +2,9 @@
 
 #include "model/utils/TextFiles.h"
 
+namespace products
+{
+
 ProductMgr::ProductMgr (const ProductRegistry& productRegistry) : registry (productRegistry) {}
 
 ProductMgr::~ProductMgr() = default;
@@ -70,3 +73,5 @@ bool ProductMgr::installHostPlugins (const juce::StringArray& codes)
         allWritten = installHostPlugin (code) && allWritten;
     return allWritten;
 }
+
+} // namespace products

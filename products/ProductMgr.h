@@ -5,6 +5,9 @@
 
 #include <map>
 
+namespace products
+{
+
 // Owns the products: creates each from the registry on first use, starts it once before
 // its first host message and keeps it until the end of the program.
 class ProductMgr final : public IProductMessageHandler
@@ -36,3 +39,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ProductMgr)
 };
+
+} // namespace products

@@ -1,5 +1,8 @@
 #include "products/ProductRegistry.h"
 
+namespace products
+{
+
 namespace
 {
 ProductRegistry& registry()
@@ -18,3 +21,5 @@ const ProductRegistry& getProductRegistry()
 {
     return registry();
 }
+
+} // namespace products

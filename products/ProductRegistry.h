@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace products
+{
+
 using ProductFactory = std::function<std::unique_ptr<Product>()>;
 
 struct ProductRegistryEntry
@@ -31,3 +34,5 @@ struct ProductRegistration
         registerProduct (code, std::move (factory));
     }
 };
+
+} // namespace products

@@ -2,6 +2,9 @@
 
 #include "model/Identifiers.h"
 
+namespace products
+{
+
 bool TslState::isWelcomeWizardFinished() const
 {
     return tree.hasProperty (ids::welcomeWizardFinished) && static_cast<bool> (tree[ids::welcomeWizardFinished]);
@@ -11,3 +14,5 @@ void TslState::setWelcomeWizardFinished()
 {
     tree.setProperty (ids::welcomeWizardFinished, true, nullptr);
 }
+
+} // namespace products

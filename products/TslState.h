@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace products
+{
+
 // The editor product's own state, a "TSL_STATE" tree kept in "tsl-state.xml". Copies share
 // the tree.
 class TslState
@@ -19,3 +22,5 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+} // namespace products

@@ -14,31 +14,30 @@
 #include "model/settings/PreferencesStore.h"
 #include "model/utils/LenientText.h"
 #include "products/AppBridge.h"
-#include "products/PluginKeySettings.h"
-#include "products/PreferenceSections.h"
 #include "products/ProductRegistry.h"
-#include "tracker/TrackerStateIdentifiers.h"
+#include "products/prefs/PreferenceSections.h"
+#include "products/wizard/PluginKeySettings.h"
 
 #include <TslBinaryData.h>
 
 namespace
 {
-const ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
+const products::ProductRegistration registration { "TSL", [] { return std::make_unique<Tessarel>(); } };
 
 const juce::String productStateFileName { "tsl-state.xml" };
 } // namespace
 
 void setWelcomeWizardFinished (juce::ValueTree productState)
 {
-    productState.setProperty (tracker::ids::welcomeWizardFinished, true, nullptr);
+    productState.setProperty (ids::welcomeWizardFinished, true, nullptr);
 }
 
 //==============================================================================
 Tessarel::Tessarel()
-    : productState (tracker::ids::TSL_STATE)
+    : productState (ids::TSL_STATE)
     , score (juce::ValueTree (ids::SCORE))
-    , uiState (tracker::ids::UISTATE)
-    , preferences (tracker::ids::PREFERENCES)
+    , uiState (ids::UISTATE)
+    , preferences (ids::PREFERENCES)
     , trackStyles (ids::TRACKSTYLES)
 {
     loadStateXml (productState, productStateFileName);
@@ -65,25 +64,25 @@ juce::MemoryBlock Tessarel::getLogoPng() const
 
 void Tessarel::startUp (std::function<void()> completion)
 {
-    loadAuTabPresets (auTabPresets, getPreferencesStore());
+    products::loadAuTabPresets (auTabPresets, getPreferencesStore());
 
-    if (auto* comm = app::getComm())
-        comm->setPluginKey (pref::general::getPluginKey());
+    if (auto* comm = products::getComm())
+        comm->setPluginKey (products::pref::general::getPluginKey());
 
-    pref::general::isPluginKeyValidated();
+    products::pref::general::isPluginKeyValidated();
 
     loadUiStateXml (uiState);
 
-    if (TslState (productState).isWelcomeWizardFinished())
+    if (products::TslState (productState).isWelcomeWizardFinished())
         completion();
     else
-        wizardManager.showWizard (WizardWin::firstRunMode, std::move (completion));
+        wizardManager.showWizard (products::WizardWin::firstRunMode, std::move (completion));
 }
 
 void Tessarel::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)
 {
     if (juce::String (methodId) == "USER_TRIGGER")
-        handleAppMessage ({ userTrigger, 0, juce::String (payload) });
+        handleAppMessage ({ comm::appMsgIds::userTrigger, 0, juce::String (payload) });
 }
 
 PreferencesStore* Tessarel::getPreferencesStore()
@@ -92,47 +91,47 @@ PreferencesStore* Tessarel::getPreferencesStore()
 }
 
 //==============================================================================
-void Tessarel::handleAppMessage (const app::AppMsg& message)
+void Tessarel::handleAppMessage (const comm::AppMsg& message)
 {
     switch (message.id)
     {
-        case userTrigger:
-        case open:
+        case comm::appMsgIds::userTrigger:
+        case comm::appMsgIds::open:
             openScore (message.payload);
             break;
-        case startComm:
-            if (auto* comm = app::getComm())
+        case comm::appMsgIds::startComm:
+            if (auto* comm = products::getComm())
                 comm->resetMailbox();
             break;
-        case startAutomConsume:
-            if (auto* comm = app::getComm())
+        case comm::appMsgIds::startAutomConsume:
+            if (auto* comm = products::getComm())
                 comm->startAutoConsume();
             break;
-        case stopAutomConsume:
-            if (auto* comm = app::getComm())
+        case comm::appMsgIds::stopAutomConsume:
+            if (auto* comm = products::getComm())
                 comm->stopAutoConsume();
             break;
-        case reExpandRegion:
+        case comm::appMsgIds::reExpandRegion:
             loadScoreText (message.payload, HostScoreLoader::regionUpdate);
             break;
-        case refresh:
+        case comm::appMsgIds::refresh:
             loadScoreText (message.payload, HostScoreLoader::refresh);
             break;
-        case rePlayLinePos:
+        case comm::appMsgIds::rePlayLinePos:
             syncTransport (true);
             break;
-        case tempoRefresh:
+        case comm::appMsgIds::tempoRefresh:
             refreshHitPoints (message.payload);
             break;
-        case reAddHitPoint:
+        case comm::appMsgIds::reAddHitPoint:
             openHitPoint (message.payload);
             break;
-        case reTestPluginKey:
+        case comm::appMsgIds::reTestPluginKey:
             wizardManager.pluginKeyTestSucceeded();
             break;
         // The tempo node restore belongs to the tempo lane; until it exists this does
         // nothing.
-        case reRestoreHostNode:
+        case comm::appMsgIds::reRestoreHostNode:
         default:
             break;
     }
@@ -222,12 +221,12 @@ void Tessarel::syncTransport (bool syncPlayStatus)
 
 void Tessarel::awaitHostMessage()
 {
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->startAutoConsumeNextMessage();
 }
 
 //==============================================================================
-void Tessarel::handleMessage (const app::AppMsg& message)
+void Tessarel::handleMessage (const comm::AppMsg& message)
 {
     switch (message.id)
     {
@@ -236,7 +235,7 @@ void Tessarel::handleMessage (const app::AppMsg& message)
                 closeTracker();
             break;
         case showPluginKeyWizard:
-            wizardManager.showWizard (WizardWin::pluginKeyMode, {});
+            wizardManager.showWizard (products::WizardWin::pluginKeyMode, {});
             break;
         case openPreferencesWindow:
             openPreferences();
@@ -252,9 +251,9 @@ void Tessarel::handleMessage (const app::AppMsg& message)
 void Tessarel::openPreferences()
 {
     preferencesWindow.reset();
-    preferencesWindow = std::make_unique<ConfigWin> (*this);
+    preferencesWindow = std::make_unique<products::ConfigWin> (*this);
     preferencesWindow->addToDesktop();
-    preferencesWindow->centreWithSize (ConfigWin::windowWidth, ConfigWin::windowHeight);
+    preferencesWindow->centreWithSize (products::ConfigWin::windowWidth, products::ConfigWin::windowHeight);
 
     setTrackerAlwaysOnTop (false);
 
@@ -272,13 +271,13 @@ void Tessarel::configWinEvent (int event)
 {
     switch (event)
     {
-        case ConfigWin::setPluginKey:
-            wizardManager.showWizard (WizardWin::pluginKeyMode, {});
+        case products::ConfigWin::setPluginKey:
+            wizardManager.showWizard (products::WizardWin::pluginKeyMode, {});
             break;
-        case ConfigWin::closeRequested:
+        case products::ConfigWin::closeRequested:
             closePreferences();
             break;
-        case ConfigWin::presetsSaved:
+        case products::ConfigWin::presetsSaved:
             if (trackerWindow != nullptr)
                 trackerWindow->getHub().reloadAuTabs();
             break;
@@ -287,9 +286,9 @@ void Tessarel::configWinEvent (int event)
     }
 }
 
-std::unique_ptr<AutomationPrefsPanel> Tessarel::createAutomationPrefsPanel()
+std::unique_ptr<products::AutomationPrefsPanel> Tessarel::createAutomationPrefsPanel()
 {
-    return std::make_unique<tracker::au::pref::AuPref> (auTabPresets);
+    return std::make_unique<products::pref::AuPref> (auTabPresets);
 }
 
 void Tessarel::wizardManagerEvent (int event)
@@ -326,7 +325,7 @@ void Tessarel::openTracker()
 
     refreshPluginKeyNotice();
 
-    const auto windowState = getTrackerState (uiState).getProperty (tracker::ids::windowState).toString();
+    const auto windowState = getTrackerState (uiState).getProperty (ids::windowState).toString();
     if (windowState.isNotEmpty())
     {
         trackerWindow->setVisible (true);
@@ -350,7 +349,7 @@ void Tessarel::closeTracker()
     if (trackerWindow == nullptr)
         return;
 
-    getTrackerState (uiState).setProperty (tracker::ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
+    getTrackerState (uiState).setProperty (ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
     trackerWindow.reset();
 }
 

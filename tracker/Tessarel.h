@@ -1,24 +1,24 @@
 #pragma once
 
+#include "comm/AppMsg.h"
 #include "model/Score.h"
 #include "model/Transport.h"
-#include "comm/AppMsg.h"
-#include "products/AuTabPresets.h"
-#include "products/ConfigWin.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
-#include "products/WizardManager.h"
+#include "products/prefs/AuTabPresets.h"
+#include "products/prefs/ConfigWin.h"
+#include "products/wizard/WizardManager.h"
 #include "tracker/TrackerWin.h"
 
 #include <memory>
 
 // The MIDI editor product: the score model and transport the host fills, the editor's
 // state trees and its window.
-class Tessarel final : public Product,
-                       public ConfigWin::Listener,
-                       public WizardManager::Listener,
-                       public ITessarel,
-                       public app::AppMsgListener
+class Tessarel final : public products::Product,
+                       public products::ConfigWin::Listener,
+                       public products::WizardManager::Listener,
+                       public products::ITessarel,
+                       public comm::AppMsgListener
 {
 public:
     // Loads the product state from "tsl-state.xml"; track styles start as the defaults.
@@ -44,19 +44,19 @@ public:
     void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;
 
     // comm::IEditorProduct
-    void handleAppMessage (const app::AppMsg& message) override;
+    void handleAppMessage (const comm::AppMsg& message) override;
     void syncTransport (bool syncPlayStatus) override;
     bool isTransportPlaying() const override { return transport.isPlaying(); }
 
     // ITessarel; also the window commands the tracker window sends.
-    void handleMessage (const app::AppMsg& message) override;
+    void handleMessage (const comm::AppMsg& message) override;
     void awaitHostMessage() override;
     Score& getScore() override { return score; }
     Transport& getTransport() override { return transport; }
     juce::ValueTree getUiState() override { return uiState; }
     juce::ValueTree getPreferences() override { return preferences; }
     juce::ValueTree getTrackStyles() override { return trackStyles; }
-    AuTabPresets& getAuTabPresets() override { return auTabPresets; }
+    products::AuTabPresets& getAuTabPresets() override { return auTabPresets; }
     PreferencesStore* getPreferencesStore() override;
     void bringTrackerToFront() override;
 
@@ -65,12 +65,12 @@ public:
     // ConfigWin::Listener: 0 shows the plug-in key wizard, 1 closes the preferences, 2
     // (saved) lets the editor window reload its automation tabs.
     void configWinEvent (int event) override;
-    std::unique_ptr<AutomationPrefsPanel> createAutomationPrefsPanel() override;
+    std::unique_ptr<products::AutomationPrefsPanel> createAutomationPrefsPanel() override;
     // WizardManager::Listener: 0 asks the application to quit, 1 the wizard is gone.
     void wizardManagerEvent (int event) override;
 
-    WizardManager& getWizardManager() noexcept { return wizardManager; }
-    ConfigWin* getPreferencesWindow() const noexcept { return preferencesWindow.get(); }
+    products::WizardManager& getWizardManager() noexcept { return wizardManager; }
+    products::ConfigWin* getPreferencesWindow() const noexcept { return preferencesWindow.get(); }
 
     // Replaces an open preferences window by a new one, centred at 600 x 660; the editor
     // window stops being always on top meanwhile.
@@ -104,10 +104,10 @@ private:
     Score score;
     juce::ValueTree uiState;
     juce::ValueTree preferences;
-    AuTabPresets auTabPresets;
+    products::AuTabPresets auTabPresets;
     juce::ValueTree trackStyles;
-    WizardManager wizardManager { TslState (productState), *this };
-    std::unique_ptr<ConfigWin> preferencesWindow;
+    products::WizardManager wizardManager { products::TslState (productState), *this };
+    std::unique_ptr<products::ConfigWin> preferencesWindow;
 
     std::unique_ptr<tracker::TrackerWin> trackerWindow;
 };

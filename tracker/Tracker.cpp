@@ -6,9 +6,6 @@
 #include "model/TempoState.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "tracker/TempoLaneIdentifiers.h"
-#include "tracker/TimeAxisIdentifiers.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "gui/Fonts.h"
 #include "products/Actions.h"
 #include "products/AppBridge.h"
-#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "products/prefs/AuTabPresets.h"
 #include "tracker/WindowIcons.h"
 
 namespace tracker
@@ -20,7 +20,7 @@ constexpr int webSocketConnection = 2;
 
 bool isWebSocketConnection()
 {
-    auto* comm = app::getComm();
+    auto* comm = products::getComm();
     return comm != nullptr && comm->getConnectionMode() == webSocketConnection;
 }
 } // namespace
@@ -147,14 +147,14 @@ UndoButton::UndoButton() : UndoRedoButton (icons::undoSvg) {}
 
 void UndoButton::sendAction()
 {
-    ActionUndo().applyAndSend();
+    products::ActionUndo().applyAndSend();
 }
 
 RedoButton::RedoButton() : UndoRedoButton (icons::redoSvg) {}
 
 void RedoButton::sendAction()
 {
-    ActionRedo().applyAndSend();
+    products::ActionRedo().applyAndSend();
 }
 
 //==============================================================================
@@ -177,7 +177,7 @@ void PluginKeyNotValidatedNotice::paint (juce::Graphics& g)
 
 void PluginKeyNotValidatedNotice::mouseDown (const juce::MouseEvent&)
 {
-    sendMessage ({ ITessarel::showPluginKeyWizard, 0, {} });
+    sendMessage ({ products::ITessarel::showPluginKeyWizard, 0, {} });
 }
 
 //==============================================================================
@@ -210,8 +210,8 @@ TrackerHub::ResizableBorder::ResizableBorder (juce::Component& window, juce::Com
 }
 
 //==============================================================================
-TrackerHub::TrackerHub (juce::DocumentWindow& window, app::AppMsgSender& commands,
-                        Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& presets)
+TrackerHub::TrackerHub (juce::DocumentWindow& window, comm::AppMsgSender& commands,
+                        Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& presets)
     : windowCommands (commands)
     , auTabPresets (presets)
     , tracker (score, transport, std::move (uiState))
@@ -222,7 +222,7 @@ TrackerHub::TrackerHub (juce::DocumentWindow& window, app::AppMsgSender& command
 {
     constrainer.setMinimumSize (200, 200);
 
-    settingsButton.onClick = [this] { windowCommands.sendMessage ({ ITessarel::openPreferencesWindow, 0, {} }); };
+    settingsButton.onClick = [this] { windowCommands.sendMessage ({ products::ITessarel::openPreferencesWindow, 0, {} }); };
 
     velTab.addListener (this);
     auToolbar.rebuildTabs();
@@ -266,7 +266,7 @@ void TrackerHub::showPluginKeyNotice (bool show)
 
 void TrackerHub::reloadAuTabs()
 {
-    loadAuTabPresets (auTabPresets);
+    products::loadAuTabPresets (auTabPresets);
     auToolbar.rebuildTabs();
 
     // The lanes follow the new presets at once rather than at the next rebuild of the tracks.
@@ -303,7 +303,7 @@ void TrackerHub::handleMessage (const TrackerHubMsg& message)
         tracker.hideVelocityLanes();
 }
 
-void TrackerHub::handleMessage (const app::AppMsg& message)
+void TrackerHub::handleMessage (const comm::AppMsg& message)
 {
     windowCommands.sendMessage (message);
 }

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class AuTabPresets;
+namespace products { class AuTabPresets; }
 class Score;
 class Transport;
 
@@ -110,7 +110,7 @@ protected:
 // Tells the user that the plug-in key is not verified; a click asks for the key wizard
 // (window command 0).
 class PluginKeyNotValidatedNotice : public juce::Component,
-                                    public app::AppMsgSender
+                                    public comm::AppMsgSender
 {
 public:
     PluginKeyNotValidatedNotice();
@@ -131,11 +131,11 @@ private:
 class TrackerHub : public juce::Component,
                    public au::AuToolbarMsgListener,
                    public TrackerHubMsgListener,
-                   public app::AppMsgListener
+                   public comm::AppMsgListener
 {
 public:
-    TrackerHub (juce::DocumentWindow& window, app::AppMsgSender& windowCommands,
-                Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& auTabPresets);
+    TrackerHub (juce::DocumentWindow& window, comm::AppMsgSender& windowCommands,
+                Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
     ~TrackerHub() override;
 
     // The strip along the top that drags the window.
@@ -191,7 +191,7 @@ public:
     // The velocity tab: 0 shows the velocity lanes, 1 hides them.
     void handleMessage (const TrackerHubMsg& message) override;
     // The notice's request, passed on to the window's listeners.
-    void handleMessage (const app::AppMsg& message) override;
+    void handleMessage (const comm::AppMsg& message) override;
 
     void resized() override;
 
@@ -203,8 +203,8 @@ public:
     static constexpr int closeSize = 30;
 
 private:
-    app::AppMsgSender& windowCommands;
-    AuTabPresets& auTabPresets;
+    comm::AppMsgSender& windowCommands;
+    products::AuTabPresets& auTabPresets;
     Tracker tracker;
     CloseButton closeButton;
     MaximizeButton maximizeButton;

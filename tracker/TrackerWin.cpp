@@ -29,7 +29,7 @@ private:
     TrackerWin& window;
 };
 
-TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree uiState, AuTabPresets& auTabPresets)
+TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree uiState, products::AuTabPresets& auTabPresets)
     : juce::DocumentWindow ("TSL", juce::Colour (0x00000000), juce::DocumentWindow::allButtons, false)
     , transport (transportToUse)
     , trackerState (getTrackerState (uiState))
@@ -56,7 +56,7 @@ TrackerWin::~TrackerWin()
 
 void TrackerWin::closeButtonPressed()
 {
-    sendMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+    sendMessage ({ products::ITessarel::closeTrackerWindow, 0, {} });
 }
 
 int TrackerWin::getDesktopWindowStyleFlags() const
@@ -74,9 +74,9 @@ bool TrackerWin::keyPressed (const juce::KeyPress& key)
         if (plain)
         {
             if (transport.isPlaying())
-                A_Stop (transport).applyAndSend();
+                products::A_Stop (transport).applyAndSend();
             else
-                A_Play (transport).applyAndSend();
+                products::A_Play (transport).applyAndSend();
         }
         return true;
     }
@@ -90,9 +90,9 @@ bool TrackerWin::keyPressed (const juce::KeyPress& key)
         const auto character = juce::CharacterFunctions::toUpperCase (key.getTextCharacter());
         const auto code = key.getKeyCode();
         if (code == 'Z' || code == 'z' || character == 'Z')
-            ActionUndo().applyAndSend();
+            products::ActionUndo().applyAndSend();
         else if (code == 'Y' || code == 'y' || character == 'Y')
-            ActionRedo().applyAndSend();
+            products::ActionRedo().applyAndSend();
     }
 
     return true;

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class AuTabPresets;
+namespace products { class AuTabPresets; }
 class Score;
 class Transport;
 
@@ -17,12 +17,12 @@ namespace tracker
 // Escape clears the note selection) and sends its window commands (close = 2, and those of
 // its hub's buttons) to its app-message listeners: the editor product.
 class TrackerWin : public juce::DocumentWindow,
-                   public app::AppMsgSender
+                   public comm::AppMsgSender
 {
 public:
     // The score, transport and automation tab presets belong to the editor product; uiState
     // is its "UISTATE" tree.
-    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState, AuTabPresets& auTabPresets);
+    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
     ~TrackerWin() override;
 
     TrackerHub& getHub() noexcept { return hub; }

@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "model/Identifiers.h"
 #include "support/TempProgramTree.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST_F (AppStateTest, TokenThatCannotBeOpenedIsDropped)
         auto state = makeState();
         ASSERT_TRUE (state.load());
         EXPECT_EQ (state.getSessionToken(), "");
-        EXPECT_FALSE (state.getTree().hasProperty (app::ids::webSocketSessionToken));
+        EXPECT_FALSE (state.getTree().hasProperty (::ids::webSocketSessionToken));
         EXPECT_EQ (state.getHostVersion(), 9);
     }
 }

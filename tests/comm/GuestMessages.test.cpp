@@ -335,8 +335,8 @@ TEST_F (GuestMessageSending, NoteEraseWithNothingSelectedIsNotSent)
 
 TEST_F (GuestMessageSending, TriggerLinesStayInTheConsoleForTheRun)
 {
-    auto& log = utils::debug::Console::getInstance().getGuestCommLog();
-    EXPECT_EQ (&utils::debug::Console::getInstance().getGuestCommLog(), &log) << "one console per run";
+    auto& log = comm::debug::Console::getInstance().getGuestCommLog();
+    EXPECT_EQ (&comm::debug::Console::getInstance().getGuestCommLog(), &log) << "one console per run";
     const auto before = log.getLines().size();
 
     comm->setGuestCommLog ([&log] (const juce::String& line)

@@ -255,37 +255,69 @@ TEST (PluginKeyNameTable, SeventySixKeysNamedAsJuceDescribesThem)
     const auto table = comm::pluginKeyNameTable();
     EXPECT_EQ (table.size(), 76u);
 
-    const std::pair<const char*, int> named[] = {
-        { "spacebar", 32 },
-        { "return", 13 },
-        { "escape", 27 },
-        { "backspace", 8 },
-        { "cursor left", 37 },
-        { "cursor right", 39 },
-        { "cursor up", 38 },
-        { "cursor down", 40 },
-        { "page up", 33 },
-        { "page down", 34 },
-        { "home", 36 },
-        { "end", 35 },
-        { "delete", 46 },
-        { "insert", 45 },
-        { "tab", 9 },
-        { "play", 250 },
-        { "-", 189 },
-        { "+", 187 },
-        { ",", 188 },
-        { ".", 190 },
+    // The names are JUCE's texts for its keys, the codes Windows' virtual-key codes.
+    const struct
+    {
+        int juceKey;
+        int virtualKey;
+    } namedKeys[] = {
+        { juce::KeyPress::spaceKey, 0x20 },    // VK_SPACE
+        { juce::KeyPress::returnKey, 0x0d },   // VK_RETURN
+        { juce::KeyPress::escapeKey, 0x1b },   // VK_ESCAPE
+        { juce::KeyPress::backspaceKey, 0x08 }, // VK_BACK
+        { juce::KeyPress::leftKey, 0x25 },     // VK_LEFT
+        { juce::KeyPress::rightKey, 0x27 },    // VK_RIGHT
+        { juce::KeyPress::upKey, 0x26 },       // VK_UP
+        { juce::KeyPress::downKey, 0x28 },     // VK_DOWN
+        { juce::KeyPress::pageUpKey, 0x21 },   // VK_PRIOR
+        { juce::KeyPress::pageDownKey, 0x22 }, // VK_NEXT
+        { juce::KeyPress::homeKey, 0x24 },     // VK_HOME
+        { juce::KeyPress::endKey, 0x23 },      // VK_END
+        { juce::KeyPress::deleteKey, 0x2e },   // VK_DELETE
+        { juce::KeyPress::insertKey, 0x2d },   // VK_INSERT
+        { juce::KeyPress::tabKey, 0x09 },      // VK_TAB
+        { '-', 0xbd },                         // VK_OEM_MINUS
+        { '+', 0xbb },                         // VK_OEM_PLUS
+        { ',', 0xbc },                         // VK_OEM_COMMA
+        { '.', 0xbe },                         // VK_OEM_PERIOD
+        { juce::KeyPress::F1Key, 0x70 },       // VK_F1, and so on
+        { juce::KeyPress::F2Key, 0x71 },
+        { juce::KeyPress::F3Key, 0x72 },
+        { juce::KeyPress::F4Key, 0x73 },
+        { juce::KeyPress::F5Key, 0x74 },
+        { juce::KeyPress::F6Key, 0x75 },
+        { juce::KeyPress::F7Key, 0x76 },
+        { juce::KeyPress::F8Key, 0x77 },
+        { juce::KeyPress::F9Key, 0x78 },
+        { juce::KeyPress::F10Key, 0x79 },
+        { juce::KeyPress::F11Key, 0x7a },
+        { juce::KeyPress::F12Key, 0x7b },
+        { juce::KeyPress::F13Key, 0x7c },
+        { juce::KeyPress::F14Key, 0x7d },
+        { juce::KeyPress::F15Key, 0x7e },
+        { juce::KeyPress::F16Key, 0x7f },
+        { juce::KeyPress::F17Key, 0x80 },
+        { juce::KeyPress::F18Key, 0x81 },
+        { juce::KeyPress::F19Key, 0x82 },
+        { juce::KeyPress::F20Key, 0x83 },
     };
-    for (const auto& [name, code] : named)
-        EXPECT_EQ (table.at (name), code) << name;
+    for (const auto& key : namedKeys)
+    {
+        const auto name = juce::KeyPress (key.juceKey).getTextDescription();
+        SCOPED_TRACE (name);
+        ASSERT_EQ (table.count (name), 1u);
+        EXPECT_EQ (table.at (name), key.virtualKey);
+    }
 
+    // JUCE on Linux has no text for the media "play" key: VK_PLAY.
+    ASSERT_EQ (table.count ("play"), 1u);
+    EXPECT_EQ (table.at ("play"), 0xfa);
+
+    // Letters and digits: their virtual-key codes are their ASCII codes.
     for (auto c = 'A'; c <= 'Z'; ++c)
         EXPECT_EQ (table.at (juce::String::charToString (c)), (int) c) << c;
     for (auto c = '0'; c <= '9'; ++c)
         EXPECT_EQ (table.at (juce::String::charToString (c)), (int) c) << c;
-    for (auto n = 1; n <= 20; ++n)
-        EXPECT_EQ (table.at ("F" + juce::String (n)), 111 + n) << n;
 
     // Every name is the text JUCE gives the key pressed alone. JUCE on Linux has no text
     // for the media "play" key.

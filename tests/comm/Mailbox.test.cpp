@@ -1,5 +1,6 @@
 #include "MailboxFixture.h"
 
+#include "comm/DebugConsole.h"
 #include "comm/HostMessageIds.h"
 #include "model/ProgramConstants.h"
 
@@ -38,7 +39,7 @@ TEST_F (MailboxTest, HostBatchesAreProcessedOncePerLine)
         const char* guestOutbox;
         int accepted;
         int lastReceived;
-        std::vector<app::AppMsg> appMessages;
+        std::vector<comm::AppMsg> appMessages;
         std::vector<ProductMessage> productMessages;
         const char* guestOutboxAfter;
         bool secondRunAcceptsNothing = true;
@@ -133,7 +134,7 @@ TEST_F (MailboxTest, EveryHostLineWritesTheProgressBeforeItIsDelivered)
     {
         juce::StringArray& seen;
         explicit Recorder (juce::StringArray& s) : seen (s) {}
-        void handleAppMessage (const app::AppMsg&) override { seen.add (comm::getGuestCommStateFile().loadFileAsString()); }
+        void handleAppMessage (const comm::AppMsg&) override { seen.add (comm::getGuestCommStateFile().loadFileAsString()); }
         void syncTransport (bool) override {}
         bool isTransportPlaying() const override { return false; }
     } recorder { statesSeen };
@@ -147,11 +148,17 @@ TEST_F (MailboxTest, ARejectedHostTextAbandonsOnlyThatMessage)
 {
     writeBytes ("hostOutbox.txt", "H1:TEMPO_REFRESH|garbage\r\nH2:REFRESH|b\r\n");
     editor.throwOnNextMessage = true;
+    const auto linesBefore = comm::debug::Console::getInstance().getLines().size();
 
     EXPECT_EQ (comm->processHostOutbox(), 2);
     ASSERT_EQ (editor.messages.size(), 2u);
-    EXPECT_EQ (editor.messages[1], (app::AppMsg { 9, 2, "b" }));
+    EXPECT_EQ (editor.messages[1], (comm::AppMsg { 9, 2, "b" }));
     EXPECT_EQ (comm->getLastReceived(), 2);
+
+    // The developer console says what was dropped and why.
+    const auto lines = comm::debug::Console::getInstance().getLines();
+    ASSERT_EQ (lines.size(), linesBefore + 1);
+    EXPECT_EQ (lines[linesBefore], "Host message 1 (TEMPO_REFRESH) dropped: its text was refused: unreadable host text");
 }
 
 TEST_F (MailboxTest, WithoutAnEditorHostMessagesAreAcceptedAndDropped)
@@ -462,7 +469,7 @@ TEST_F (MailboxTest, WaitingForAReplyStopsAtTheFirstAcceptedLineOrAfter26Ticks)
     writeBytes ("hostOutbox.txt", "H1:RE_ADD_HIT_POINT|17\r\n");
     comm->autoConsumeNextMessageTick();
     EXPECT_FALSE (comm->isWaitingForHostMessage());
-    EXPECT_EQ (editor.messages, (std::vector<app::AppMsg> { { 13, 1, "17" } }));
+    EXPECT_EQ (editor.messages, (std::vector<comm::AppMsg> { { 13, 1, "17" } }));
 
     // A second start while waiting keeps the count.
     comm->startAutoConsumeNextMessage();
@@ -485,7 +492,7 @@ TEST_F (MailboxTest, TheReplyWaitRunsOnTheMessageLoop)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_FALSE (comm->isWaitingForHostMessage());
-    EXPECT_EQ (editor.messages, (std::vector<app::AppMsg> { { 7, 1, "r" } }));
+    EXPECT_EQ (editor.messages, (std::vector<comm::AppMsg> { { 7, 1, "r" } }));
 }
 
 TEST_F (MailboxTest, HostAppNameFollowsTheExecutablePath)

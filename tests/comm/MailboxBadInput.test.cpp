@@ -45,7 +45,7 @@ TEST_F (MailboxTest, BadHostInputNeverLosesUnhandledGuestLines)
         juce::MemoryBlock hostOutbox;
         juce::MemoryBlock hostCommState;
         int accepted; // -1: any
-        std::vector<app::AppMsg> firstMessages;
+        std::vector<comm::AppMsg> firstMessages;
     } cases[] = {
         { "binary garbage without bars, then a line", concat ({ juce::MemoryBlock ("\xff\xfe", 2), garbage (1, 65536, false), text ("\r\nH1:REFRESH|a\r\n") }),
           text ("lastReceived=G3"), 1, { { 9, 1, "a" } } },

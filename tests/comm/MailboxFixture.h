@@ -19,12 +19,12 @@ class FakeEditor final : public comm::IEditorProduct
 {
 public:
     comm::Comm* comm = nullptr;
-    std::vector<app::AppMsg> messages;
+    std::vector<comm::AppMsg> messages;
     std::vector<bool> syncCalls;
     bool playing = false;
     bool throwOnNextMessage = false;
 
-    void handleAppMessage (const app::AppMsg& message) override
+    void handleAppMessage (const comm::AppMsg& message) override
     {
         messages.push_back (message);
 
@@ -33,11 +33,11 @@ public:
 
         if (comm == nullptr)
             return;
-        if (message.id == app::appMsgIds::startComm)
+        if (message.id == comm::appMsgIds::startComm)
             comm->resetMailbox();
-        else if (message.id == app::appMsgIds::startAutomConsume)
+        else if (message.id == comm::appMsgIds::startAutomConsume)
             comm->startAutoConsume();
-        else if (message.id == app::appMsgIds::stopAutomConsume)
+        else if (message.id == comm::appMsgIds::stopAutomConsume)
             comm->stopAutoConsume();
     }
 

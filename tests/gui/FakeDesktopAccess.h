@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include "gui/DesktopAccess.h"
 

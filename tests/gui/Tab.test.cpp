@@ -1,5 +1,5 @@
 #include "gui/Tab.h"
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/Identifiers.h"
 
 #include "app/AppIdentifiers.h"
-#include "products/GadgetIdentifiers.h"
+#include "products/gadget/GadgetIdentifiers.h"
 #include "tools/bowchart/BwcIdentifiers.h"
 #include "tools/cedarwind/CdwIdentifiers.h"
 #include "tools/keyshift/KshIdentifiers.h"
@@ -17,9 +17,6 @@
 #include "tools/stickwise/StwIdentifiers.h"
 #include "tools/strideline/SdlIdentifiers.h"
 #include "tools/vennick/VntIdentifiers.h"
-#include "tracker/TempoLaneIdentifiers.h"
-#include "tracker/TimeAxisIdentifiers.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -55,14 +52,14 @@ TEST (Identifiers, EqualTextsFromDifferentHeadersAreTheSameIdentifier)
         { "STATE powerbar/pdm", powerbar::ids::STATE, pdm::ids::STATE },
         { "SCORE", ids::SCORE, rcl::ids::SCORE },
         { "NOTE", ids::NOTE, rcl::ids::NOTE },
-        { "PREFERENCES", tracker::ids::PREFERENCES, cdw::ids::PREFERENCES },
+        { "PREFERENCES", ids::PREFERENCES, cdw::ids::PREFERENCES },
         { "fingering", cdw::ids::fingering, bwc::ids::fingering },
-        { "x", gadget::ids::x, sdl::ids::x },
+        { "x", products::gadget::ids::x, sdl::ids::x },
         { "y", ksh::ids::y, powerbar::ids::y },
-        { "welcomeWizardFinished", ids::welcomeWizardFinished, tracker::ids::welcomeWizardFinished },
-        { "horizontalZoom", tracker::ids::horizontalZoom, rcl::ids::horizontalZoom },
+        { "color", ids::color, rcl::ids::color },
+        { "horizontalZoom", ids::horizontalZoom, rcl::ids::horizontalZoom },
         { "scrollTicks", ids::scrollTicks, rcl::ids::scrollTicks },
-        { "webSocketSessionToken", ids::webSocketSessionToken, app::ids::webSocketSessionToken },
+        { "name", ids::name, spw::ids::name },
         { "index", ids::index, pgw::ids::index },
         { "selected", ids::selected, spw::ids::selected },
     };
@@ -130,10 +127,10 @@ TEST (Identifiers, WrittenTreeKeepsElementAndAttributeNamesExactly)
     score.appendChild (juce::ValueTree (ids::SOUNDSET, { { ids::playLineDelayMillis, 1000 } }), nullptr);
 
     juce::ValueTree uiState (ids::UISTATE);
-    uiState.appendChild (juce::ValueTree (tracker::ids::TEMPO, { { tracker::ids::bpmViewRange, "0,200" }, { tracker::ids::nodeReachShape, "J" } }), nullptr);
-    uiState.setProperty (tracker::ids::timeScrollX_, 3, nullptr);
+    uiState.appendChild (juce::ValueTree (ids::TEMPO, { { ids::bpmViewRange, "0,200" }, { ids::nodeReachShape, "J" } }), nullptr);
+    uiState.setProperty (ids::timeScrollX_, 3, nullptr);
 
-    juce::ValueTree appState (app::ids::APP_STATE, { { app::ids::hostVersion, 3 }, { gadget::ids::maximized, true } });
+    juce::ValueTree appState (app::ids::APP_STATE, { { ::ids::hostVersion, 3 }, { products::gadget::ids::maximized, true } });
     juce::ValueTree stems (spw::ids::STEM_LIST);
     stems.appendChild (juce::ValueTree (spw::ids::STEM, { { spw::ids::exportStatus, 1 }, { spw::ids::stemIdAutoIncr, 2 } }), nullptr);
 
@@ -172,9 +169,9 @@ TEST (Identifiers, TrickySpellingsAreKept)
         { ids::playLineDelayMillis, "playLineDelayMillis" },
         { ids::currentPlayStartedFrom, "currentPlayStartedFrom" },
         { ids::TOGGLESIZEKNOB, "TOGGLESIZEKNOB" },
-        { tracker::ids::timeScrollX_, "timeScrollX_" },
-        { tracker::ids::TSL_STATE, "TSL_STATE" },
-        { tracker::ids::SNAPPING, "SNAPPING" },
+        { ids::timeScrollX_, "timeScrollX_" },
+        { ids::TSL_STATE, "TSL_STATE" },
+        { ids::SNAPPING, "SNAPPING" },
         { app::ids::APP_STATE, "APP_STATE" },
         { cdw::ids::userPresetFile, "userPresetFile" },
         { pdm::ids::noSpellFirstNoteBeams, "noSpellFirstNoteBeams" },

@@ -1,4 +1,4 @@
-#include "FakeApplication.h"
+#include "support/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/MailboxFiles.h"
@@ -31,7 +31,7 @@ Score makeScore (std::initializer_list<int> trackIds)
 }
 
 // Records the order in which the protocols call the hooks.
-class ProbeAction final : public Action
+class ProbeAction final : public products::Action
 {
 public:
     juce::StringArray calls;
@@ -90,29 +90,29 @@ TEST_F (ActionsTest, MessageTexts)
     flute.setShortName ("Fl.");
     juce::ValueTree splitwaveState ("SPLITWAVE", { { "a", 1 } }, { juce::ValueTree ("X") });
 
-    std::vector<std::pair<std::unique_ptr<Action>, juce::String>> cases;
-    cases.emplace_back (std::make_unique<A_Play> (transport), "PLAY|");
-    cases.emplace_back (std::make_unique<A_PlayFrom> (transport, Poser (4, 512)), "PLAY_FROM|4,512");
-    cases.emplace_back (std::make_unique<A_PlayFrom> (transport, Poser::null()), "PLAY_FROM|");
-    cases.emplace_back (std::make_unique<A_SetPlayLinePos> (transport, Poser (2, 0)), "SET_PLAY_LINE_POS|2,0");
-    cases.emplace_back (std::make_unique<A_SetPlayLinePos> (transport, Poser::fromString ("")), "SET_PLAY_LINE_POS|-1,-1");
-    cases.emplace_back (std::make_unique<A_SkipToStart>(), "SKIP_TO_START|");
-    cases.emplace_back (std::make_unique<A_Stop> (transport), "STOP|");
-    cases.emplace_back (std::make_unique<A_TrackMute> (Track (score.findTrack (1)), 0), "STAFF_MUTE|1,M");
-    cases.emplace_back (std::make_unique<A_TrackMute> (Track (score.findTrack (1)), 2), "STAFF_MUTE|1,N");
-    cases.emplace_back (std::make_unique<A_TrackMute> (Track (score.findTrack (1)), 7), "STAFF_MUTE|1,");
-    cases.emplace_back (std::make_unique<A_TrackSolo> (Track (score.findTrack (2)), false, score), "STAFF_SOLO|2;F;0,1,2");
-    cases.emplace_back (std::make_unique<ActionExpandRegion> (1, score), "EXPAND_REGION|1,2|7|3-7");
-    cases.emplace_back (std::make_unique<ActionExpandRegion> (0, score), "EXPAND_REGION|1,2|2|2-6");
-    cases.emplace_back (std::make_unique<ActionExpandRegion> (-1, score), "EXPAND_REGION|1,2|2|2-6");
-    cases.emplace_back (std::make_unique<ActionSetTrackProps> (flute), "TSL.GM_SetTrackProps|staffIndex:5|name:Flute|shortName:Fl.");
-    cases.emplace_back (std::make_unique<ActionTestPluginKey>(), "TEST_PLUGIN_KEY|");
-    cases.emplace_back (std::make_unique<ActionUndo>(), "UNDO|");
-    cases.emplace_back (std::make_unique<ActionRedo>(), "REDO|");
-    cases.emplace_back (std::make_unique<ActionStoreScoreState> ("Splitwave", splitwaveState), "TSE.StoreScoreState|Splitwave|<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SPLITWAVE a=\"1\"><X/></SPLITWAVE>");
-    cases.emplace_back (std::make_unique<ActionAddHitPoint>(), "ADD_HIT_POINT|");
-    cases.emplace_back (std::make_unique<ActionEditHitPoint>(), "EDIT_HIT_POINT|");
-    cases.emplace_back (std::make_unique<ActionDeleteHitPoint>(), "DELETE_HIT_POINT|");
+    std::vector<std::pair<std::unique_ptr<products::Action>, juce::String>> cases;
+    cases.emplace_back (std::make_unique<products::A_Play> (transport), "PLAY|");
+    cases.emplace_back (std::make_unique<products::A_PlayFrom> (transport, Poser (4, 512)), "PLAY_FROM|4,512");
+    cases.emplace_back (std::make_unique<products::A_PlayFrom> (transport, Poser::null()), "PLAY_FROM|");
+    cases.emplace_back (std::make_unique<products::A_SetPlayLinePos> (transport, Poser (2, 0)), "SET_PLAY_LINE_POS|2,0");
+    cases.emplace_back (std::make_unique<products::A_SetPlayLinePos> (transport, Poser::fromString ("")), "SET_PLAY_LINE_POS|-1,-1");
+    cases.emplace_back (std::make_unique<products::A_SkipToStart>(), "SKIP_TO_START|");
+    cases.emplace_back (std::make_unique<products::A_Stop> (transport), "STOP|");
+    cases.emplace_back (std::make_unique<products::A_TrackMute> (Track (score.findTrack (1)), 0), "STAFF_MUTE|1,M");
+    cases.emplace_back (std::make_unique<products::A_TrackMute> (Track (score.findTrack (1)), 2), "STAFF_MUTE|1,N");
+    cases.emplace_back (std::make_unique<products::A_TrackMute> (Track (score.findTrack (1)), 7), "STAFF_MUTE|1,");
+    cases.emplace_back (std::make_unique<products::A_TrackSolo> (Track (score.findTrack (2)), false, score), "STAFF_SOLO|2;F;0,1,2");
+    cases.emplace_back (std::make_unique<products::ActionExpandRegion> (1, score), "EXPAND_REGION|1,2|7|3-7");
+    cases.emplace_back (std::make_unique<products::ActionExpandRegion> (0, score), "EXPAND_REGION|1,2|2|2-6");
+    cases.emplace_back (std::make_unique<products::ActionExpandRegion> (-1, score), "EXPAND_REGION|1,2|2|2-6");
+    cases.emplace_back (std::make_unique<products::ActionSetTrackProps> (flute), "TSL.GM_SetTrackProps|staffIndex:5|name:Flute|shortName:Fl.");
+    cases.emplace_back (std::make_unique<products::ActionTestPluginKey>(), "TEST_PLUGIN_KEY|");
+    cases.emplace_back (std::make_unique<products::ActionUndo>(), "UNDO|");
+    cases.emplace_back (std::make_unique<products::ActionRedo>(), "REDO|");
+    cases.emplace_back (std::make_unique<products::ActionStoreScoreState> ("Splitwave", splitwaveState), "TSE.StoreScoreState|Splitwave|<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SPLITWAVE a=\"1\"><X/></SPLITWAVE>");
+    cases.emplace_back (std::make_unique<products::ActionAddHitPoint>(), "ADD_HIT_POINT|");
+    cases.emplace_back (std::make_unique<products::ActionEditHitPoint>(), "EDIT_HIT_POINT|");
+    cases.emplace_back (std::make_unique<products::ActionDeleteHitPoint>(), "DELETE_HIT_POINT|");
 
     for (const auto& [action, text] : cases)
     {
@@ -124,7 +124,7 @@ TEST_F (ActionsTest, MessageTexts)
 TEST_F (ActionsTest, StoreScoreStateKeepsTheTreeOfItsConstruction)
 {
     juce::ValueTree state ("SPLITWAVE");
-    ActionStoreScoreState action ("Splitwave", state);
+    products::ActionStoreScoreState action ("Splitwave", state);
     state.setProperty ("late", 1, nullptr);
 
     EXPECT_EQ (action.getArgs(), "Splitwave|<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SPLITWAVE/>");
@@ -135,18 +135,18 @@ TEST_F (ActionsTest, TransportActionsApplyLocallyThenSend)
 {
     Transport transport;
 
-    A_PlayFrom (transport, { 4, 512 }).applyAndSend();
+    products::A_PlayFrom (transport, { 4, 512 }).applyAndSend();
     EXPECT_TRUE (transport.isPlaying());
     EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 512));
 
-    A_Stop (transport).applyAndSend();
+    products::A_Stop (transport).applyAndSend();
     EXPECT_FALSE (transport.isPlaying());
 
-    A_SetPlayLinePos (transport, { 7, 96 }).applyAndSend();
+    products::A_SetPlayLinePos (transport, { 7, 96 }).applyAndSend();
     EXPECT_EQ (transport.getPlayLinePoser(), Poser (7, 96));
     EXPECT_FALSE (transport.isPlaying());
 
-    A_Play (transport).applyAndSend();
+    products::A_Play (transport).applyAndSend();
     EXPECT_TRUE (transport.isPlaying());
 
     EXPECT_EQ (sentTexts(), juce::StringArray ({ "PLAY_FROM|4,512", "STOP|", "SET_PLAY_LINE_POS|7,96", "PLAY|" }));
@@ -161,11 +161,11 @@ TEST_F (ActionsTest, TrackActionsChangeTheTrackAndSend)
     for (const auto& [state, text] : muteStates)
     {
         SCOPED_TRACE (text);
-        A_TrackMute (Track (score.findTrack (3)), state).applyAndSend();
+        products::A_TrackMute (Track (score.findTrack (3)), state).applyAndSend();
         EXPECT_EQ (score.findTrack (3)[ids::mute].toString(), text);
     }
 
-    A_TrackSolo (Track (score.findTrack (2)), true, score).applyAndSend();
+    products::A_TrackSolo (Track (score.findTrack (2)), true, score).applyAndSend();
     EXPECT_TRUE (Track (score.findTrack (2)).getSolo());
 
     EXPECT_EQ (sentTexts(), juce::StringArray ({ "STAFF_MUTE|3,M", "STAFF_MUTE|3,H", "STAFF_MUTE|3,N", "STAFF_SOLO|2;T;1,2,3" }));
@@ -178,7 +178,7 @@ TEST_F (ActionsTest, RenamingATrack)
     track.setName ("Piccolo");
     track.setShortName ("Picc.");
 
-    ActionSetTrackProps action (track);
+    products::ActionSetTrackProps action (track);
     EXPECT_FALSE (action.isRunning());
     action.begin();
     EXPECT_TRUE (action.isRunning());
@@ -198,7 +198,7 @@ TEST_F (ActionsTest, RenamingATrack)
 TEST_F (ActionsTest, LineBreaksInNamesNeverMakeASecondMailboxLine)
 {
     Track track (makeScore ({ 2 }).findTrack (2));
-    ActionSetTrackProps action (track);
+    products::ActionSetTrackProps action (track);
     action.begin();
     action.setName ("Flute\r\nG2:UNDO|");
     action.setShortName ("F\nl.");
@@ -212,7 +212,7 @@ TEST_F (ActionsTest, ACancelledActionWritesNothing)
 {
     Track track (makeScore ({ 5 }).findTrack (5));
     track.setName ("Oboe");
-    ActionSetTrackProps action (track);
+    products::ActionSetTrackProps action (track);
 
     action.begin();
     action.setName ("Flute");
@@ -278,11 +278,11 @@ TEST_F (ActionsTest, ProtocolsCallTheirStepsInOrder)
 TEST_F (ActionsTest, WithoutAnApplicationOnlyTheLocalEffectHappens)
 {
     application.reset();
-    ASSERT_EQ (app::getComm(), nullptr);
+    ASSERT_EQ (products::getComm(), nullptr);
 
     Transport transport;
-    A_Play (transport).applyAndSend();
-    ActionUndo undo;
+    products::A_Play (transport).applyAndSend();
+    products::ActionUndo undo;
     undo.begin();
     undo.perform();
 
@@ -295,13 +295,13 @@ TEST_F (ActionsTest, WithoutAnApplicationOnlyTheLocalEffectHappens)
 TEST (FormatNamedArgs, PropertiesInTheirOrder)
 {
     juce::DynamicObject object;
-    EXPECT_EQ (formatNamedArgs (object), "");
+    EXPECT_EQ (products::formatNamedArgs (object), "");
 
     object.setProperty ("staffIndex", 5);
     object.setProperty ("name", "Flute");
     object.setProperty ("ratio", 0.5);
     object.setProperty ("on", true);
     object.setProperty ("empty", "");
-    EXPECT_EQ (formatNamedArgs (object), "staffIndex:5|name:Flute|ratio:0.5|on:1|empty:");
+    EXPECT_EQ (products::formatNamedArgs (object), "staffIndex:5|name:Flute|ratio:0.5|on:1|empty:");
     EXPECT_EQ (object.getProperties().size(), 5) << "the object is taken by value";
 }

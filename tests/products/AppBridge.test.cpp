@@ -22,19 +22,19 @@ TEST (AppBridge, FormatVersionDropsAZeroPatchAndLeadingZeros)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.version);
-        EXPECT_EQ (app::formatVersion (c.version), c.formatted);
+        EXPECT_EQ (products::formatVersion (c.version), c.formatted);
     }
 }
 
 TEST (AppBridge, TitleIsNameAndFormattedVersion)
 {
-    EXPECT_EQ (app::getAppTitle(), "Quorvane - Tessarel 2025.12.31");
+    EXPECT_EQ (products::getAppTitle(), "Quorvane - Tessarel 2025.12.31");
 }
 
 TEST (AppBridge, WithoutAnApplicationThereIsNoEditorAndNoHostLink)
 {
-    EXPECT_EQ (app::getComm(), nullptr);
-    EXPECT_EQ (app::getTessarel(), nullptr);
+    EXPECT_EQ (products::getComm(), nullptr);
+    EXPECT_EQ (products::getTessarel(), nullptr);
 }
 
 TEST (StringToInt, ReadsJuceStyleIntegers)

@@ -3,7 +3,7 @@
 // Support for tests that show tool panels on the real X display and drive them with the
 // server's own pointer (xdotool).
 
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include "gui/TsxLookAndFeel.h"
 #include "products/Product.h"
@@ -47,7 +47,7 @@ inline bool xdotool (const juce::StringArray& arguments)
 }
 
 // A product that only places panels on the desktop.
-class ShowingProduct final : public Product
+class ShowingProduct final : public products::Product
 {
 public:
     juce::String getCode() const override { return "TST"; }

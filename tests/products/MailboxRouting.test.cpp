@@ -7,7 +7,7 @@
 
 namespace
 {
-class CountingProduct final : public Product
+class CountingProduct final : public products::Product
 {
 public:
     explicit CountingProduct (juce::StringArray& log) : delivered (log) {}
@@ -34,8 +34,8 @@ TEST (MailboxRouting, ProductLinesReachTheProductManager)
     comm::getMailboxFolder().createDirectory();
 
     juce::StringArray delivered;
-    const ProductRegistry registry { { "REC", [&delivered] { return std::make_unique<CountingProduct> (delivered); } } };
-    ProductMgr products (registry);
+    const products::ProductRegistry registry { { "REC", [&delivered] { return std::make_unique<CountingProduct> (delivered); } } };
+    products::ProductMgr products (registry);
     comm::Comm link (juce::ValueTree ("APP_STATE"), products);
 
     const juce::String guestLines = "G1:A|\r\nG2:B|\r\n";

@@ -5,7 +5,7 @@
 
 namespace
 {
-EmbeddedResource keep (const juce::MemoryBlock& block)
+products::EmbeddedResource keep (const juce::MemoryBlock& block)
 {
     return { block.getData(), block.getSize() };
 }
@@ -24,7 +24,7 @@ juce::MemoryBlock gzip (const juce::String& text)
 TEST (Product, FoldersDeriveFromTheProgramFolder)
 {
     tsl::test::TempProgramTree tree;
-    ProductMgr mgr;
+    products::ProductMgr mgr;
 
     auto* pedalmap = mgr.getProduct ("PDM");
     ASSERT_NE (pedalmap, nullptr);
@@ -43,6 +43,6 @@ TEST (Product, DecompressEmbeddedKeepsTheTextAndItsLineEnds)
     const juce::String text = juce::String::fromUTF8 ("{\n\tInitialize \"()\" {}\r\n\tRun \"() { x = \xe2\x99\xaf; }\"\n}\r\n");
     const auto compressed = gzip (text);
 
-    EXPECT_EQ (Product::decompressEmbedded (keep (compressed)), text);
-    EXPECT_EQ (Product::decompressEmbedded ({}), juce::String());
+    EXPECT_EQ (products::Product::decompressEmbedded (keep (compressed)), text);
+    EXPECT_EQ (products::Product::decompressEmbedded ({}), juce::String());
 }

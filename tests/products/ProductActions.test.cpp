@@ -1,4 +1,4 @@
-#include "FakeApplication.h"
+#include "support/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/WebSocketAction.h"
@@ -76,7 +76,7 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI juceGui;
     tsl::test::TempProgramTree tree;
-    ProductMgr products;
+    products::ProductMgr products;
     std::unique_ptr<comm::Comm> link;
     std::unique_ptr<tsl::test::FakeApplication> application;
 };
@@ -84,7 +84,7 @@ protected:
 
 TEST_F (ProductActionsTest, WithoutAnApplicationNothingIsSent)
 {
-    ASSERT_EQ (app::getComm(), nullptr);
+    ASSERT_EQ (products::getComm(), nullptr);
     auto* pedalmap = products.getProduct ("PDM");
     ASSERT_NE (pedalmap, nullptr);
 
@@ -104,7 +104,7 @@ TEST_F (ProductActionsTest, ActionsAddressThePluginOfTheProductWithCopiesOfArgum
 {
     std::vector<RecordedCall> calls;
     startApplication (std::make_unique<RecordingInvoker> (calls));
-    ASSERT_EQ (app::getComm(), link.get());
+    ASSERT_EQ (products::getComm(), link.get());
 
     juce::var replied;
     NamedAction action ("insertDiagram");

@@ -19,7 +19,7 @@ juce::MemoryBlock gzip (const juce::String& text)
 
 // A product whose host plug-in text is carried compressed, as the real ones are, and whose
 // start-up the test completes.
-class TestProduct final : public Product
+class TestProduct final : public products::Product
 {
 public:
     TestProduct() = default;
@@ -219,8 +219,8 @@ TEST (ProductFiles, TheHostPluginIsWrittenAsUtf8WithCrLfThroughATemporaryFile)
 
     // Line ends mixed as the stored texts have them, and a character beyond ASCII.
     const auto text = juce::String::fromUTF8 ("{\n\tRun \"() { x = \xe2\x99\xaf; }\"\r\n\tMore \"()\"\n}");
-    const ProductRegistry registry { { "TST", [&text] { return std::make_unique<TestProduct> (gzip (text)); } } };
-    ProductMgr mgr (registry);
+    const products::ProductRegistry registry { { "TST", [&text] { return std::make_unique<TestProduct> (gzip (text)); } } };
+    products::ProductMgr mgr (registry);
 
     const auto pluginFile = programTree.getRoot().getChildFile ("TSL_Testbench.plg");
     ASSERT_TRUE (programTree.getRoot().createDirectory());

@@ -41,7 +41,7 @@ struct Journal
     std::function<void()> pendingCompletion;
 };
 
-class RecordingProduct final : public Product
+class RecordingProduct final : public products::Product
 {
 public:
     RecordingProduct (Journal& j, bool deferStartUp) : journal (j), defer (deferStartUp) { ++journal.created; }
@@ -69,10 +69,10 @@ private:
     bool defer;
 };
 
-ProductRegistry recordingRegistry (Journal& journal, bool deferStartUp)
+products::ProductRegistry recordingRegistry (Journal& journal, bool deferStartUp)
 {
     return { { "REC", [&journal, deferStartUp] { return std::make_unique<RecordingProduct> (journal, deferStartUp); } },
-             { "NUL", [] { return std::unique_ptr<Product>(); } } };
+             { "NUL", [] { return std::unique_ptr<products::Product>(); } } };
 }
 
 juce::StringArray allCodes()
@@ -88,8 +88,8 @@ TEST (ProductRegistry, HoldsEveryProductWithItsIdAndName)
 {
     // Tools build their (hidden) panels when they are made.
     juce::ScopedJuceInitialiser_GUI juceGui;
-    ProductMgr mgr;
-    EXPECT_EQ (getProductRegistry().size(), std::size (allProducts));
+    products::ProductMgr mgr;
+    EXPECT_EQ (products::getProductRegistry().size(), std::size (allProducts));
 
     for (const auto& expected : allProducts)
     {
@@ -105,7 +105,7 @@ TEST (ProductRegistry, HoldsEveryProductWithItsIdAndName)
 
 TEST (ProductMgr, CreatesOnFirstUseOnlyAndFindNeverCreates)
 {
-    ProductMgr mgr;
+    products::ProductMgr mgr;
     EXPECT_EQ (mgr.findProduct ("PDM"), nullptr);
 
     auto* first = mgr.getProduct ("PDM");
@@ -121,7 +121,7 @@ TEST (ProductMgr, UnknownCodesMakeNothing)
 {
     Journal journal;
     const auto registry = recordingRegistry (journal, false);
-    ProductMgr mgr (registry);
+    products::ProductMgr mgr (registry);
 
     for (const auto* code : { "rec", "ABC", "", "NUL", "REC " })
     {
@@ -138,7 +138,7 @@ TEST (ProductMgr, FirstHostMessageCreatesStartsThenDelivers)
 {
     Journal journal;
     const auto registry = recordingRegistry (journal, false);
-    ProductMgr mgr (registry);
+    products::ProductMgr mgr (registry);
 
     mgr.processHostMessageStr ("REC", "USER_TRIGGER", "one");
     mgr.processHostMessageStr ("REC", "Apply", "two");
@@ -153,7 +153,7 @@ TEST (ProductMgr, MessagesDuringAStartUpInProgressAreDropped)
 {
     Journal journal;
     const auto registry = recordingRegistry (journal, true);
-    ProductMgr mgr (registry);
+    products::ProductMgr mgr (registry);
 
     mgr.processHostMessageStr ("REC", "first", "");
     mgr.processHostMessageStr ("REC", "second", "");
@@ -173,7 +173,7 @@ TEST (ProductMgr, CompletionAfterTheProductIsGoneDoesNothing)
 {
     Journal journal;
     const auto registry = recordingRegistry (journal, true);
-    ProductMgr mgr (registry);
+    products::ProductMgr mgr (registry);
 
     mgr.processHostMessageStr ("REC", "first", "");
     mgr.removeProduct ("REC");
@@ -183,7 +183,7 @@ TEST (ProductMgr, CompletionAfterTheProductIsGoneDoesNothing)
 
 TEST (ProductMgr, PedalmapIsCreatedAndStartedOnceByItsFirstHostMessage)
 {
-    ProductMgr mgr;
+    products::ProductMgr mgr;
     mgr.processHostMessageStr ("PDM", "x", "p");
     auto* pedalmap = mgr.findProduct ("PDM");
     ASSERT_NE (pedalmap, nullptr);
@@ -202,7 +202,7 @@ TEST (ProductMgr, InstallsEveryHostPluginFileBesideTheProgramFolder)
 {
     juce::ScopedJuceInitialiser_GUI juceGui;
     tsl::test::TempProgramTree tree;
-    ProductMgr mgr;
+    products::ProductMgr mgr;
 
     auto codes = allCodes();
     codes.removeString ("TSL");
@@ -224,7 +224,7 @@ TEST (ProductMgr, InstallsEveryHostPluginFileBesideTheProgramFolder)
 TEST (ProductMgr, ReportsAHostPluginFileThatCouldNotBeWritten)
 {
     tsl::test::TempProgramTree tree;
-    ProductMgr mgr;
+    products::ProductMgr mgr;
 
     // A program folder whose parent does not exist: no plug-in file can be written there.
     platform::setPaths (platform::Paths (tree.getRoot().getChildFile ("missing/bin")));

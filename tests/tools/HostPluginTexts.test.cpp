@@ -3,7 +3,7 @@
 #include "support/PluginLint.h"
 #include "support/TempProgramTree.h"
 
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ const juce::String validPlugin = "{\n"
 juce::StringArray carriedPluginCodes()
 {
     juce::StringArray codes;
-    for (const auto& entry : getProductRegistry())
+    for (const auto& entry : products::getProductRegistry())
         codes.addIfNotAlreadyThere (entry.code);
     return codes;
 }
@@ -29,7 +29,7 @@ using HostPluginFiles = tsl::test::GuiTest;
 TEST_F (HostPluginFiles, EveryCarriedTextPassesTheLintAndIsWrittenWithCrLf)
 {
     tsl::test::TempProgramTree tree;
-    ProductMgr products;
+    products::ProductMgr products;
     auto checked = 0;
 
     for (const auto& code : carriedPluginCodes())
@@ -60,7 +60,7 @@ TEST_F (HostPluginFiles, EveryCarriedTextPassesTheLintAndIsWrittenWithCrLf)
 TEST_F (HostPluginFiles, StickwiseTextHoldsItsContract)
 {
     tsl::test::TempProgramTree tree;
-    ProductMgr products;
+    products::ProductMgr products;
     const auto text = products.getProduct ("STW")->getHostPluginSource();
     ASSERT_TRUE (text.startsWith ("{\n"));
 

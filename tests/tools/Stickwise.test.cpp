@@ -1,5 +1,5 @@
-#include "products/FakeApplication.h"
-#include "products/GadgetTestSupport.h"
+#include "products/gadget/GadgetTestSupport.h"
+#include "support/FakeApplication.h"
 
 #include "comm/Comm.h"
 #include "comm/WebSocketManager.h"
@@ -22,7 +22,7 @@ using tsl::test::WebSocketInvoker;
 namespace
 {
 
-void press (GadgetButton& button)
+void press (products::GadgetButton& button)
 {
     const juce::Point<float> centre { 10.0f, 10.0f };
     button.mouseDown (tsl::test::mouseEventAt (button, centre, centre));
@@ -40,7 +40,7 @@ protected:
     }
 
     tsl::test::TempProgramTree tree;
-    ProductMgr products;
+    products::ProductMgr products;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
+#include "products/prefs/AuTabPresets.h"
+#include "support/GuiTestSupport.h"
 #include "tracker/au/AuToolbar.h"
-#include "gui/GuiTestSupport.h"
-#include "products/AuTabPresets.h"
 
 namespace tsl::test
 {
@@ -43,7 +43,7 @@ protected:
         return parts.joinIntoString ("; ");
     }
 
-    AuTabPresets presets;
+    products::AuTabPresets presets;
     tracker::au::AuToolbar toolbar { presets };
 };
 

@@ -7,17 +7,16 @@
 #include "comm/HostScoreLoader.h"
 #include "comm/MailboxFiles.h"
 #include "comm/StructuredTextReader.h"
-#include "gui/GuiTestSupport.h"
 #include "hostsim/SampleScore.h"
 #include "model/Identifiers.h"
 #include "model/Score.h"
 #include "model/TrackStyles.h"
 #include "model/Transport.h"
 #include "model/settings/UiStateStore.h"
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
 #include "support/GuestOutbox.h"
+#include "support/GuiTestSupport.h"
 #include "support/TempProgramTree.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +72,7 @@ protected:
     std::unique_ptr<FakeApplication> application;
     Transport transport;
     Score score { juce::ValueTree (ids::SCORE) };
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackStyles { ids::TRACKSTYLES };
 };
 

@@ -1,5 +1,5 @@
+#include "support/GuiTestSupport.h"
 #include "tracker/Tag.h"
-#include "gui/GuiTestSupport.h"
 #include "tracker/TimeAxisTestSupport.h"
 
 #include "support/Screenshots.h"

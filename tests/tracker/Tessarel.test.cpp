@@ -1,21 +1,20 @@
 #include "comm/Comm.h"
 #include "comm/MailboxFiles.h"
 #include "gui/DesktopAccess.h"
-#include "gui/GuiTestSupport.h"
 #include "hostsim/SampleScore.h"
 #include "model/HitPoint.h"
 #include "model/Identifiers.h"
 #include "model/TrackerState.h"
 #include "model/settings/NamedValueTree.h"
 #include "model/settings/PreferencesStore.h"
-#include "products/AutomationPrefsPanel.h"
 #include "model/settings/UiStateStore.h"
-#include "products/FakeApplication.h"
 #include "products/ProductMgr.h"
+#include "products/prefs/AutomationPrefsPanel.h"
+#include "support/FakeApplication.h"
+#include "support/GuiTestSupport.h"
 #include "support/PluginLint.h"
 #include "support/TempProgramTree.h"
 #include "tracker/Tessarel.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +126,7 @@ TEST_F (TessarelTest, UserTriggerLoadsTheScoreAndOpensOneWindowAtTheMouse)
     sendHostLine ("USER_TRIGGER|");
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
     EXPECT_EQ (countTrackerWindows(), 0);
-    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (tracker::ids::windowState))
+    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
         << "a close by the host keeps no window state";
 }
 
@@ -152,7 +151,7 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
     for (auto i = 0; i < 100 && editor->getTrackerWindow() != nullptr; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
-    const auto saved = getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString();
+    const auto saved = getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString();
     EXPECT_TRUE (saved.isNotEmpty());
 
     sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
@@ -161,8 +160,8 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
     EXPECT_EQ (editor->getTrackerWindow()->getBounds(), juce::Rectangle<int> (300, 200, 640, 480));
 
     // Commands for windows that do not exist do nothing.
-    editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
-    editor->handleMessage ({ ITessarel::closeTrackerWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::closeTrackerWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::closeTrackerWindow, 0, {} });
     editor->handleMessage ({ 99, 0, {} });
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
 }
@@ -321,7 +320,7 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
 {
     editor->startUp ([] {});
     setWelcomeWizardFinished (editor->getProductState());
-    getTrackerState (editor->getUiState()).setProperty (tracker::ids::windowState, "fs 1 2 3 4", nullptr);
+    getTrackerState (editor->getUiState()).setProperty (ids::windowState, "fs 1 2 3 4", nullptr);
     editor.reset();
 
     const auto stateFile = tree.getProgramFolder().getChildFile ("temp/Tessarel/tsl-state.xml");
@@ -329,14 +328,14 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
     ASSERT_TRUE (getUiStateXmlFile().existsAsFile());
 
     editor = std::make_unique<Tessarel>();
-    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (tracker::ids::welcomeWizardFinished)));
-    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (tracker::ids::windowState))
+    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (ids::welcomeWizardFinished)));
+    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
         << "the UI state is read at start-up, not at construction";
 
     auto completions = 0;
     editor->startUp ([&] { ++completions; });
     EXPECT_EQ (completions, 1);
-    EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (tracker::ids::windowState).toString(), "fs 1 2 3 4");
+    EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString(), "fs 1 2 3 4");
 }
 
 TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStartAsTheyShould)
@@ -346,15 +345,15 @@ TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStar
     EXPECT_EQ (completions, 0) << "the start waits for the welcome wizard";
     auto* wizard = editor->getWizardManager().getWindow();
     ASSERT_NE (wizard, nullptr);
-    EXPECT_EQ (wizard->getMode(), WizardWin::firstRunMode);
+    EXPECT_EQ (wizard->getMode(), products::WizardWin::firstRunMode);
     EXPECT_EQ (wizard->getContentComponent(), &wizard->getWelcomePage());
 
     wizard->closeButtonPressed();
     EXPECT_EQ (completions, 1);
     EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
-    EXPECT_FALSE (editor->getProductState().hasProperty (tracker::ids::welcomeWizardFinished));
-    EXPECT_TRUE (editor->getUiState().hasType (tracker::ids::UISTATE));
-    EXPECT_TRUE (editor->getPreferences().hasType (tracker::ids::PREFERENCES));
+    EXPECT_FALSE (editor->getProductState().hasProperty (ids::welcomeWizardFinished));
+    EXPECT_TRUE (editor->getUiState().hasType (ids::UISTATE));
+    EXPECT_TRUE (editor->getPreferences().hasType (ids::PREFERENCES));
     EXPECT_TRUE (editor->getTrackStyles().hasType (ids::TRACKSTYLES));
     EXPECT_GT (editor->getTrackStyles().getNumChildren(), 0);
     EXPECT_EQ (editor->getCode(), "TSL");
@@ -372,7 +371,7 @@ TEST_F (TessarelTest, TheHostPluginTextDeclaresThePluginAndIsInstalledAsTslPlg)
         names.add (method.name);
     EXPECT_EQ (names.joinIntoString (","), "Initialize,Run");
 
-    ProductMgr productMgr;
+    products::ProductMgr productMgr;
     ASSERT_TRUE (productMgr.installHostPlugin ("TSL"));
     EXPECT_TRUE (tree.getRoot().getChildFile ("TSL.plg").existsAsFile());
 }
@@ -383,7 +382,7 @@ TEST_F (TessarelTest, PreferencesOpenCentredOverTheEditorAndCloseOnCommandFour)
     auto* tracker = editor->getTrackerWindow();
     ASSERT_NE (tracker, nullptr);
 
-    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
     auto* preferences = editor->getPreferencesWindow();
     ASSERT_NE (preferences, nullptr);
     EXPECT_TRUE (preferences->isVisible());
@@ -396,19 +395,19 @@ TEST_F (TessarelTest, PreferencesOpenCentredOverTheEditorAndCloseOnCommandFour)
     EXPECT_TRUE (preferences->getContent().getSetPluginKeyButton().isVisible()) << "keystroke connection";
 
     // Opening again replaces the window.
-    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
     auto count = 0;
     for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (dynamic_cast<ConfigWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+        if (dynamic_cast<products::ConfigWin*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
             ++count;
     EXPECT_EQ (count, 1);
 
-    editor->handleMessage ({ ITessarel::closePreferencesWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::closePreferencesWindow, 0, {} });
     EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
     EXPECT_TRUE (tracker->isAlwaysOnTop());
 
     // "Cancel" closes through the window's report.
-    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
     editor->getPreferencesWindow()->getContent().getCancelButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
@@ -438,9 +437,9 @@ TEST_F (TessarelTest, TabPresetsLoadAtStartUpAndASaveRebuildsTheEditorsTabsAndLa
     auto& auCon = window->getTracker().getTrackCon (0).getPane().getAuCon();
     EXPECT_EQ (auCon.getNumLanes(), 2) << "a lane per preset, its tab shown or not";
 
-    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
     auto& content = editor->getPreferencesWindow()->getContent();
-    auto& panel = dynamic_cast<tracker::au::pref::AuPref&> (content.getPanel());
+    auto& panel = dynamic_cast<products::pref::AuPref&> (content.getPanel());
     EXPECT_EQ (panel.getRow (0).labelEditor.getText(), "VOL");
     panel.getLoadDefaultsButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
@@ -464,22 +463,22 @@ TEST_F (TessarelTest, SetPluginKeyFromThePreferencesAndTheHostsTestReply)
     EXPECT_EQ (PreferencesStore::getInstance()->getValue ("general", "general", "pluginKeyValidated"), "false")
         << "no wizard: the reply is ignored";
 
-    editor->handleMessage ({ ITessarel::openPreferencesWindow, 0, {} });
-    editor->configWinEvent (ConfigWin::setPluginKey);
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
+    editor->configWinEvent (products::ConfigWin::setPluginKey);
     auto* wizard = editor->getWizardManager().getWindow();
     ASSERT_NE (wizard, nullptr);
-    EXPECT_EQ (wizard->getMode(), WizardWin::pluginKeyMode);
+    EXPECT_EQ (wizard->getMode(), products::WizardWin::pluginKeyMode);
     EXPECT_EQ (wizard->getContentComponent(), &wizard->getKeyPage());
 
     sendHostLine ("RE_TEST_PLUGIN_KEY|");
     EXPECT_EQ (wizard->getContentComponent(), &wizard->getResultsPage());
-    EXPECT_EQ (wizard->getResultsPage().getResultState(), WzPageTestResults::success);
+    EXPECT_EQ (wizard->getResultsPage().getResultState(), products::WzPageTestResults::success);
     EXPECT_TRUE (PreferencesStore::getInstance()->getPluginKeyValidatedFlag());
 
     wizard->closeButtonPressed();
     EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);
 
-    editor->handleMessage ({ ITessarel::showPluginKeyWizard, 0, {} });
+    editor->handleMessage ({ products::ITessarel::showPluginKeyWizard, 0, {} });
     ASSERT_NE (editor->getWizardManager().getWindow(), nullptr);
     EXPECT_EQ (editor->getWizardManager().getWindow()->getName(), "Set Plugin Key");
 }
@@ -490,9 +489,9 @@ TEST_F (TessarelTest, AFinishedWizardLetsTheNextStartCompleteAtOnce)
     editor->startUp ([&] { ++completions; });
     auto* wizard = editor->getWizardManager().getWindow();
     ASSERT_NE (wizard, nullptr);
-    wizard->pageEvent (WizardPage::finish);
+    wizard->pageEvent (products::WizardPage::finish);
     EXPECT_EQ (completions, 1);
-    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (tracker::ids::welcomeWizardFinished)));
+    EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (ids::welcomeWizardFinished)));
 
     editor.reset();
     editor = std::make_unique<Tessarel>();

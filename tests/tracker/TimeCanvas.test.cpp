@@ -1,6 +1,6 @@
-#include "tracker/timePort/TimeCanvas.h"
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "tracker/TimeAxisTestSupport.h"
+#include "tracker/timePort/TimeCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,15 @@
-#include "tracker/timePort/TimePort.h"
 #include "comm/Comm.h"
 #include "comm/IProductMessageHandler.h"
 #include "comm/MailboxFiles.h"
-#include "gui/GuiTestSupport.h"
 #include "model/HitPoint.h"
 #include "model/Identifiers.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
+#include "support/GuiTestSupport.h"
 #include "support/TempProgramTree.h"
-#include "tracker/TimeAxisIdentifiers.h"
 #include "tracker/TimeAxisTestSupport.h"
-#include "tracker/TrackerStateIdentifiers.h"
+#include "tracker/timePort/TimePort.h"
 
 #include "support/Screenshots.h"
 
@@ -31,8 +29,8 @@ constexpr float defaultZoom = 0.15625f;
 
 juce::ValueTree makeSnapProps (int snapTicks, const juce::String& gridColor = "ff00ff00")
 {
-    juce::ValueTree props (tracker::ids::SNAPPROPS);
-    props.setProperty (tracker::ids::snapTicks, snapTicks, nullptr);
+    juce::ValueTree props (ids::SNAPPROPS);
+    props.setProperty (ids::snapTicks, snapTicks, nullptr);
     props.setProperty (::ids::gridColor, gridColor, nullptr);
     return props;
 }
@@ -83,7 +81,7 @@ protected:
         port->setSize (800, 260);
     }
 
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackerState = getTrackerState (uiState);
     Score score { juce::ValueTree (::ids::SCORE) };
     Transport transport;
@@ -210,11 +208,11 @@ TEST_F (TimePortTest, ScrollPositionHasOnlyALowerBoundAndIsSaved)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("setScrollX ") + juce::String (c.ticks));
-        trackerState.removeProperty (tracker::ids::scrollTicks, nullptr);
+        trackerState.removeProperty (ids::scrollTicks, nullptr);
         port->setScrollX (c.ticks, true);
         EXPECT_FLOAT_EQ (port->scrollX, c.expected);
-        EXPECT_TRUE (trackerState.hasProperty (tracker::ids::scrollTicks));
-        EXPECT_EQ ((int) trackerState[tracker::ids::scrollTicks], c.saved);
+        EXPECT_TRUE (trackerState.hasProperty (ids::scrollTicks));
+        EXPECT_EQ ((int) trackerState[ids::scrollTicks], c.saved);
     }
 }
 
@@ -240,7 +238,7 @@ TEST_F (TimePortTest, ScrollBarFollowsTheScoreAndTheView)
 
     // Zooming in shortens the span; zooming out past the score's length fills the bar.
     port->setZoomX (0.05f);
-    EXPECT_DOUBLE_EQ ((double) trackerState[tracker::ids::horizontalZoom], (double) 0.05f);
+    EXPECT_DOUBLE_EQ ((double) trackerState[ids::horizontalZoom], (double) 0.05f);
     EXPECT_DOUBLE_EQ (bar.getSingleStepSize(), (double) (800.0f / 0.05f) * 0.25);
     port->setScrollX (200.0f, true);
     EXPECT_EQ (bar.getCurrentRange(), juce::Range<double> (0.0, 8192.0)) << "score shorter than the span";
@@ -267,7 +265,7 @@ TEST_F (TimePortTest, MovingTheScrollBarScrollsAndSaves)
     port->getScrollBar().setCurrentRangeStart (1500.0, juce::sendNotificationSync);
 
     EXPECT_FLOAT_EQ (port->scrollX, 1500.0f);
-    EXPECT_EQ ((int) trackerState[tracker::ids::scrollTicks], 1500);
+    EXPECT_EQ ((int) trackerState[ids::scrollTicks], 1500);
 }
 
 TEST_F (TimePortTest, LaysOutPaneAndScrollBar)
@@ -552,9 +550,18 @@ TEST_F (TimePortTest, ExpandRegionAsksTheHostForOneMoreBar)
 
 TEST_F (TimePortTest, ExpandRegionWithoutAHostLinkDoesNothing)
 {
+    TempProgramTree tree;
+    comm::getMailboxFolder().createDirectory();
     score.setActiveRegionBars (2, 4);
-    port->expandRegion (1);
-    SUCCEED();
+    const auto region = score.getActiveRegion();
+
+    for (const auto where : { 1, 2, 0 })
+    {
+        SCOPED_TRACE (where);
+        port->expandRegion (where);
+        EXPECT_TRUE (score.getActiveRegion() == region) << score.getActiveRegion().toString();
+        EXPECT_EQ (comm::getGuestOutboxFile().loadFileAsString(), "");
+    }
 }
 
 //==============================================================================

@@ -3,10 +3,10 @@
 #include "comm/Comm.h"
 #include "comm/MailboxFiles.h"
 #include "gui/FakeDesktopAccess.h"
-#include "gui/GuiTestSupport.h"
 #include "products/DesktopPanelTest.h"
-#include "products/FakeApplication.h"
+#include "support/FakeApplication.h"
 #include "support/GuestOutbox.h"
+#include "support/GuiTestSupport.h"
 #include "support/TempProgramTree.h"
 #include "tracker/tracks/TrackHelmet.h"
 

@@ -1,6 +1,6 @@
 #include "TrackRowsHarness.h"
 
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

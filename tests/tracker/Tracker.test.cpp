@@ -2,8 +2,7 @@
 
 #include "model/TempoState.h"
 #include "model/TrackerState.h"
-#include "tracker/TempoLaneIdentifiers.h"
-#include "tracker/TimeAxisIdentifiers.h"
+#include "model/Identifiers.h"
 #include "tracker/Tracker.h"
 
 namespace tsl::test
@@ -85,7 +84,7 @@ TEST_F (TrackerTest, TheTempoTrayFollowsShowModeAndTogglePosition)
     loadSampleScore();
     auto t = makeTracker (800, 600);
 
-    tempo().setProperty (tracker::ids::show, "showTempo", nullptr);
+    tempo().setProperty (ids::show, "showTempo", nullptr);
     ASSERT_TRUE (t->getTempoTray().isVisible());
     EXPECT_EQ (t->getTrayPosition(), 1) << "the TEMPO tree's default position is T";
 
@@ -98,14 +97,14 @@ TEST_F (TrackerTest, TheTempoTrayFollowsShowModeAndTogglePosition)
     for (const auto& c : { Case { "T", 200 }, Case { "M", 355 }, Case { "B", 510 }, Case { "X", 200 } })
     {
         SCOPED_TRACE (c.position);
-        tempo().setProperty (tracker::ids::togglePosition, c.position, nullptr);
+        tempo().setProperty (ids::togglePosition, c.position, nullptr);
         EXPECT_EQ (t->getTempoTray().getBounds(), juce::Rectangle<int> (0, 70, 780, c.height));
     }
 
     // The tab toggles the show mode; the tracker follows.
     t->getTempoTab().mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                   &t->getTempoTab(), &t->getTempoTab(), {}, {}, {}, 1, false });
-    EXPECT_EQ (tempo()[tracker::ids::show].toString(), "");
+    EXPECT_EQ (tempo()[ids::show].toString(), "");
     EXPECT_FALSE (t->getTempoTray().isVisible());
 }
 
@@ -132,12 +131,12 @@ TEST_F (TrackerTest, TrackContainersShareTheLanePane)
     expectRows ({ 0, 133, 266 }, 133);
 
     // With the tray on top (200 px) the rows share the 200 px below it; 66.67 rounds to 67.
-    tempo().setProperty (tracker::ids::togglePosition, "T", nullptr);
-    tempo().setProperty (tracker::ids::show, "showTempo", nullptr);
+    tempo().setProperty (ids::togglePosition, "T", nullptr);
+    tempo().setProperty (ids::show, "showTempo", nullptr);
     expectRows ({ 200, 267, 334 }, 67);
 
     // A tray taller than the lane pane leaves the rows no height rather than a negative one.
-    tempo().setProperty (tracker::ids::togglePosition, "B", nullptr);
+    tempo().setProperty (ids::togglePosition, "B", nullptr);
     t->setSize (600, 150);
     for (size_t k = 0; k < 3; ++k)
         EXPECT_GE (t->getTrackCon (k).getHeight(), 0);
@@ -196,8 +195,8 @@ TEST_F (TrackerTest, HorizontalZoomIsClampedAndKeepsThePlayLineInPlace)
         EXPECT_FLOAT_EQ (t->getZoomX(), c.zoom);
         EXPECT_FLOAT_EQ (port.getZoomX(), c.zoom * 0.15625f);
         EXPECT_NEAR (port.poserToX (transport.getPlayLinePoser()), playLineX, 0.01f);
-        EXPECT_FLOAT_EQ ((float) trackerState()[tracker::ids::horizontalZoom], c.zoom * 0.15625f);
-        EXPECT_EQ ((int) trackerState()[tracker::ids::scrollTicks], (int) port.scrollX);
+        EXPECT_FLOAT_EQ ((float) trackerState()[ids::horizontalZoom], c.zoom * 0.15625f);
+        EXPECT_EQ ((int) trackerState()[ids::scrollTicks], (int) port.scrollX);
     }
 
     t->setZoomX (0.01f);
@@ -275,7 +274,7 @@ TEST_F (TrackerTest, VerticalZoomIsClampedAndFollowsTheTrackerState)
     for (const auto& c : { Case { 1.5, 1.5f }, Case { 5.0, 2.0f }, Case { 0.01, 0.2f } })
     {
         SCOPED_TRACE (c.written);
-        trackerState().setProperty (tracker::ids::verticalZoom, c.written, nullptr);
+        trackerState().setProperty (ids::verticalZoom, c.written, nullptr);
         EXPECT_FLOAT_EQ (t->getZoomY(), c.zoom);
     }
 }
@@ -333,7 +332,7 @@ TEST_F (TrackerTest, TheViewIsKeptUnderTheTrackerKeyAndRestored)
     {
         auto t = makeTracker();
         t->setZoomX (2.5f);
-        trackerState().setProperty (tracker::ids::verticalZoom, 1.25, nullptr);
+        trackerState().setProperty (ids::verticalZoom, 1.25, nullptr);
         t->showAuLane (5);
     }
 
@@ -358,7 +357,7 @@ TEST_F (TrackerTest, TheViewIsKeptUnderTheTrackerKeyAndRestored)
         auto t = makeTracker();
         EXPECT_FLOAT_EQ (t->getZoomX(), 10.0f);
         EXPECT_FLOAT_EQ (t->getZoomY(), 1.5f);
-        EXPECT_FLOAT_EQ ((float) trackerState()[tracker::ids::verticalZoom], 1.5f);
+        EXPECT_FLOAT_EQ ((float) trackerState()[ids::verticalZoom], 1.5f);
         EXPECT_FLOAT_EQ (t->getVerticalZoomer().getZoom(), 1.5f);
 
         // The lanes come back when the product asks for them.

@@ -2,8 +2,8 @@
 
 #include "gui/DesktopAccess.h"
 #include "model/settings/PreferencesStore.h"
-#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "products/prefs/AuTabPresets.h"
 #include "support/Screenshots.h"
 #include "tracker/TrackerWin.h"
 
@@ -20,10 +20,10 @@ public:
     juce::ModifierKeys getCurrentModifiers() override { return held; }
 };
 
-class AppMsgRecorder final : public app::AppMsgListener
+class AppMsgRecorder final : public comm::AppMsgListener
 {
 public:
-    void handleMessage (const app::AppMsg& message) override { ids.add (message.id); }
+    void handleMessage (const comm::AppMsg& message) override { ids.add (message.id); }
     juce::Array<int> ids;
 };
 
@@ -103,9 +103,9 @@ protected:
 
     std::unique_ptr<gui::DesktopAccess> previousDesktop;
     HeldModifiers* modifiers = nullptr;
-    AuTabPresets auTabPresets = []
+    products::AuTabPresets auTabPresets = []
     {
-        AuTabPresets presets;
+        products::AuTabPresets presets;
         presets.resetToDefaults();
         return presets;
     }();
@@ -316,7 +316,7 @@ TEST_F (TrackerWinTest, TheHubPlacesItsChildrenAndStacksThemInOrder)
 
     EXPECT_EQ (hub.getSettingsButton().getButtonText(), "CFG");
     hub.getSettingsButton().onClick();
-    EXPECT_EQ (commands.ids, juce::Array<int> ({ ITessarel::openPreferencesWindow }));
+    EXPECT_EQ (commands.ids, juce::Array<int> ({ products::ITessarel::openPreferencesWindow }));
 }
 
 TEST_F (TrackerWinTest, UndoAndRedoButtonsSendOnMouseDown)
@@ -350,7 +350,7 @@ TEST_F (TrackerWinTest, TheCloseButtonAsksForTheWindowCommandTwo)
     auto& hub = openWindow().getHub();
     hub.getCloseButton().triggerClick();
     pump (50);
-    EXPECT_EQ (commands.ids, juce::Array<int> ({ ITessarel::closeTrackerWindow }));
+    EXPECT_EQ (commands.ids, juce::Array<int> ({ products::ITessarel::closeTrackerWindow }));
 }
 
 TEST_F (TrackerWinTest, DraggingTheBorderNeverMakesTheWindowSmallerThan200)
@@ -423,7 +423,7 @@ TEST_F (TrackerWinTest, ThePluginKeyNoticeShowsInKeystrokeModeOnly)
                   "The Plugin Key has not been verified.\nYour edits may not take effect.\nClick here to configure it.");
 
     notice->mouseDown (eventAt (*notice));
-    EXPECT_EQ (commands.ids, juce::Array<int> ({ ITessarel::showPluginKeyWizard }));
+    EXPECT_EQ (commands.ids, juce::Array<int> ({ products::ITessarel::showPluginKeyWizard }));
 
     hub.showPluginKeyNotice (false);
     EXPECT_EQ (hub.getNotice(), nullptr);

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "BWC", [] { return std::make_unique<BwcProduct>(); } };
+const products::ProductRegistration registration { "BWC", [] { return std::make_unique<BwcProduct>(); } };
 } // namespace
 
 void BwcProduct::processHostMessageStr (juce::StringRef, juce::StringRef)

@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class BwcProduct final : public Product
+class BwcProduct final : public products::Product
 {
 public:
     juce::String getCode() const override { return "BWC"; }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "CDW", [] { return std::make_unique<Cedarwind>(); } };
+const products::ProductRegistration registration { "CDW", [] { return std::make_unique<Cedarwind>(); } };
 } // namespace
 
 void Cedarwind::processHostMessageStr (juce::StringRef, juce::StringRef)

@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class Cedarwind final : public Product
+class Cedarwind final : public products::Product
 {
 public:
     juce::String getCode() const override { return "CDW"; }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "KSH", [] { return std::make_unique<Keyshift>(); } };
+const products::ProductRegistration registration { "KSH", [] { return std::make_unique<Keyshift>(); } };
 } // namespace
 
 void Keyshift::processHostMessageStr (juce::StringRef, juce::StringRef)

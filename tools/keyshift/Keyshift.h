@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class Keyshift final : public Product
+class Keyshift final : public products::Product
 {
 public:
     juce::String getCode() const override { return "KSH"; }

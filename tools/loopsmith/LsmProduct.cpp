@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "LSM", [] { return std::make_unique<LsmProduct>(); } };
+const products::ProductRegistration registration { "LSM", [] { return std::make_unique<LsmProduct>(); } };
 } // namespace
 
 void LsmProduct::processHostMessageStr (juce::StringRef, juce::StringRef)

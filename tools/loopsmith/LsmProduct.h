@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class LsmProduct final : public Product
+class LsmProduct final : public products::Product
 {
 public:
     juce::String getCode() const override { return "LSM"; }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "OKB", [] { return std::make_unique<OkbProduct>(); } };
+const products::ProductRegistration registration { "OKB", [] { return std::make_unique<OkbProduct>(); } };
 } // namespace
 
 void OkbProduct::processHostMessageStr (juce::StringRef, juce::StringRef)

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "OVL", [] { return std::make_unique<ovrelle::Ovrelle>(); } };
+const products::ProductRegistration registration { "OVL", [] { return std::make_unique<ovrelle::Ovrelle>(); } };
 } // namespace
 
 namespace ovrelle

@@ -5,7 +5,7 @@
 namespace ovrelle
 {
 
-class Ovrelle final : public Product
+class Ovrelle final : public products::Product
 {
 public:
     juce::String getCode() const override { return "OVL"; }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "PGW", [] { return std::make_unique<Pagewright>(); } };
+const products::ProductRegistration registration { "PGW", [] { return std::make_unique<Pagewright>(); } };
 } // namespace
 
 void Pagewright::processHostMessageStr (juce::StringRef, juce::StringRef)

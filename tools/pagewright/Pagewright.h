@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class Pagewright final : public Product
+class Pagewright final : public products::Product
 {
 public:
     juce::String getCode() const override { return "PGW"; }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "PDM", [] { return std::make_unique<Pedalmap>(); } };
+const products::ProductRegistration registration { "PDM", [] { return std::make_unique<Pedalmap>(); } };
 } // namespace
 
 void Pedalmap::processHostMessageStr (juce::StringRef, juce::StringRef)

@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class Pedalmap final : public Product
+class Pedalmap final : public products::Product
 {
 public:
     juce::String getCode() const override { return "PDM"; }

@@ -3,6 +3,6 @@
 #include "products/Product.h"
 
 // The common base of the two user-defined button bars (Tavrin Bar and Osker Bar).
-class PowerBar : public Product
+class PowerBar : public products::Product
 {
 };

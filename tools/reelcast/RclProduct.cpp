@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "RCL", [] { return std::make_unique<RclProduct>(); } };
+const products::ProductRegistration registration { "RCL", [] { return std::make_unique<RclProduct>(); } };
 } // namespace
 
 void RclProduct::processHostMessageStr (juce::StringRef, juce::StringRef)

@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class RclProduct final : public Product
+class RclProduct final : public products::Product
 {
 public:
     juce::String getCode() const override { return "RCL"; }

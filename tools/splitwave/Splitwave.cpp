@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "SPW", [] { return std::make_unique<Splitwave>(); } };
+const products::ProductRegistration registration { "SPW", [] { return std::make_unique<Splitwave>(); } };
 } // namespace
 
 void Splitwave::processHostMessageStr (juce::StringRef, juce::StringRef)

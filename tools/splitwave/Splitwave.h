@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class Splitwave final : public Product
+class Splitwave final : public products::Product
 {
 public:
     juce::String getCode() const override { return "SPW"; }

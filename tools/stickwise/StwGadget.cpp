@@ -21,7 +21,7 @@ juce::Image drawEmblem()
 } // namespace
 
 StwGadget::StwGadget (StwState stateToShow)
-    : Gadget2 (stateToShow.asGadgetState())
+    : products::Gadget2 (stateToShow.asGadgetState())
     , stwState (stateToShow)
 {
     setBodyWidth (300);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "products/Gadget2.h"
-#include "products/GadgetButton.h"
+#include "products/gadget/Gadget2.h"
+#include "products/gadget/GadgetButton.h"
 #include "tools/stickwise/StwState.h"
 
 #include <functional>
 
 // Stickwise Tool's panel: an emblem over a framed group holding the two buttons.
-class StwGadget final : public Gadget2
+class StwGadget final : public products::Gadget2
 {
 public:
     explicit StwGadget (StwState state);
@@ -16,8 +16,8 @@ public:
     std::function<void()> onApplyStickings;
     std::function<void()> onApplyNoteheads;
 
-    GadgetButton& getApplyStickingsButton() noexcept { return applyStickings; }
-    GadgetButton& getApplyNoteheadsButton() noexcept { return applyNoteheads; }
+    products::GadgetButton& getApplyStickingsButton() noexcept { return applyStickings; }
+    products::GadgetButton& getApplyNoteheadsButton() noexcept { return applyNoteheads; }
 
     static constexpr int emblemWidth = 86;
     static constexpr int emblemHeight = 56;
@@ -31,8 +31,8 @@ protected:
 
 private:
     StwState stwState;
-    GadgetButton applyStickings;
-    GadgetButton applyNoteheads;
+    products::GadgetButton applyStickings;
+    products::GadgetButton applyNoteheads;
     juce::Image emblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StwGadget)

@@ -7,7 +7,7 @@
 
 namespace
 {
-const ProductRegistration registration { "STW", []
+const products::ProductRegistration registration { "STW", []
                                          { return std::make_unique<StwProduct>(); } };
 } // namespace
 

@@ -8,7 +8,7 @@
 
 // The Stickwise Tool: a panel with two buttons that ask the tool's host plug-in to write
 // stickings under the selected notes, or noteheads to match the stickings in the score.
-class StwProduct final : public Product
+class StwProduct final : public products::Product
 {
 public:
     StwProduct();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "products/GadgetState.h"
+#include "products/gadget/GadgetState.h"
 #include "tools/stickwise/StwIdentifiers.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -17,7 +17,7 @@ public:
 
     juce::ValueTree& getTree() noexcept { return tree; }
     const juce::ValueTree& getTree() const noexcept { return tree; }
-    GadgetState asGadgetState() const { return GadgetState (tree); }
+    products::GadgetState asGadgetState() const { return products::GadgetState (tree); }
 
 private:
     juce::ValueTree tree;

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "SDL", [] { return std::make_unique<Strideline>(); } };
+const products::ProductRegistration registration { "SDL", [] { return std::make_unique<Strideline>(); } };
 } // namespace
 
 void Strideline::processHostMessageStr (juce::StringRef, juce::StringRef)

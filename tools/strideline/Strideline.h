@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class Strideline final : public Product
+class Strideline final : public products::Product
 {
 public:
     juce::String getCode() const override { return "SDL"; }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "TVB", [] { return std::make_unique<TavrinBar>(); } };
+const products::ProductRegistration registration { "TVB", [] { return std::make_unique<TavrinBar>(); } };
 } // namespace
 
 void TavrinBar::processHostMessageStr (juce::StringRef, juce::StringRef)

@@ -4,7 +4,7 @@
 
 namespace
 {
-const ProductRegistration registration { "VNT", [] { return std::make_unique<VennickTool>(); } };
+const products::ProductRegistration registration { "VNT", [] { return std::make_unique<VennickTool>(); } };
 } // namespace
 
 void VennickTool::processHostMessageStr (juce::StringRef, juce::StringRef)

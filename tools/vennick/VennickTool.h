@@ -2,7 +2,7 @@
 
 #include "products/Product.h"
 
-class VennickTool final : public Product
+class VennickTool final : public products::Product
 {
 public:
     juce::String getCode() const override { return "VNT"; }

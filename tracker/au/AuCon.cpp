@@ -1,8 +1,8 @@
 #include "tracker/au/AuCon.h"
 
 #include "products/AppBridge.h"
-#include "products/AuTabPresets.h"
 #include "products/ITessarel.h"
+#include "products/prefs/AuTabPresets.h"
 
 namespace tracker::au
 {
@@ -28,11 +28,11 @@ AuCon::AuCon (timePort::ITimePort& portToUse, juce::ValueTree trackToUse)
     : port (portToUse)
     , track (std::move (trackToUse))
 {
-    if (auto* editor = app::getTessarel())
+    if (auto* editor = products::getTessarel())
         buildLanes (editor->getAuTabPresets());
 }
 
-void AuCon::buildLanes (const AuTabPresets& presets)
+void AuCon::buildLanes (const products::AuTabPresets& presets)
 {
     lanes.clear();
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class AuTabPresets;
+namespace products { class AuTabPresets; }
 
 #include <memory>
 #include <vector>
@@ -53,7 +53,7 @@ public:
 
     // Replaces the lanes by one hidden lane per preset, shown or not, under the preset's id
     // (the first preset of an id wins).
-    void buildLanes (const AuTabPresets& presets);
+    void buildLanes (const products::AuTabPresets& presets);
 
     // The tab id of the lane shown; 0 for none.
     int getShownLane() const noexcept { return shownLane; }

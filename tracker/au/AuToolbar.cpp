@@ -2,7 +2,7 @@
 
 #include "gui/Drawing.h"
 #include "gui/Fonts.h"
-#include "products/AuTabPresets.h"
+#include "products/prefs/AuTabPresets.h"
 
 namespace tracker::au
 {
@@ -64,7 +64,7 @@ void AuTab::mouseDown (const juce::MouseEvent& event)
 }
 
 //==============================================================================
-AuToolbar::AuToolbar (const AuTabPresets& presetList)
+AuToolbar::AuToolbar (const products::AuTabPresets& presetList)
     : presets (presetList)
 {
     setInterceptsMouseClicks (false, true);

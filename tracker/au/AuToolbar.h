@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class AuTabPresets;
+namespace products { class AuTabPresets; }
 
 namespace tracker::au
 {
@@ -63,7 +63,7 @@ class AuToolbar : public juce::Component,
                   public AuToolbarMsgSender
 {
 public:
-    explicit AuToolbar (const AuTabPresets& presets);
+    explicit AuToolbar (const products::AuTabPresets& presets);
     ~AuToolbar() override;
 
     void addTab (int tabId, const juce::String& label, juce::Colour colour);
@@ -81,7 +81,7 @@ public:
     static constexpr int tabGap = 5;
 
 private:
-    const AuTabPresets& presets;
+    const products::AuTabPresets& presets;
     std::vector<std::unique_ptr<AuTab>> tabs;
 };
 

@@ -5,7 +5,6 @@
 #include "model/midi/MidiNames.h"
 #include "model/Rounding.h"
 #include "model/Score.h"
-#include "tracker/TrackerStateIdentifiers.h"
 #include "tracker/roll/NoteNameStamps.h"
 #include "tracker/roll/RollPort.h"
 
@@ -87,7 +86,7 @@ private:
 };
 
 //==============================================================================
-_RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce::ValueTree trackToUse)
+RollGrid::RollGrid (timePort::ITimePort& timePort, IRollPort& rollPort, juce::ValueTree trackToUse)
     : TimeCanvas1 (timePort)
     , port (rollPort)
     , track (std::move (trackToUse))
@@ -128,7 +127,7 @@ _RollGrid::_RollGrid (timePort::ITimePort& timePort, _IRollPort& rollPort, juce:
         gridSpec->snapProps.addListener (this);
 }
 
-_RollGrid::~_RollGrid()
+RollGrid::~RollGrid()
 {
     if (gridSpec.has_value() && gridSpec->snapProps.isValid())
         gridSpec->snapProps.removeListener (this);
@@ -138,13 +137,13 @@ _RollGrid::~_RollGrid()
     getRoot().removeAllChildren();
 }
 
-float _RollGrid::getScrollY() const { return port.getScrollY(); }
-float _RollGrid::getZoomedRowHeight() const { return port.getZoomedRowHeight(); }
-float _RollGrid::contentToScreenY (float y) const { return port.contentToScreenY (y); }
+float RollGrid::getScrollY() const { return port.getScrollY(); }
+float RollGrid::getZoomedRowHeight() const { return port.getZoomedRowHeight(); }
+float RollGrid::contentToScreenY (float y) const { return port.contentToScreenY (y); }
 
-float _RollGrid::getRowHeight() const { return port.getRowHeight(); }
+float RollGrid::getRowHeight() const { return port.getRowHeight(); }
 
-int _RollGrid::classifyRect (juce::Rectangle<float> r) const
+int RollGrid::classifyRect (juce::Rectangle<float> r) const
 {
     const auto h = (float) getHeight();
 
@@ -160,7 +159,7 @@ int _RollGrid::classifyRect (juce::Rectangle<float> r) const
     return 1;
 }
 
-void _RollGrid::collectSelection()
+void RollGrid::collectSelection()
 {
     selection.clear();
 
@@ -169,7 +168,7 @@ void _RollGrid::collectSelection()
             selection.push_back (noteObject.get());
 }
 
-void _RollGrid::deselectAll()
+void RollGrid::deselectAll()
 {
     for (auto& noteObject : noteObjects)
     {
@@ -182,7 +181,7 @@ void _RollGrid::deselectAll()
     selection.clear();
 }
 
-_RollNote* _RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
+RollNote* RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
 {
     // Searched from the end: lists are mostly emptied from their last child.
     for (auto it = noteObjects.rbegin(); it != noteObjects.rend(); ++it)
@@ -192,7 +191,7 @@ _RollNote* _RollGrid::findNoteObject (const juce::ValueTree& noteTree) const
     return nullptr;
 }
 
-int _RollGrid::getMeanPitch() const
+int RollGrid::getMeanPitch() const
 {
     if (noteObjects.empty())
         return 60;
@@ -205,18 +204,18 @@ int _RollGrid::getMeanPitch() const
     return utils::roundHalfToEvenToInt ((double) sum / (double) noteObjects.size());
 }
 
-void _RollGrid::addNote (juce::ValueTree noteTree)
+void RollGrid::addNote (juce::ValueTree noteTree)
 {
-    auto noteObject = std::make_unique<_RollNote> (getPort(), *this, std::move (noteTree));
+    auto noteObject = std::make_unique<RollNote> (getPort(), *this, std::move (noteTree));
     auto& added = *noteObject;
 
     if (Note (added.getNote()).isPhantom())
-        added.setBaseColour (_RollNote::phantomColour);
+        added.setBaseColour (RollNote::phantomColour);
 
     added.sequence = nextSequence++;
-    added.onSpanChanged = [this] (_RollNote& n)
+    added.onSpanChanged = [this] (RollNote& n)
     { noteSpanChanged (n); };
-    added.onEditedChanged = [this] (_RollNote& n)
+    added.onEditedChanged = [this] (RollNote& n)
     { noteEditedChanged (n); };
 
     noteObjects.push_back (std::move (noteObject));
@@ -229,7 +228,7 @@ void _RollGrid::addNote (juce::ValueTree noteTree)
     }
 }
 
-void _RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
+void RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
 {
     auto* noteObject = findNoteObject (noteTree);
 
@@ -257,19 +256,19 @@ void _RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
     }
 }
 
-void _RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (::ids::NOTE) || tree.hasType (::ids::SNAPPROPS))
         triggerAsyncUpdate();
 }
 
-void _RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+void RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     if (child.hasType (::ids::NOTE))
         addNote (child);
 }
 
-void _RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+void RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
 {
     if (child.hasType (::ids::NOTE))
     {
@@ -284,13 +283,13 @@ void _RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child,
 }
 
 //==============================================================================
-void _RollGrid::invalidateBars()
+void RollGrid::invalidateBars()
 {
     barsValid = false;
     indexValid = false;
 }
 
-void _RollGrid::ensureBars()
+void RollGrid::ensureBars()
 {
     if (barsWatch != nullptr && barsWatch->getGeneration() != barsSeen)
     {
@@ -324,7 +323,7 @@ void _RollGrid::ensureBars()
     barsValid = true;
 }
 
-juce::int64 _RollGrid::globalTicksOf (int barId, int pos) const
+juce::int64 RollGrid::globalTicksOf (int barId, int pos) const
 {
     // As the time port places a position: a missing bar puts it at tick 0.
     const auto found = barPositions.find (barId);
@@ -336,7 +335,7 @@ juce::int64 _RollGrid::globalTicksOf (int barId, int pos) const
                                       found->second + pos);
 }
 
-_RollGrid::IndexEntry _RollGrid::makeIndexEntry (_RollNote& noteObject) const
+RollGrid::IndexEntry RollGrid::makeIndexEntry (RollNote& noteObject) const
 {
     const Note n (noteObject.getNote());
     const auto written = globalTicksOf (n.getBarId(), n.getPos());
@@ -354,7 +353,7 @@ _RollGrid::IndexEntry _RollGrid::makeIndexEntry (_RollNote& noteObject) const
     return { start, end, &noteObject };
 }
 
-void _RollGrid::unfile (_RollNote& noteObject)
+void RollGrid::unfile (RollNote& noteObject)
 {
     if (!noteObject.indexed)
         return;
@@ -376,7 +375,7 @@ void _RollGrid::unfile (_RollNote& noteObject)
     noteObject.indexed = false;
 }
 
-void _RollGrid::noteSpanChanged (_RollNote& noteObject)
+void RollGrid::noteSpanChanged (RollNote& noteObject)
 {
     if (!indexValid || noteObject.indexStale)
         return;
@@ -386,7 +385,7 @@ void _RollGrid::noteSpanChanged (_RollNote& noteObject)
     staleNotes.push_back (&noteObject);
 }
 
-void _RollGrid::noteEditedChanged (_RollNote& noteObject)
+void RollGrid::noteEditedChanged (RollNote& noteObject)
 {
     editedNotes.erase (std::remove (editedNotes.begin(), editedNotes.end(), &noteObject), editedNotes.end());
 
@@ -394,7 +393,7 @@ void _RollGrid::noteEditedChanged (_RollNote& noteObject)
         editedNotes.push_back (&noteObject);
 }
 
-void _RollGrid::ensureNoteIndex()
+void RollGrid::ensureNoteIndex()
 {
     ensureBars();
 
@@ -456,7 +455,7 @@ void _RollGrid::ensureNoteIndex()
     }
 }
 
-void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vector<_RollNote*>& out)
+void RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vector<RollNote*>& out)
 {
     ensureNoteIndex();
     out.clear();
@@ -476,24 +475,38 @@ void _RollGrid::collectNotesBetween (double fromTicks, double toTicks, std::vect
     for (auto* noteObject : editedNotes)
         out.push_back (noteObject);
 
-    std::sort (out.begin(), out.end(), [] (const _RollNote* a, const _RollNote* b)
+    std::sort (out.begin(), out.end(), [] (const RollNote* a, const RollNote* b)
                { return a->sequence < b->sequence; });
     out.erase (std::unique (out.begin(), out.end()), out.end());
 }
 
 //==============================================================================
-void _RollGrid::paint (juce::Graphics& g)
+void RollGrid::paint (juce::Graphics& g)
 {
-    auto& timePort = getPort();
-    const auto w = getWidth();
-    const auto h = getHeight();
-    const auto fw = (float) w;
-    const auto fh = (float) h;
     const auto clip = g.getClipBounds();
+    paintPitchRows (g, clip);
+
+    ensureBars();
+    auto& timePort = getPort();
+    const auto fromTicks = (double) timePort.floatXToTicks ((float) clip.getX() - 8.0f);
+    const auto toTicks = (double) timePort.floatXToTicks ((float) clip.getRight() + 2.0f);
+    paintBars (g, fromTicks, toTicks);
+    paintNotes (g, fromTicks, toTicks);
+    paintOutsideRegion (g);
+
+    // A shadow along the top.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
+                                             0.0f, 8.0f, false));
+    g.fillRect (0, 0, getWidth(), 8);
+}
+
+// Every pitch row met by the clip, black-key rows darker, a line along the top of each E and B row.
+void RollGrid::paintPitchRows (juce::Graphics& g, juce::Rectangle<int> clip)
+{
+    const auto fw = (float) getWidth();
     const auto rowHeight = getRowHeight();
     const auto zoomedRowHeight = getZoomedRowHeight();
 
-    // 1. Pitch rows.
     g.fillAll (juce::Colour (rowColour));
 
     for (int i = 0; i < 128; ++i)
@@ -523,39 +536,44 @@ void _RollGrid::paint (juce::Graphics& g)
             g.fillRect (0.0f, y, fw, 1.0f);
         }
     }
+}
 
-    // 2. Bars met by the clip, with their beat and grid lines.
-    ensureBars();
-    const auto fromTicks = (double) timePort.floatXToTicks ((float) clip.getX() - 8.0f);
-    const auto toTicks = (double) timePort.floatXToTicks ((float) clip.getRight() + 2.0f);
+// The bars met by the clip with their beat and grid lines, then the end of the score.
+void RollGrid::paintBars (juce::Graphics& g, double fromTicks, double toTicks)
+{
+    auto& timePort = getPort();
+    const auto fh = (float) getHeight();
     lastPaintedBars = 0;
 
+    const auto from = (juce::int64) std::floor (fromTicks);
+    const auto to = (juce::int64) std::ceil (toTicks);
+    auto it = std::lower_bound (bars.begin(), bars.end(), from - longestBar,
+                                [] (const BarEntry& e, juce::int64 t)
+                                { return e.globalPos < t; });
+
+    for (; it != bars.end() && it->globalPos <= to; ++it)
     {
-        const auto from = (juce::int64) std::floor (fromTicks);
-        const auto to = (juce::int64) std::ceil (toTicks);
-        auto it = std::lower_bound (bars.begin(), bars.end(), from - longestBar,
-                                    [] (const BarEntry& e, juce::int64 t)
-                                    { return e.globalPos < t; });
+        if (it->globalPos + juce::jmax<juce::int64> (0, it->length) < from)
+            continue;
 
-        for (; it != bars.end() && it->globalPos <= to; ++it)
-        {
-            if (it->globalPos + juce::jmax<juce::int64> (0, it->length) < from)
-                continue;
-
-            const auto x = timePort.ticksToX ((int) it->globalPos);
-            g.setColour (juce::Colour (barLineColour));
-            g.fillRect (x, 0.0f, 1.0f, fh);
-            timePort.paintBeatLines (g, it->bar, juce::Colour (beatLineColour), fh, 0.0f);
-            timePort.paintGrid (g, it->bar, fh);
-            ++lastPaintedBars;
-        }
+        const auto x = timePort.ticksToX ((int) it->globalPos);
+        g.setColour (juce::Colour (barLineColour));
+        g.fillRect (x, 0.0f, 1.0f, fh);
+        timePort.paintBeatLines (g, it->bar, juce::Colour (beatLineColour), fh, 0.0f);
+        timePort.paintGrid (g, it->bar, fh);
+        ++lastPaintedBars;
     }
 
-    // 3. The end of the score.
     g.setColour (juce::Colour (barLineColour));
     g.fillRect (timePort.getScoreEndX(), 0.0f, 2.0f, fh);
+}
 
-    // 4. Bands for the notes out of view.
+// The notes met by the clip, in creation order; on a tall enough grid, black bands at the
+// top and bottom for the notes out of view, which the notes do not paint over.
+void RollGrid::paintNotes (juce::Graphics& g, double fromTicks, double toTicks)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
     const auto withBands = h >= minBandsHeight;
 
     if (withBands)
@@ -567,7 +585,6 @@ void _RollGrid::paint (juce::Graphics& g)
         g.reduceClipRegion (0, 2, w, h - 4);
     }
 
-    // 5. The notes met by the clip, in creation order.
     collectNotesBetween (fromTicks, toTicks, paintList);
 
     if (nameStamps == nullptr)
@@ -578,11 +595,17 @@ void _RollGrid::paint (juce::Graphics& g)
 
     lastPaintedNotes = paintList.size();
 
-    // 6.
     if (withBands)
         g.restoreState();
+}
 
-    // 7. Outside the active region.
+// A veil over what lies outside the active region.
+void RollGrid::paintOutsideRegion (juce::Graphics& g)
+{
+    auto& timePort = getPort();
+    const auto fw = (float) getWidth();
+    const auto fh = (float) getHeight();
+
     g.setColour (juce::Colour (outsideRegionColour));
     const auto regionStart = timePort.getRegionStartX();
     const auto regionEnd = timePort.getRegionEndX();
@@ -592,14 +615,9 @@ void _RollGrid::paint (juce::Graphics& g)
 
     if (regionEnd < fw)
         g.fillRect (regionEnd, 0.0f, fw - regionEnd, fh);
-
-    // 8. A shadow along the top.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
-                                             0.0f, 8.0f, false));
-    g.fillRect (0, 0, w, 8);
 }
 
-void _RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+void RollGrid::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
     // Not passed on to the parent: with Ctrl or Shift the tracker zooms or scrolls
     // horizontally, hearing the wheel as a mouse listener of the track pane.

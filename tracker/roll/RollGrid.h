@@ -17,13 +17,13 @@
 namespace tracker::roll
 {
 
-class _IRollPort;
+class IRollPort;
 
 // The note area of one track's piano roll as the tools and the note objects reach it.
-class _IRollGrid
+class IRollGrid
 {
 public:
-    virtual ~_IRollGrid() = default;
+    virtual ~IRollGrid() = default;
     virtual float getScrollY() const = 0;
     virtual int getHeight() const = 0;
     virtual int getWidth() const = 0;
@@ -47,15 +47,15 @@ public:
 // visits only what meets the clip: bars through a list sorted by global position, notes
 // through an index sorted by global start ticks. Both are rebuilt lazily; a note whose span
 // changes is re-filed at the next paint.
-class _RollGrid : public _IRollGrid,
-                  public ToolCanvas,
-                  public timePort::TimeCanvas1,
-                  private juce::ValueTree::Listener,
-                  private juce::AsyncUpdater
+class RollGrid : public IRollGrid,
+                 public ToolCanvas,
+                 public timePort::TimeCanvas1,
+                 private juce::ValueTree::Listener,
+                 private juce::AsyncUpdater
 {
 public:
-    _RollGrid (timePort::ITimePort& port, _IRollPort& rollPort, juce::ValueTree track);
-    ~_RollGrid() override;
+    RollGrid (timePort::ITimePort& port, IRollPort& rollPort, juce::ValueTree track);
+    ~RollGrid() override;
 
     float getScrollY() const override;
     int getHeight() const override { return juce::Component::getHeight(); }
@@ -72,10 +72,10 @@ public:
 
     // The number of note objects, one per NOTE of the track.
     size_t getNumNoteObjects() const { return noteObjects.size(); }
-    const std::vector<std::unique_ptr<_RollNote>>& getNoteObjects() const noexcept { return noteObjects; }
-    const std::vector<_RollNote*>& getSelection() const noexcept { return selection; }
+    const std::vector<std::unique_ptr<RollNote>>& getNoteObjects() const noexcept { return noteObjects; }
+    const std::vector<RollNote*>& getSelection() const noexcept { return selection; }
     // The note object of a NOTE tree, or nullptr.
-    _RollNote* findNoteObject (const juce::ValueTree& noteTree) const;
+    RollNote* findNoteObject (const juce::ValueTree& noteTree) const;
     // The mean pitch of the note objects rounded half to even; 60 without notes.
     int getMeanPitch() const;
 
@@ -98,7 +98,7 @@ private:
     {
         juce::int64 start = 0;
         juce::int64 end = 0;
-        _RollNote* note = nullptr;
+        RollNote* note = nullptr;
     };
 
     struct BarEntry
@@ -118,18 +118,23 @@ private:
     void removeNoteObject (const juce::ValueTree& noteTree);
     void invalidateBars();
     void ensureBars();
+    // The parts of paint, in the order they are painted.
+    void paintPitchRows (juce::Graphics& g, juce::Rectangle<int> clip);
+    void paintBars (juce::Graphics& g, double fromTicks, double toTicks);
+    void paintNotes (juce::Graphics& g, double fromTicks, double toTicks);
+    void paintOutsideRegion (juce::Graphics& g);
     void ensureNoteIndex();
-    IndexEntry makeIndexEntry (_RollNote& note) const;
+    IndexEntry makeIndexEntry (RollNote& note) const;
     juce::int64 globalTicksOf (int barId, int pos) const;
-    void unfile (_RollNote& note);
-    void noteSpanChanged (_RollNote& note);
-    void noteEditedChanged (_RollNote& note);
+    void unfile (RollNote& note);
+    void noteSpanChanged (RollNote& note);
+    void noteEditedChanged (RollNote& note);
     // Notes that may meet the ticks from..to, in creation order.
-    void collectNotesBetween (double fromTicks, double toTicks, std::vector<_RollNote*>& out);
+    void collectNotesBetween (double fromTicks, double toTicks, std::vector<RollNote*>& out);
 
-    _IRollPort& port;
-    std::vector<std::unique_ptr<_RollNote>> noteObjects;
-    std::vector<_RollNote*> selection;
+    IRollPort& port;
+    std::vector<std::unique_ptr<RollNote>> noteObjects;
+    std::vector<RollNote*> selection;
     juce::ValueTree track;
     std::optional<timePort::GridSpec> gridSpec;
 
@@ -147,17 +152,17 @@ private:
 
     bool indexValid = false;
     std::vector<IndexEntry> noteIndex;
-    std::vector<_RollNote*> staleNotes;
+    std::vector<RollNote*> staleNotes;
     size_t removedFromIndex = 0;
     juce::int64 longestNoteSpan = 0;
-    std::vector<_RollNote*> editedNotes;
-    std::vector<_RollNote*> paintList;
+    std::vector<RollNote*> editedNotes;
+    std::vector<RollNote*> paintList;
     std::unique_ptr<NoteNameStamps> nameStamps;
 
     size_t lastPaintedNotes = 0;
     size_t lastPaintedBars = 0;
 
-    JUCE_DECLARE_NON_COPYABLE (_RollGrid)
+    JUCE_DECLARE_NON_COPYABLE (RollGrid)
 };
 
 } // namespace tracker::roll

@@ -148,7 +148,7 @@ void fillMarker (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
 }
 } // namespace
 
-_RollNote::_RollNote (timePort::ITimePort& timePort, _IRollGrid& gridToUse, juce::ValueTree noteToUse)
+RollNote::RollNote (timePort::ITimePort& timePort, IRollGrid& gridToUse, juce::ValueTree noteToUse)
     : TimeObject (&timePort)
     , note (std::move (noteToUse))
     , grid (gridToUse)
@@ -157,24 +157,24 @@ _RollNote::_RollNote (timePort::ITimePort& timePort, _IRollGrid& gridToUse, juce
     note.addListener (this);
 }
 
-_RollNote::~_RollNote()
+RollNote::~RollNote()
 {
     note.removeListener (this);
     masterReference.clear();
 }
 
-void _RollNote::setBaseColour (juce::uint32 argb)
+void RollNote::setBaseColour (juce::uint32 argb)
 {
     colour = argb;
     shadeVelocity = -1;
 }
 
-float _RollNote::lightnessForVelocity (int velocity) noexcept
+float RollNote::lightnessForVelocity (int velocity) noexcept
 {
     return 0.35f + 0.55f * (float) (127 - velocity) / 127.0f;
 }
 
-juce::Colour _RollNote::getShade() const
+juce::Colour RollNote::getShade() const
 {
     const auto velocity = property::getBool (note, ::ids::useSoundVel) ? property::getInt (note, ::ids::soundVel) : 64;
 
@@ -187,7 +187,7 @@ juce::Colour _RollNote::getShade() const
     return shade;
 }
 
-void _RollNote::captureNoteSpan()
+void RollNote::captureNoteSpan()
 {
     const Note n (note);
     previewBarId = n.getBarId();
@@ -196,19 +196,19 @@ void _RollNote::captureNoteSpan()
     setEdited (true);
 }
 
-void _RollNote::setPreviewSpan (int barId, int start, int newLength)
+void RollNote::setPreviewSpan (int barId, int start, int newLength)
 {
     previewBarId = barId;
     previewStart = start;
     previewLength = juce::jmax (1, newLength);
 }
 
-void _RollNote::clearEdited()
+void RollNote::clearEdited()
 {
     setEdited (false);
 }
 
-void _RollNote::setEdited (bool shouldBeEdited)
+void RollNote::setEdited (bool shouldBeEdited)
 {
     if (edited == shouldBeEdited)
         return;
@@ -219,7 +219,7 @@ void _RollNote::setEdited (bool shouldBeEdited)
         onEditedChanged (*this);
 }
 
-void _RollNote::applyPreviewSpan()
+void RollNote::applyPreviewSpan()
 {
     Note n (note);
 
@@ -235,17 +235,17 @@ void _RollNote::applyPreviewSpan()
     }
 }
 
-int _RollNote::getDrawnLength() const
+int RollNote::getDrawnLength() const
 {
     return edited ? previewLength : NoteFields (note).drawnLength();
 }
 
-bool _RollNote::isShiftedScoreNote() const
+bool RollNote::isShiftedScoreNote() const
 {
     return NoteFields (note).isShifted();
 }
 
-float _RollNote::getX() const
+float RollNote::getX() const
 {
     if (edited)
         return port->positionToX (previewBarId, previewStart);
@@ -254,32 +254,32 @@ float _RollNote::getX() const
     return port->positionToX (n.barId, n.drawnStart());
 }
 
-float _RollNote::getWidth() const
+float RollNote::getWidth() const
 {
     return juce::jmax (3.0f, port->ticksToWidth (getDrawnLength()));
 }
 
-float _RollNote::getY() const
+float RollNote::getY() const
 {
     return grid.contentToScreenY (grid.getRowHeight() * (float) (127 - property::getInt (note, ::ids::pitch)));
 }
 
-float _RollNote::getHeight() const
+float RollNote::getHeight() const
 {
     return grid.getZoomedRowHeight();
 }
 
-juce::Rectangle<float> _RollNote::getBounds() const
+juce::Rectangle<float> RollNote::getBounds() const
 {
     return toMarker (getRowBounds());
 }
 
-juce::Rectangle<float> _RollNote::getRowBounds() const
+juce::Rectangle<float> RollNote::getRowBounds() const
 {
     return getRowBounds (NoteFields (note), nullptr);
 }
 
-float _RollNote::positionToX (int barId, int pos, const std::unordered_map<int, juce::int64>* barPositions) const
+float RollNote::positionToX (int barId, int pos, const std::unordered_map<int, juce::int64>* barPositions) const
 {
     if (barPositions == nullptr)
         return port->positionToX (barId, pos);
@@ -295,7 +295,7 @@ float _RollNote::positionToX (int barId, int pos, const std::unordered_map<int, 
 }
 
 template <typename Fields>
-juce::Rectangle<float> _RollNote::getRowBounds (const Fields& n,
+juce::Rectangle<float> RollNote::getRowBounds (const Fields& n,
                                                 const std::unordered_map<int, juce::int64>* barPositions) const
 {
     const auto x = edited ? positionToX (previewBarId, previewStart, barPositions)
@@ -307,7 +307,7 @@ juce::Rectangle<float> _RollNote::getRowBounds (const Fields& n,
     return { round (x), round (y), round (width), round (grid.getZoomedRowHeight()) };
 }
 
-juce::Rectangle<float> _RollNote::toMarker (juce::Rectangle<float> r) const
+juce::Rectangle<float> RollNote::toMarker (juce::Rectangle<float> r) const
 {
     switch (grid.classifyRect (r))
     {
@@ -320,13 +320,13 @@ juce::Rectangle<float> _RollNote::toMarker (juce::Rectangle<float> r) const
     }
 }
 
-void _RollNote::paint (juce::Graphics& g)
+void RollNote::paint (juce::Graphics& g)
 {
     auto names = NoteNameStamps::makeForRollNotes();
     paintWith (g, names);
 }
 
-void _RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
+void RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
                            const std::unordered_map<int, juce::int64>* barPositions)
 {
     if (property::getBool (note, ::ids::deleteRequested))
@@ -408,7 +408,7 @@ void _RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
                   juce::jmax (inner.getHeight() - 6.0f, 0.0f) });
 }
 
-void _RollNote::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void RollNote::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree != note)
         return;

@@ -11,14 +11,14 @@
 namespace tracker::roll
 {
 
-class _IRollGrid;
+class IRollGrid;
 class NoteNameStamps;
 
 // What the editing tools do with a note object at the end of an edit.
-class _IRollNote
+class IRollNote
 {
 public:
-    virtual ~_IRollNote() = default;
+    virtual ~IRollNote() = default;
     // Writes the preview span into the NOTE: a score note gets playback overrides, any other
     // note is moved and resized.
     virtual void applyPreviewSpan() = 0;
@@ -26,15 +26,15 @@ public:
 
 // One NOTE of a track drawn on the roll grid. Its geometry is computed from the NOTE (or from
 // the preview span while a tool edits it) each time it is asked; it has no mouse behaviour.
-class _RollNote : public _IRollNote,
-                  public timePort::TimeObject,
-                  private juce::ValueTree::Listener
+class RollNote : public IRollNote,
+                 public timePort::TimeObject,
+                 private juce::ValueTree::Listener
 {
 public:
     static constexpr juce::uint32 phantomColour = 0xff003300;
 
-    _RollNote (timePort::ITimePort& port, _IRollGrid& grid, juce::ValueTree note);
-    ~_RollNote() override;
+    RollNote (timePort::ITimePort& port, IRollGrid& grid, juce::ValueTree note);
+    ~RollNote() override;
 
     const juce::ValueTree& getNote() const noexcept { return note; }
 
@@ -82,8 +82,8 @@ public:
 
     // Told when the note's position or length in the NOTE changes, and when it starts or
     // stops being edited.
-    std::function<void (_RollNote&)> onSpanChanged;
-    std::function<void (_RollNote&)> onEditedChanged;
+    std::function<void (RollNote&)> onSpanChanged;
+    std::function<void (RollNote&)> onEditedChanged;
 
     // Creation order among the grid's note objects; the grid paints in this order.
     juce::int64 sequence = 0;
@@ -102,7 +102,7 @@ private:
     juce::Rectangle<float> toMarker (juce::Rectangle<float> rowBounds) const;
 
     juce::ValueTree note;
-    _IRollGrid& grid;
+    IRollGrid& grid;
     juce::uint32 colour = 0;
     // The shade is remade only when the velocity it was made for changes.
     mutable int shadeVelocity = -1;
@@ -112,8 +112,8 @@ private:
     int previewStart = 0;
     int previewLength = 0;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (_RollNote)
-    JUCE_DECLARE_NON_COPYABLE (_RollNote)
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RollNote)
+    JUCE_DECLARE_NON_COPYABLE (RollNote)
 };
 
 } // namespace tracker::roll

@@ -2,13 +2,13 @@
 
 #include "gui/Fonts.h"
 #include "model/midi/MidiNames.h"
-#include "tracker/TrackerStateIdentifiers.h"
+#include "model/Identifiers.h"
 
 namespace tracker::roll
 {
 
 //==============================================================================
-PianoRollKeyboard::PianoRollKeyboard (_IRollPort& portToUse)
+PianoRollKeyboard::PianoRollKeyboard (IRollPort& portToUse)
     : port (portToUse)
 {
     for (int pitch = 0; pitch < 128; ++pitch)
@@ -71,7 +71,7 @@ void PianoRollKeyboard::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-_RollPort::_RollPort (timePort::ITimePort& port, juce::ValueTree trackToUse, juce::ValueTree trackerStateToUse)
+RollPort::RollPort (timePort::ITimePort& port, juce::ValueTree trackToUse, juce::ValueTree trackerStateToUse)
     : track (std::move (trackToUse))
     , trackerState (std::move (trackerStateToUse))
     , grid (port, *this, track)
@@ -86,36 +86,36 @@ _RollPort::_RollPort (timePort::ITimePort& port, juce::ValueTree trackToUse, juc
     setVerticalZoom ((float) (double) trackerState.getProperty (ids::verticalZoom, 0.0));
 }
 
-_RollPort::~_RollPort()
+RollPort::~RollPort()
 {
     trackerState.removeListener (this);
     scrollBar.removeListener (this);
 }
 
-float _RollPort::getMaxScrollY() const
+float RollPort::getMaxScrollY() const
 {
     return juce::jmax (0.0f, rowHeight * 128.0f - (float) getHeight() / zoom);
 }
 
-void _RollPort::setScrollY (float y)
+void RollPort::setScrollY (float y)
 {
     scrollY = y < 0.0f ? 0.0f : juce::jmin (y, getMaxScrollY());
     updateScrollBar();
 }
 
-void _RollPort::updateScrollBar()
+void RollPort::updateScrollBar()
 {
     // The bar keeps the span inside its limits; a span longer than the limits shows them all.
     const auto span = juce::jmax (0.0, (double) getHeight() / (double) zoom);
     scrollBar.setCurrentRange (scrollY, span, juce::dontSendNotification);
 }
 
-float _RollPort::whiteKeyToY (int index) const
+float RollPort::whiteKeyToY (int index) const
 {
     return contentToScreenY (rowHeight * 128.0f - rowHeight * 12.0f / 7.0f * (float) (index + 1));
 }
 
-void _RollPort::setVerticalZoom (float z)
+void RollPort::setVerticalZoom (float z)
 {
     if (z == 0.0f)
         z = 1.0f;
@@ -128,7 +128,7 @@ void _RollPort::setVerticalZoom (float z)
     scrollBar.setSingleStepSize (h / zoom * 0.25f);
 }
 
-void _RollPort::centreOnNotes()
+void RollPort::centreOnNotes()
 {
     const auto h = (float) getHeight();
     const auto y = pitchToY (grid.getMeanPitch());
@@ -137,7 +137,7 @@ void _RollPort::centreOnNotes()
     scrollBar.setCurrentRange (s, scrollBar.getCurrentRangeSize(), juce::sendNotificationAsync);
 }
 
-void _RollPort::resized()
+void RollPort::resized()
 {
     grid.setBounds (0, 0, getWidth() - 20, getHeight());
     scrollBar.setBounds (getWidth() - 20, 0, 20, getHeight());
@@ -146,7 +146,7 @@ void _RollPort::resized()
     scrollBar.setSingleStepSize ((float) getHeight() / zoom * 0.25f);
 }
 
-void _RollPort::paintOverChildren (juce::Graphics& g)
+void RollPort::paintOverChildren (juce::Graphics& g)
 {
     g.setColour (juce::Colours::black);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
@@ -155,14 +155,14 @@ void _RollPort::paintOverChildren (juce::Graphics& g)
         paintOver (g);
 }
 
-void _RollPort::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+void RollPort::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 {
     scrollY = (float) newRangeStart;
     keyboard.repaint();
     repaint();
 }
 
-void _RollPort::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void RollPort::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree == trackerState && property == ids::verticalZoom)
     {

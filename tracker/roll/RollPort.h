@@ -16,11 +16,11 @@ namespace tracker::roll
 {
 
 // The vertical mapping of one track's piano roll: 128 pitch rows, 127 at the top.
-class _IRollPort
+class IRollPort
 {
 public:
-    virtual ~_IRollPort() = default;
-    virtual _RollGrid& getGrid() = 0;
+    virtual ~IRollPort() = default;
+    virtual RollGrid& getGrid() = 0;
     virtual float getScrollY() const = 0;
     virtual void setScrollY (float y) = 0;
     virtual float getZoom() const = 0;
@@ -38,7 +38,7 @@ public:
 class PianoRollKeyboard : public juce::Component
 {
 public:
-    explicit PianoRollKeyboard (_IRollPort& port);
+    explicit PianoRollKeyboard (IRollPort& port);
 
     void paint (juce::Graphics& g) override;
     void resized() override { }
@@ -50,21 +50,21 @@ public:
 private:
     std::vector<int> blackKeys;
     std::vector<int> whiteKeys;
-    _IRollPort& port;
+    IRollPort& port;
 };
 
 // One track's piano roll: the roll grid and a vertical scroll bar. Its vertical zoom follows
 // "verticalZoom" of the "TRACKER" state tree, shared by all tracks.
-class _RollPort : public tracker::tools::ToolsTargetComponent,
-                  public _IRollPort,
-                  private juce::ScrollBar::Listener,
-                  private juce::ValueTree::Listener
+class RollPort : public tracker::tools::ToolsTargetComponent,
+                 public IRollPort,
+                 private juce::ScrollBar::Listener,
+                 private juce::ValueTree::Listener
 {
 public:
-    _RollPort (timePort::ITimePort& port, juce::ValueTree track, juce::ValueTree trackerState);
-    ~_RollPort() override;
+    RollPort (timePort::ITimePort& port, juce::ValueTree track, juce::ValueTree trackerState);
+    ~RollPort() override;
 
-    _RollGrid& getGrid() override { return grid; }
+    RollGrid& getGrid() override { return grid; }
     float getScrollY() const override { return scrollY; }
     void setScrollY (float y) override;
     float getZoom() const override { return zoom; }
@@ -100,7 +100,7 @@ private:
     juce::ValueTree track;
     juce::ValueTree trackerState;
     juce::ScrollBar scrollBar { true };
-    _RollGrid grid;
+    RollGrid grid;
     PianoRollKeyboard keyboard;
     float zoom = 0.75f;
 };

@@ -1,7 +1,7 @@
 #include "tracker/tempo/TempoTab.h"
 
 #include "gui/Fonts.h"
-#include "tracker/TempoLaneIdentifiers.h"
+#include "model/Identifiers.h"
 
 namespace
 {
@@ -10,12 +10,12 @@ const juce::String showTempo { "showTempo" };
 
 int getTempoShowMode (const juce::ValueTree& tempo)
 {
-    return tempo.getProperty (tracker::ids::show).toString() == showTempo ? 1 : 0;
+    return tempo.getProperty (ids::show).toString() == showTempo ? 1 : 0;
 }
 
 void setTempoShowMode (juce::ValueTree tempo, int mode)
 {
-    tempo.setProperty (tracker::ids::show, mode == 1 ? showTempo : juce::String(), nullptr);
+    tempo.setProperty (ids::show, mode == 1 ? showTempo : juce::String(), nullptr);
 }
 
 TempoTab::TempoTab (juce::ValueTree tempoState) : tempo (std::move (tempoState)) {}

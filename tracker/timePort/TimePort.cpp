@@ -11,8 +11,6 @@
 #include "model/Transport.h"
 #include "products/AppBridge.h"
 #include "products/ITessarel.h"
-#include "tracker/TimeAxisIdentifiers.h"
-#include "tracker/TrackerStateIdentifiers.h"
 
 namespace tracker::timePort
 {
@@ -271,7 +269,7 @@ void TimePort::expandRegion (int where)
     auto styles = trackStyles;
 
     if (! styles.isValid())
-        if (auto* editor = app::getTessarel())
+        if (auto* editor = products::getTessarel())
             styles = editor->getTrackStyles();
 
     comm::guestMessages::GM_ExpandRegion message (score, transport, styles);
@@ -282,7 +280,7 @@ void TimePort::expandRegion (int where)
     else if (where == 2)
         message.setBarId (region.start.barId - 1);
 
-    if (auto* link = app::getComm())
+    if (auto* link = products::getComm())
         link->sendGuestMessage (message);
 }
 

@@ -108,7 +108,7 @@ void BtnMute::mouseDown (const juce::MouseEvent&)
     const Track track (tree);
     // A half-muted track becomes muted.
     const auto newState = track.getMute() == Track::muted ? Track::notMuted : Track::muted;
-    A_TrackMute (track, newState).applyAndSend();
+    products::A_TrackMute (track, newState).applyAndSend();
 }
 
 void BtnMute::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
@@ -140,7 +140,7 @@ void BtnSolo::readState()
 void BtnSolo::mouseDown (const juce::MouseEvent&)
 {
     const Track track (tree);
-    A_TrackSolo (track, !track.getSolo(), scoreOf (tree)).applyAndSend();
+    products::A_TrackSolo (track, !track.getSolo(), scoreOf (tree)).applyAndSend();
 }
 
 void BtnSolo::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)

@@ -64,7 +64,7 @@ public:
     TrackPane (tracker::timePort::ITimePort& port, juce::ValueTree track, juce::ValueTree trackerState);
 
     juce::ValueTree getTrack() const { return track; }
-    tracker::roll::_RollPort& getRollPort() noexcept { return rollPort; }
+    tracker::roll::RollPort& getRollPort() noexcept { return rollPort; }
     tracker::au::AuCon& getAuCon() noexcept { return auCon; }
     const tracker::au::AuCon& getAuCon() const noexcept { return auCon; }
     tracker::ve::VelCon& getVelCon() noexcept { return velCon; }
@@ -75,7 +75,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
 
 private:
-    tracker::roll::_RollPort rollPort;
+    tracker::roll::RollPort rollPort;
     tracker::au::AuCon auCon;
     tracker::ve::VelCon velCon;
     tracker::timePort::ITimePort& port;

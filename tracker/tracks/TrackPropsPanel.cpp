@@ -41,7 +41,7 @@ TrackPropsPanel::~TrackPropsPanel()
 
 void TrackPropsPanel::applyEdits()
 {
-    ActionSetTrackProps action (track);
+    products::ActionSetTrackProps action (track);
     action.begin();
     action.setName (nameEditor.getText());
     action.setShortName (shortNameEditor.getText());

@@ -188,7 +188,7 @@ void VelLane::onMouseUp (const juce::MouseEvent&)
 {
     comm::guestMessages::GM_NoteVel message (pending);
 
-    if (auto* comm = app::getComm())
+    if (auto* comm = products::getComm())
         comm->sendGuestMessage (message);
 
     pending.clear();

@@ -7,8 +7,8 @@ namespace tsl::test
 namespace
 {
 
-using tracker::roll::_RollGrid;
-using tracker::roll::_RollNote;
+using tracker::roll::RollGrid;
+using tracker::roll::RollNote;
 
 // Channels may differ by one from rounding in the blend.
 void expectColourNear (juce::Colour actual, juce::Colour expected, const juce::String& what)
@@ -30,7 +30,7 @@ protected:
     }
 
     // A port of 400 x height (its grid 380 wide) scrolled so that pitch 60 has its row at y 108.
-    std::unique_ptr<tracker::roll::_RollPort> makeScrolledPort (int height = 300)
+    std::unique_ptr<tracker::roll::RollPort> makeScrolledPort (int height = 300)
     {
         auto port = makePort (track, 400, height);
         port->setScrollY (1098.0f);
@@ -395,7 +395,7 @@ TEST_F (RollGridTest, WheelScrollsByAFifthOfTheView)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        trackerState.setProperty (tracker::ids::verticalZoom, c.zoom, nullptr);
+        trackerState.setProperty (ids::verticalZoom, c.zoom, nullptr);
         WheelCounter parent;
         auto port = makePort (track, 400, c.height);
         parent.addAndMakeVisible (*port);

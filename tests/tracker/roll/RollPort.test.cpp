@@ -52,7 +52,7 @@ TEST_F (RollPortTest, SetScrollYKeepsTheRowsInView)
     {
         SCOPED_TRACE ("zoom " + juce::String (c.zoom) + ", height " + juce::String (c.height) + ", y "
                       + juce::String (c.requested));
-        trackerState.setProperty (tracker::ids::verticalZoom, c.zoom, nullptr);
+        trackerState.setProperty (ids::verticalZoom, c.zoom, nullptr);
         auto port = makePort (track, 400, c.height);
         port->setScrollY (c.requested);
 
@@ -70,7 +70,7 @@ TEST_F (RollPortTest, EveryRollFollowsTheSharedVerticalZoomKeepingTheMiddle)
     first->setScrollY (1000.0f);
     second->setScrollY (1000.0f);
 
-    trackerState.setProperty (tracker::ids::verticalZoom, 2.0, nullptr);
+    trackerState.setProperty (ids::verticalZoom, 2.0, nullptr);
 
     for (auto* port : { first.get(), second.get() })
     {
@@ -83,13 +83,13 @@ TEST_F (RollPortTest, EveryRollFollowsTheSharedVerticalZoomKeepingTheMiddle)
 
 TEST_F (RollPortTest, AMissingOrZeroVerticalZoomIsOne)
 {
-    trackerState.removeProperty (tracker::ids::verticalZoom, nullptr);
+    trackerState.removeProperty (ids::verticalZoom, nullptr);
     EXPECT_FLOAT_EQ (makePort (track, 400, 300)->getZoom(), 1.0f);
 
-    trackerState.setProperty (tracker::ids::verticalZoom, 0.0, nullptr);
+    trackerState.setProperty (ids::verticalZoom, 0.0, nullptr);
     EXPECT_FLOAT_EQ (makePort (track, 400, 300)->getZoom(), 1.0f);
 
-    trackerState.setProperty (tracker::ids::verticalZoom, 0.75, nullptr);
+    trackerState.setProperty (ids::verticalZoom, 0.75, nullptr);
     auto port = makePort (track, 400, 300);
     EXPECT_FLOAT_EQ (port->getZoom(), 0.75f);
     EXPECT_FLOAT_EQ (port->getZoomedRowHeight(), 13.5f);

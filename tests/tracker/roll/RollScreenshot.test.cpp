@@ -13,7 +13,7 @@ namespace
 class TwoTrackRoll : public juce::Component
 {
 public:
-    void addRow (tracker::roll::_RollPort& port)
+    void addRow (tracker::roll::RollPort& port)
     {
         rows.push_back (&port);
         addAndMakeVisible (port.getKeyboard());
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::vector<tracker::roll::_RollPort*> rows;
+    std::vector<tracker::roll::RollPort*> rows;
 };
 
 class RollScreenshotTest : public RollTest
@@ -90,7 +90,7 @@ TEST_F (RollScreenshotTest, TwoTrackRollWithChordsPhantomAndVelocities)
     strings.addNote (5, 256, 60, 512, Note::phantomNote);
 
     timePort.setZoomX (0.25f);
-    trackerState.setProperty (tracker::ids::verticalZoom, 0.75, nullptr);
+    trackerState.setProperty (ids::verticalZoom, 0.75, nullptr);
     auto pianoPort = makePort (piano, 1180, 260);
     auto stringsPort = makePort (strings, 1180, 260);
     TwoTrackRoll roll;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "gui/GuiTestSupport.h"
 #include "model/Identifiers.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrackerState.h"
 #include "model/Transport.h"
-#include "tracker/TrackerStateIdentifiers.h"
+#include "support/GuiTestSupport.h"
 #include "tracker/roll/RollPort.h"
 #include "tracker/timePort/TimePort.h"
 
@@ -20,7 +19,7 @@ namespace tsl::test
 class RollTest : public GuiTest
 {
 protected:
-    RollTest() { trackerState.setProperty (tracker::ids::verticalZoom, 1.0, nullptr); }
+    RollTest() { trackerState.setProperty (ids::verticalZoom, 1.0, nullptr); }
 
     void addBars (int count, int length = 1024)
     {
@@ -49,9 +48,9 @@ protected:
         return track;
     }
 
-    std::unique_ptr<tracker::roll::_RollPort> makePort (Track track, int width, int height)
+    std::unique_ptr<tracker::roll::RollPort> makePort (Track track, int width, int height)
     {
-        auto port = std::make_unique<tracker::roll::_RollPort> (timePort, track.getTree(), trackerState);
+        auto port = std::make_unique<tracker::roll::RollPort> (timePort, track.getTree(), trackerState);
         port->setSize (width, height);
         return port;
     }
@@ -59,12 +58,12 @@ protected:
     juce::ValueTree scoreTree { ids::SCORE };
     Score score { scoreTree };
     Transport transport;
-    juce::ValueTree uiState { tracker::ids::UISTATE };
+    juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackerState { getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
 };
 
-inline juce::Image paintGrid (tracker::roll::_RollGrid& grid)
+inline juce::Image paintGrid (tracker::roll::RollGrid& grid)
 {
     auto image = makeCanvas (grid.getWidth(), grid.getHeight());
     juce::Graphics g (image);

@@ -44,6 +44,13 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
                            return ScriptedReply { "true", 0, false };
                        });
 
+    // The tools' host plug-ins that do their work over Sibelius Connect; their methods
+    // return null.
+    for (const auto* method : { "applyStickings", "applyNoteheads" })
+        server.setReply ("TSL_StickwiseTool", method, ScriptedReply { "null", 0, false });
+
+    server.setApproval (options.refuseConnections ? Approval::refuse : Approval::allow, options.approvalDelayMs);
+
     mailbox.writeHostVersion (options.hostVersion);
 
     watcher = std::thread ([this] { watchProgress(); });

@@ -37,6 +37,10 @@ struct SimulatorOptions
     std::uint16_t port = 1898;
     /** The X key name of the shortcut the user gave the host plug-in in Sibelius. */
     std::string pluginKey = "F5";
+    /** How long the user takes to allow a new Sibelius Connect client, and whether the
+        user refuses instead. */
+    int approvalDelayMs = 300;
+    bool refuseConnections = false;
 };
 
 /**

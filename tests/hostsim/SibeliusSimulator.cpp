@@ -54,7 +54,11 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     mailbox.writeHostVersion (options.hostVersion);
 
     watcher = std::thread ([this] { watchProgress(); });
+    openWindow();
+}
 
+void SibeliusSimulator::openWindow()
+{
     auto standIn = std::make_unique<SibeliusStandIn> (
         options.scoreName,
         SibeliusStandIn::Callbacks { [this] (const std::string& keyName) { onKeyPressed (keyName); },
@@ -63,6 +67,19 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     const std::scoped_lock lock (logMutex);
     window = std::move (standIn);
     window->setText (windowText());
+}
+
+void SibeliusSimulator::reopenWindow()
+{
+    std::unique_ptr<SibeliusStandIn> closed;
+    {
+        const std::scoped_lock lock (logMutex);
+        closed = std::move (window);
+    }
+    closed.reset();
+
+    log ("the score's window opens again (Sibelius kept running)");
+    openWindow();
 }
 
 SibeliusSimulator::~SibeliusSimulator()

@@ -394,9 +394,9 @@ private:
         response["result"] = true;
         response["sessionToken"] = granted;
         response["handshakeVersion"] = "1.0";
-        connected = true;
-        send (json::serialize (response), false);
+        // Recorded before the answer goes, so that a client that reads it finds the record.
         startSession();
+        send (json::serialize (response), false);
     }
 
     void startSession()

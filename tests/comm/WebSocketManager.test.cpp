@@ -754,3 +754,39 @@ TEST_F (WebSocketManagerTest, ARequestMadeWhileAModalDialogIsOpenArrivesOnceItCl
     EXPECT_GT (written, 1);
     EXPECT_TRUE (alerts.shown.isEmpty());
 }
+
+TEST_F (WebSocketManagerTest, ALateAnswerToATokenConnectReplacesTheTokenOnlyWhenItCarriesOne)
+{
+    server.grantToken ("T0");
+    tokens.token = "T0";
+    echoReplies();
+    auto& ws = startManager();
+    ws.invokePlugin ("TSL_Test", "echo", 1, replies.to (1));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1; }));
+    EXPECT_EQ (connections().at (0).firstFrame, connectWithToken ("T0"));
+
+    struct Case
+    {
+        const char* answer;
+        const char* expectedToken;
+    };
+
+    const Case cases[] = {
+        { R"({"message":"connectResponse","result":true})", "T0" },
+        { R"({"message":"connectResponse","result":true,"sessionToken":"T9"})", "T9" },
+    };
+
+    int id = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        // The answer goes out before the next reply, so it is read first.
+        server.sendToAll (c.answer);
+        ++id;
+        ws.invokePlugin ("TSL_Test", "echo", id, replies.to (id));
+        ASSERT_TRUE (pumpUntil ([&] { return replies.count (id) == 1; }));
+        EXPECT_EQ (tokens.token, c.expectedToken);
+    }
+
+    EXPECT_TRUE (alerts.shown.isEmpty());
+}

@@ -12,6 +12,8 @@
 #include "model/Score.h"
 #include "products/ITessarel.h"
 
+#include <iostream>
+
 namespace app
 {
 
@@ -30,7 +32,17 @@ App::App()
                                                                    auto* editor = getTessarel();
                                                                    return editor != nullptr ? editor->getScore().fileName : juce::String();
                                                                }));
-    comm->setPluginInvoker (std::make_unique<SibeliusConnectInvoker> (*appState, readSibeliusConnectPort()));
+    comm::SessionTimings connectTimings;
+    connectTimings.replyTimeout = std::chrono::seconds (readSibeliusConnectReplyTimeoutSeconds());
+    auto invoker = std::make_unique<SibeliusConnectInvoker> (*appState, readSibeliusConnectPort(), connectTimings);
+    invoker->setToolNames ([this] (const juce::String& pluginName) { return getToolName (pluginName); });
+    invoker->setLog ([] (const juce::String& line)
+                     {
+                         comm::debug::Console::getInstance().getGuestCommLog().addLine (line);
+                         // Also where a developer running the program sees it.
+                         std::cerr << line << std::endl;
+                     });
+    comm->setPluginInvoker (std::move (invoker));
     comm->setGuestCommLog ([] (const juce::String& line)
                            { comm::debug::Console::getInstance().getGuestCommLog().addLine (line); });
 
@@ -41,6 +53,20 @@ App::App()
 App::~App()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::String App::getToolName (const juce::String& pluginName) const
+{
+    // "TSL_" followed by the product's identifier.
+    const auto id = pluginName.startsWith ("TSL_") ? pluginName.substring (4) : juce::String();
+    if (id.isEmpty())
+        return {};
+
+    for (const auto& entry : products::getProductRegistry())
+        if (const auto* product = productMgr->findProduct (entry.code); product != nullptr && product->getId() == id)
+            return product->getName();
+
+    return {};
 }
 
 products::ITessarel* App::getTessarel()

@@ -52,6 +52,8 @@ private:
 
     void runWelcomeStep();
     void showPendingCrashAlert();
+    // The name of the tool whose host plug-in is pluginName; empty when none is running.
+    juce::String getToolName (const juce::String& pluginName) const;
 
     int welcomeAndQuit = 0;
     int showWelcome = 1;

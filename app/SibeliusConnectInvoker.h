@@ -14,6 +14,12 @@ inline constexpr int defaultSibeliusConnectPort = 1898;
 // elsewhere.
 int readSibeliusConnectPort();
 
+inline constexpr int defaultSibeliusConnectReplyTimeoutSeconds = 30;
+
+// How long a request waits for Sibelius's answer: the setting "webSocketReplyTimeout" of
+// section "COMM" in the settings file "general", in seconds (1 to 3600), otherwise 30.
+int readSibeliusConnectReplyTimeoutSeconds();
+
 // Hands the host link's Sibelius Connect requests to the WebSocket client, which it owns;
 // the client's connection errors are shown in message boxes titled with the application
 // title.
@@ -22,9 +28,13 @@ class SibeliusConnectInvoker final : public comm::IPluginInvoker,
 {
 public:
     // The token store (the application state) must outlive the invoker.
-    SibeliusConnectInvoker (comm::ISessionTokenStore& tokenStore, int port);
+    SibeliusConnectInvoker (comm::ISessionTokenStore& tokenStore, int port, comm::SessionTimings timings = {});
 
     void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args, Reply reply) override;
+
+    // See comm::WebSocketManager.
+    void setToolNames (std::function<juce::String (const juce::String& pluginName)> toolNameOf);
+    void setLog (std::function<void (const juce::String&)> log);
 
 private:
     void showMessageBox (const juce::String& text) override;

@@ -8,17 +8,21 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace comm
 {
@@ -78,6 +82,14 @@ const char* const WebSocketSession::connectionRefusedText =
     "Please make sure that the Sibelius Connect feature is enabled:\n\n"
     "1. Go to File > Preferences > Input Devices\n"
     "2. Under 'Sibelius Connect', tick the checkbox and set the Network port to 1898.";
+
+const char* const WebSocketSession::userRefusedText =
+    "Sibelius refused the connection from Tessarel.\n\n"
+    "To allow it, use the tool again and accept the connection when Sibelius asks whether "
+    "Tessarel may connect.";
+
+const char* const WebSocketSession::tokenRejectedReason = "kClientRejected_ConnectTokenRejected";
+const char* const WebSocketSession::userRejectedReason = "kClientRejected_UserRejected";
 
 namespace
 {
@@ -180,16 +192,24 @@ const juce::Identifier returnValueId ("returnValue");
 const juce::Identifier msgIdId ("msgId");
 const juce::Identifier methodResId ("methodRes");
 const juce::Identifier sessionTokenId ("sessionToken");
+const juce::Identifier messageId ("message");
+const juce::Identifier resultId ("result");
+
+using Reply = std::function<void (const juce::var&)>;
+using Clock = std::chrono::steady_clock;
 
 //==============================================================================
 class SibeliusConnectSession final : public WebSocketSession,
                                      public std::enable_shared_from_this<SibeliusConnectSession>
 {
 public:
-    SibeliusConnectSession (net::io_context& context, std::mutex& managerMutex)
+    SibeliusConnectSession (net::io_context& context, std::mutex& managerMutex, SessionTimings sessionTimings)
         : ioc (context)
         , resolver (context)
         , mutex (managerMutex)
+        , timings (sessionTimings)
+        , replyTimer (context)
+        , pauseTimer (context)
     {
     }
 
@@ -208,7 +228,7 @@ public:
 
         queue.push_back (std::move (request));
 
-        if (connected && ! writing && ! closeStarted)
+        if (connected && ! writing && ! closeStarted && ! paused)
             net::post (ioc, [self = shared_from_this()] { self->writeNextInvoke(); });
     }
 
@@ -225,6 +245,20 @@ public:
             onTokenChanged (token);
     }
 
+    std::deque<InvokeRequest> takeUnsentRequests() override
+    {
+        // The manager's mutex is held by the caller.
+        std::deque<InvokeRequest> unsent;
+        for (auto& request : queue)
+        {
+            request.reply = takeReply (request.msgId);
+            request.text = nullptr;
+            unsent.push_back (std::move (request));
+        }
+        queue.clear();
+        return unsent;
+    }
+
 private:
     // One TCP connection with its WebSocket stream. A restart makes a new one; completions
     // of an earlier connection find it failed or replaced and do nothing.
@@ -232,21 +266,29 @@ private:
     {
         explicit Connection (net::io_context& context) : ws (context) {}
 
-        enum class Stage
-        {
-            connecting,
-            exchanging,
-            connected
-        };
-
         websocket::stream<tcp::socket> ws;
         beast::flat_buffer buffer;
-        Stage stage = Stage::connecting;
         bool tokenSent = false;
+        // The host has answered something on this connection: it accepted us.
+        bool answered = false;
         bool failed = false;
     };
 
     using ConnectionPtr = std::shared_ptr<Connection>;
+
+    // A request that has been written and waits for the host's answer.
+    struct Written
+    {
+        InvokeRequest request;
+        Clock::time_point deadline;
+    };
+
+    // A request that will not get its result, with its reply function.
+    struct Dropped
+    {
+        InvokeRequest request;
+        Reply reply;
+    };
 
     bool isCurrent (const ConnectionPtr& conn) const { return conn == current && ! conn->failed; }
 
@@ -299,7 +341,6 @@ private:
 
         auto text = std::make_shared<const std::string> (buildConnectMessage (sessionToken));
         conn->tokenSent = sessionToken.isNotEmpty();
-        conn->stage = Connection::Stage::exchanging;
         conn->ws.text (true);
         conn->ws.async_write (net::buffer (*text),
                               [self = shared_from_this(), conn, text] (const ErrorCode& e, std::size_t)
@@ -311,9 +352,13 @@ private:
         if (! isCurrent (conn))
             return;
 
-        // The failure handling clears the token.
         if (ec)
             return fail (conn, ec, "write_connect_msg_handler");
+
+        // Sibelius never answers a connect that carries a token it granted: the session is
+        // usable at once. A token it did not grant closes the connection instead.
+        if (conn->tokenSent)
+            return startConnected (conn);
 
         {
             const std::scoped_lock lock (mutex);
@@ -340,6 +385,7 @@ private:
         if (ec)
             return fail (conn, ec, "read");
 
+        // The user has allowed the connection.
         juce::String token;
         try
         {
@@ -354,10 +400,14 @@ private:
                                                             + e.getMessage());
         }
 
+        conn->answered = true;
         setSessionToken (token);
         conn->buffer.consume (conn->buffer.size());
-        conn->stage = Connection::Stage::connected;
+        startConnected (conn);
+    }
 
+    void startConnected (const ConnectionPtr& conn)
+    {
         {
             const std::scoped_lock lock (mutex);
             connected = true;
@@ -379,9 +429,8 @@ private:
         if (! isCurrent (conn))
             return;
 
-        if (ec == net::error::operation_aborted || ec == websocket::error::closed)
+        if (ec == net::error::operation_aborted)
         {
-            // The host closed the WebSocket (or we did): nothing more comes on this connection.
             const std::scoped_lock lock (mutex);
             connected = false;
             return;
@@ -390,12 +439,12 @@ private:
         if (ec)
             return fail (conn, ec, "read");
 
-        handleIncomingMessage (static_cast<const char*> (conn->buffer.data().data()), conn->buffer.size());
+        handleIncomingMessage (conn, static_cast<const char*> (conn->buffer.data().data()), conn->buffer.size());
         conn->buffer.consume (conn->buffer.size());
         runReadLoop (conn);
     }
 
-    void handleIncomingMessage (const char* data, size_t size)
+    void handleIncomingMessage (const ConnectionPtr& conn, const char* data, size_t size)
     {
         juce::var message;
         try
@@ -410,26 +459,194 @@ private:
         if (! message.isObject())
             return;
 
+        const auto kind = message.getProperty (messageId, {}).toString();
+
+        // A late answer to the connect message: a new token replaces the stored one.
+        if (const auto& token = message.getProperty (sessionTokenId, {}); token.isString())
+        {
+            conn->answered = true;
+            if (token.toString().isNotEmpty())
+                setSessionToken (token.toString());
+            return;
+        }
+
+        // Answers without a message id belong to the oldest request still waiting: the
+        // host answers the requests one by one, in the order they were written.
+        if (kind == "busyError")
+        {
+            conn->answered = true;
+            return retryWhenNotBusy();
+        }
+
+        if (kind == "messageProcessingError")
+        {
+            conn->answered = true;
+            return failOldestWritten (PluginCallFailureKind::processingError);
+        }
+
+        if (kind == "invokePluginResponse" && message.getProperty (resultId, {}).isBool()
+            && ! static_cast<bool> (message.getProperty (resultId, {})))
+        {
+            conn->answered = true;
+            return failOldestWritten (PluginCallFailureKind::pluginsNotLoaded);
+        }
+
         const auto returnValue = message.getProperty (returnValueId, {});
         if (! returnValue.isObject())
             return;
+
+        conn->answered = true;
 
         const auto msgId = toMessageId (returnValue.getProperty (msgIdId, {}));
         if (msgId == 0)
             return;
 
-        std::function<void (const juce::var&)> reply;
+        Reply reply;
         {
             const std::scoped_lock lock (mutex);
-            const auto entry = pendingReplies.find (msgId);
-            if (entry == pendingReplies.end())
-                return;
-            reply = std::move (entry->second);
-            pendingReplies.erase (entry);
+            const auto written = std::find_if (awaiting.begin(), awaiting.end(),
+                                               [msgId] (const Written& w) { return w.request.msgId == msgId; });
+            if (written != awaiting.end())
+                awaiting.erase (written);
+
+            reply = takeReply (msgId);
         }
+
+        armReplyTimer();
 
         if (reply && onReply)
             onReply (std::move (reply), returnValue.getProperty (methodResId, {}));
+    }
+
+    // Under the mutex.
+    Reply takeReply (int msgId)
+    {
+        const auto entry = pendingReplies.find (msgId);
+        if (entry == pendingReplies.end())
+            return {};
+        auto reply = std::move (entry->second);
+        pendingReplies.erase (entry);
+        return reply;
+    }
+
+    void failOldestWritten (PluginCallFailureKind kind)
+    {
+        std::vector<Dropped> dropped;
+        {
+            const std::scoped_lock lock (mutex);
+            if (awaiting.empty())
+                return;
+            auto request = std::move (awaiting.front().request);
+            awaiting.pop_front();
+            auto reply = takeReply (request.msgId);
+            dropped.push_back ({ std::move (request), std::move (reply) });
+        }
+
+        armReplyTimer();
+        reportDropped (dropped, kind);
+    }
+
+    // The host shows a modal dialog: the oldest request goes back into the queue, in its
+    // place by message id, and writing pauses for a moment.
+    void retryWhenNotBusy()
+    {
+        std::vector<Dropped> exhausted;
+        {
+            const std::scoped_lock lock (mutex);
+            if (awaiting.empty())
+                return;
+
+            auto request = std::move (awaiting.front().request);
+            awaiting.pop_front();
+
+            if (request.busyRetries >= timings.busyRetryLimit)
+            {
+                auto reply = takeReply (request.msgId);
+                exhausted.push_back ({ std::move (request), std::move (reply) });
+            }
+            else
+            {
+                ++request.busyRetries;
+                // The front request stays in place while it is being written.
+                auto place = queue.begin();
+                if (writing && place != queue.end())
+                    ++place;
+                while (place != queue.end() && place->msgId < request.msgId)
+                    ++place;
+                queue.insert (place, std::move (request));
+                paused = true;
+            }
+        }
+
+        armReplyTimer();
+
+        if (! exhausted.empty())
+            return reportDropped (exhausted, PluginCallFailureKind::hostBusy);
+
+        if (pauseArmed)
+            return;
+
+        pauseArmed = true;
+        pauseTimer.expires_after (timings.busyRetryPause);
+        pauseTimer.async_wait ([self = shared_from_this()] (const ErrorCode& ec)
+                               {
+                                   self->pauseArmed = false;
+                                   {
+                                       const std::scoped_lock lock (self->mutex);
+                                       self->paused = false;
+                                   }
+                                   if (! ec)
+                                       self->writeNextInvoke();
+                               });
+    }
+
+    // Keeps the reply timer at the deadline of the oldest written request; no timer while
+    // nothing waits, so that a finished session leaves its loop without work.
+    void armReplyTimer()
+    {
+        std::optional<Clock::time_point> deadline;
+        {
+            const std::scoped_lock lock (mutex);
+            if (! awaiting.empty() && ! closeStarted)
+                deadline = awaiting.front().deadline;
+        }
+
+        if (deadline == armedDeadline)
+            return;
+
+        armedDeadline = deadline;
+        if (! deadline)
+        {
+            replyTimer.cancel();
+            return;
+        }
+
+        replyTimer.expires_at (*deadline);
+        replyTimer.async_wait ([self = shared_from_this()] (const ErrorCode& ec)
+                               {
+                                   if (! ec)
+                                       self->onReplyTimeout();
+                               });
+    }
+
+    void onReplyTimeout()
+    {
+        armedDeadline.reset();
+        std::vector<Dropped> expired;
+        {
+            const std::scoped_lock lock (mutex);
+            const auto now = Clock::now();
+            while (! awaiting.empty() && awaiting.front().deadline <= now)
+            {
+                auto request = std::move (awaiting.front().request);
+                awaiting.pop_front();
+                auto reply = takeReply (request.msgId);
+                expired.push_back ({ std::move (request), std::move (reply) });
+            }
+        }
+
+        armReplyTimer();
+        reportDropped (expired, PluginCallFailureKind::noAnswer);
     }
 
     void writeNextInvoke()
@@ -439,7 +656,7 @@ private:
 
         {
             const std::scoped_lock lock (mutex);
-            if (writing || ! connected || closeStarted)
+            if (writing || ! connected || closeStarted || paused)
                 return;
 
             if (queue.empty())
@@ -480,6 +697,7 @@ private:
 
             if (! ec)
             {
+                awaiting.push_back ({ std::move (queue.front()), Clock::now() + timings.replyTimeout });
                 queue.pop_front();
                 closeNow = closeRequested;
             }
@@ -487,6 +705,8 @@ private:
 
         if (ec)
             return fail (conn, ec, "write");
+
+        armReplyTimer();
 
         if (closeNow)
             closeOnNetworkThread();
@@ -511,6 +731,8 @@ private:
             closeRequested = false;
         }
 
+        stopTimers();
+
         const auto conn = current;
         if (conn == nullptr || conn->failed)
             return;
@@ -533,10 +755,20 @@ private:
         }
     }
 
-    void fail (const ConnectionPtr& conn, const ErrorCode& ec, const char* /*step*/)
+    void stopTimers()
+    {
+        armedDeadline.reset();
+        replyTimer.cancel();
+        pauseTimer.cancel();
+    }
+
+    void fail (const ConnectionPtr& conn, const ErrorCode& ec, const char* step)
     {
         if (! isCurrent (conn))
             return;
+
+        // Read before the socket goes: the host's reason for closing, if it gave one.
+        const auto reason = ec == websocket::error::closed ? std::string (conn->ws.reason().reason.c_str()) : std::string();
 
         conn->failed = true;
         ErrorCode ignored;
@@ -555,26 +787,118 @@ private:
         if (closing)
             return;
 
-        // A host that refuses a stored token closes the socket during the connect exchange.
-        const bool tokenRefused = conn->stage == Connection::Stage::exchanging && conn->tokenSent && isClosedByPeer (ec);
+        if (isClosedByPeer (ec))
+            return onClosedByHost (conn, ec, reason);
 
-        if (isConnectionLost (ec) || tokenRefused)
+        log (juce::String ("Sibelius Connect: ") + step + " failed: " + ec.message());
+        setSessionToken ({});
+        dropEverything (PluginCallFailureKind::connectionFailed,
+                        ec == net::error::connection_refused ? connectionRefusedText : nullptr);
+    }
+
+    void onClosedByHost (const ConnectionPtr& conn, const ErrorCode& ec, const std::string& reason)
+    {
+        if (reason == userRejectedReason)
         {
-            if (sessionToken.isNotEmpty())
-            {
-                setSessionToken ({});
-                connect();
-                return;
-            }
-
-            report (connectionLostText);
+            log ("Sibelius Connect: the user refused the connection");
+            setSessionToken ({});
+            return dropEverything (PluginCallFailureKind::refusedByUser, userRefusedText);
         }
-        else if (ec == net::error::connection_refused)
+
+        // A token the host did not grant (or no longer knows) ends the connection before
+        // anything is answered. Nothing written on it was run: it all goes out again.
+        if (conn->tokenSent && (reason == tokenRejectedReason || ! conn->answered))
         {
-            report (connectionRefusedText);
+            log ("Sibelius Connect: the session token was refused; connecting again without it");
+            requeueWritten();
+            setSessionToken ({});
+            return connect();
+        }
+
+        if (conn->answered && sessionToken.isNotEmpty())
+        {
+            // Whether the host ran the requests it had not answered is unknown: they are
+            // reported, not written again.
+            dropWritten (PluginCallFailureKind::connectionFailed);
+
+            // The host ended the session: the manager starts a new one for later requests.
+            if (ec == websocket::error::closed)
+                return;
+
+            // A reset does not withdraw the token: connect again with it.
+            log ("Sibelius Connect: the connection was reset; connecting again");
+            return connect();
         }
 
         setSessionToken ({});
+        dropEverything (PluginCallFailureKind::connectionFailed, connectionLostText);
+    }
+
+    // The written requests go back to the front of the queue, in order.
+    void requeueWritten()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            while (! awaiting.empty())
+            {
+                queue.push_front (std::move (awaiting.back().request));
+                awaiting.pop_back();
+            }
+        }
+        armReplyTimer();
+    }
+
+    void dropWritten (PluginCallFailureKind kind)
+    {
+        std::vector<Dropped> dropped;
+        {
+            const std::scoped_lock lock (mutex);
+            for (auto& written : awaiting)
+            {
+                auto reply = takeReply (written.request.msgId);
+                dropped.push_back ({ std::move (written.request), std::move (reply) });
+            }
+            awaiting.clear();
+        }
+        armReplyTimer();
+        reportDropped (dropped, kind);
+    }
+
+    // The session ends: every request it holds is reported, then the message box.
+    void dropEverything (PluginCallFailureKind kind, const char* messageBoxText)
+    {
+        std::vector<Dropped> dropped;
+        {
+            const std::scoped_lock lock (mutex);
+            for (auto& written : awaiting)
+            {
+                auto reply = takeReply (written.request.msgId);
+                dropped.push_back ({ std::move (written.request), std::move (reply) });
+            }
+            for (auto& request : queue)
+            {
+                auto reply = takeReply (request.msgId);
+                dropped.push_back ({ std::move (request), std::move (reply) });
+            }
+            awaiting.clear();
+            queue.clear();
+            paused = false;
+        }
+
+        stopTimers();
+        reportDropped (dropped, kind);
+
+        if (messageBoxText != nullptr)
+            report (messageBoxText);
+    }
+
+    void reportDropped (std::vector<Dropped>& dropped, PluginCallFailureKind kind)
+    {
+        if (! onRequestFailed)
+            return;
+
+        for (auto& d : dropped)
+            onRequestFailed (d.request, std::move (d.reply), kind);
     }
 
     void report (const char* text)
@@ -583,28 +907,41 @@ private:
             onMessageBox (juce::String::fromUTF8 (text));
     }
 
+    void log (const juce::String& line)
+    {
+        if (onLog)
+            onLog (line);
+    }
+
     net::io_context& ioc;
     tcp::resolver resolver;
     std::mutex& mutex;
+    const SessionTimings timings;
+    net::steady_timer replyTimer;
+    net::steady_timer pauseTimer;
+    std::optional<Clock::time_point> armedDeadline;
+    bool pauseArmed = false;
     ConnectionPtr current;
     std::string host, port;
     juce::String sessionToken;
 
     // Guarded by the manager's mutex.
     std::deque<InvokeRequest> queue;
-    std::unordered_map<int, std::function<void (const juce::var&)>> pendingReplies;
+    std::deque<Written> awaiting;
+    std::unordered_map<int, Reply> pendingReplies;
     bool writing = false;
     bool firstReadPending = false;
     bool connected = false;
+    bool paused = false;
     bool closeRequested = false;
     bool closeStarted = false;
 };
 } // namespace
 
 //==============================================================================
-std::shared_ptr<WebSocketSession> WebSocketSession::create (NetworkLoop& loop, std::mutex& managerMutex)
+std::shared_ptr<WebSocketSession> WebSocketSession::create (NetworkLoop& loop, std::mutex& managerMutex, SessionTimings timings)
 {
-    return std::make_shared<SibeliusConnectSession> (loop.getImpl().ioc, managerMutex);
+    return std::make_shared<SibeliusConnectSession> (loop.getImpl().ioc, managerMutex, timings);
 }
 
 std::string WebSocketSession::buildConnectMessage (const juce::String& sessionToken)

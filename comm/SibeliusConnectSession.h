@@ -1,7 +1,11 @@
 #pragma once
 
+#include "comm/PluginCallFailure.h"
+
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +26,21 @@ struct InvokeRequest
 
     /** Called on the message thread with the method's result; may be empty. */
     std::function<void (const juce::var&)> reply;
+
+    /** How often the host answered "busyError" to it so far. */
+    int busyRetries = 0;
+};
+
+/** How long a session waits for the host. Tests make them short. */
+struct SessionTimings
+{
+    /** A written request whose answer has not come by then has failed. */
+    std::chrono::milliseconds replyTimeout { 30000 };
+
+    /** After "busyError" (the host shows a modal dialog) the request is written again after
+        this pause, at most busyRetryLimit times. */
+    std::chrono::milliseconds busyRetryPause { 1000 };
+    int busyRetryLimit = 20;
 };
 
 //==============================================================================
@@ -63,7 +82,8 @@ public:
 
     /** Makes a session on the loop. The session keeps itself alive through its own
         asynchronous operations; it is gone once the loop has no more work for it. */
-    static std::shared_ptr<WebSocketSession> create (NetworkLoop& loop, std::mutex& managerMutex);
+    static std::shared_ptr<WebSocketSession> create (NetworkLoop& loop, std::mutex& managerMutex,
+                                                     SessionTimings timings = {});
 
     /** Called on the network thread with every new token (empty after a failure). */
     std::function<void (const juce::String&)> onTokenChanged;
@@ -74,6 +94,13 @@ public:
     /** Called on the network thread with a reply function and the method's result; the
         receiver runs the function on the message thread. */
     std::function<void (std::function<void (const juce::var&)>, juce::var)> onReply;
+
+    /** Called on the network thread for a request that will not get its result: the request
+        (its reply function taken out), that function and why. */
+    std::function<void (const InvokeRequest&, std::function<void (const juce::var&)>, PluginCallFailureKind)> onRequestFailed;
+
+    /** Called on the network thread with a line for the developer's log. */
+    std::function<void (const juce::String&)> onLog;
 
     /** Keeps host and port (for a restart) and starts connecting. */
     virtual void start (const juce::String& host, const juce::String& port) = 0;
@@ -88,6 +115,10 @@ public:
     /** Stores the token and reports it through onTokenChanged. */
     virtual void setSessionToken (const juce::String& token) = 0;
 
+    /** The requests not yet written, with their reply functions, in order; the session
+        keeps none. Call with the manager's mutex held, once the session's loop has ended. */
+    virtual std::deque<InvokeRequest> takeUnsentRequests() = 0;
+
     //==============================================================================
     /** The connect message, with the token when there is one, else with the plug-in list. */
     static std::string buildConnectMessage (const juce::String& sessionToken);
@@ -98,6 +129,11 @@ public:
     /** The failure texts shown to the user. */
     static const char* const connectionLostText;
     static const char* const connectionRefusedText;
+    static const char* const userRefusedText;
+
+    /** The close reasons of the host: a token it did not grant, and the user's refusal. */
+    static const char* const tokenRejectedReason;
+    static const char* const userRejectedReason;
 };
 
 //==============================================================================

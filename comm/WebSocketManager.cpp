@@ -13,20 +13,86 @@ struct WebSocketManager::MessageThreadSide
     WebSocketManager* owner = nullptr;
     ISessionTokenStore* tokenStore = nullptr;
     IUserAlerts* alerts = nullptr;
+    std::function<juce::String (const juce::String&)> toolNameOf;
+    std::function<void (const juce::String&)> log;
+
+    // Several requests of one tool usually fail together (a queue written into a host
+    // without the plug-ins, a dialog that stays open): the user gets one box for them.
+    juce::String lastToolBox;
+    juce::uint32 lastToolBoxTime = 0;
+
+    void writeLog (const juce::String& line) const
+    {
+        if (log)
+            log (line);
+    }
+
+    juce::String toolName (const juce::String& pluginName) const
+    {
+        if (toolNameOf)
+            if (auto name = toolNameOf (pluginName); name.isNotEmpty())
+                return name;
+
+        if (pluginName == "TSE")
+            return "Tessarel";
+        return pluginName.startsWith ("TSL_") ? pluginName.substring (4) : pluginName;
+    }
+
+    void showToolBox (const juce::String& text)
+    {
+        constexpr juce::uint32 sameBoxInterval = 3000;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (text == lastToolBox && now - lastToolBoxTime < sameBoxInterval)
+            return;
+
+        lastToolBox = text;
+        lastToolBoxTime = now;
+        alerts->showMessageBox (text);
+    }
 };
 
-WebSocketManager::WebSocketManager (ISessionTokenStore& store, IUserAlerts& userAlerts, juce::String hostName, juce::String portName)
+namespace
+{
+bool isTheToolsFault (PluginCallFailureKind kind)
+{
+    return kind == PluginCallFailureKind::pluginsNotLoaded || kind == PluginCallFailureKind::processingError
+        || kind == PluginCallFailureKind::noAnswer || kind == PluginCallFailureKind::hostBusy;
+}
+} // namespace
+
+WebSocketManager::WebSocketManager (ISessionTokenStore& store, IUserAlerts& userAlerts, juce::String hostName, juce::String portName,
+                                    SessionTimings sessionTimings)
     : juce::Thread ("WebSocketManager")
-    , messageThreadSide (std::make_shared<MessageThreadSide> (MessageThreadSide { this, &store, &userAlerts }))
+    , messageThreadSide (std::make_shared<MessageThreadSide>())
     , host (std::move (hostName))
     , port (std::move (portName))
+    , timings (sessionTimings)
     , tokenForNextStart (store.getToken())
 {
+    messageThreadSide->owner = this;
+    messageThreadSide->tokenStore = &store;
+    messageThreadSide->alerts = &userAlerts;
+}
+
+void WebSocketManager::setToolNames (std::function<juce::String (const juce::String&)> toolNameOf)
+{
+    messageThreadSide->toolNameOf = std::move (toolNameOf);
+}
+
+void WebSocketManager::setLog (std::function<void (const juce::String&)> log)
+{
+    messageThreadSide->log = std::move (log);
+}
+
+juce::String WebSocketManager::pluginsNotLoadedText (const juce::String& toolName)
+{
+    return toolName + " could not run in Sibelius because the Tessarel plug-ins are not loaded in Sibelius: "
+                      "reinstall them and restart Sibelius.";
 }
 
 WebSocketManager::~WebSocketManager()
 {
-    *messageThreadSide = {};
+    messageThreadSide->owner = nullptr;
 
     {
         std::unique_lock lock (mutex);
@@ -114,7 +180,7 @@ void WebSocketManager::run()
     {
         {
             NetworkLoop loop;
-            auto newSession = WebSocketSession::create (loop, mutex);
+            auto newSession = WebSocketSession::create (loop, mutex, timings);
             const auto side = messageThreadSide;
 
             newSession->onMessageBox = [side] (const juce::String& text)
@@ -141,6 +207,44 @@ void WebSocketManager::run()
                                                          comm::debug::Console::getInstance().writeLine (
                                                              "Sibelius Connect reply dropped: its handler threw");
                                                      }
+                                                 });
+            };
+
+            newSession->onRequestFailed = [side] (const InvokeRequest& request, std::function<void (const juce::var&)> reply,
+                                                  PluginCallFailureKind kind)
+            {
+                juce::MessageManager::callAsync (
+                    [side, kind, reply = std::move (reply), pluginName = request.pluginName, methodName = request.methodName,
+                     msgId = request.msgId]
+                    {
+                        if (side->owner == nullptr)
+                            return;
+
+                        side->writeLog ("Sibelius Connect: dropped " + pluginName + "." + methodName + " (id " + juce::String (msgId)
+                                        + "): " + PluginCallFailure::describe (kind));
+
+                        if (isTheToolsFault (kind))
+                            side->showToolBox (pluginsNotLoadedText (side->toolName (pluginName)));
+
+                        if (! reply)
+                            return;
+
+                        try
+                        {
+                            reply (PluginCallFailure::make (kind));
+                        }
+                        catch (...)
+                        {
+                        }
+                    });
+            };
+
+            newSession->onLog = [side] (const juce::String& line)
+            {
+                juce::MessageManager::callAsync ([side, line]
+                                                 {
+                                                     if (side->owner != nullptr)
+                                                         side->writeLog (line);
                                                  });
             };
 
@@ -176,6 +280,12 @@ void WebSocketManager::run()
                 const std::scoped_lock lock (mutex);
                 ended = std::move (session);
                 network = nullptr;
+
+                // Requests the session had not written when the host ended it go to the
+                // next session, ahead of those made since.
+                auto unsent = ended->takeUnsentRequests();
+                waitingRequests.insert (waitingRequests.begin(), std::make_move_iterator (unsent.begin()),
+                                        std::make_move_iterator (unsent.end()));
             }
             // Normally the last reference; after a stop, the loop's pending operations
             // hold the session until the loop goes below.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using hostsim::BareClient;
 using hostsim::ConnectionRecord;
 using hostsim::SibeliusConnectServer;
@@ -32,31 +34,129 @@ TEST (WebSocketHostSim, ConnectWithoutTokenIsAnsweredWithANewToken)
     EXPECT_EQ (server.getGrantedTokens(), std::vector<std::string> { token.toStdString() });
 }
 
-TEST (WebSocketHostSim, GrantedTokensAreAcceptedAndOthersRefused)
+TEST (WebSocketHostSim, GrantedTokensAreAcceptedSilentlyAndOthersRefusedWithTheReason)
 {
     SibeliusConnectServer server;
     server.setNextToken ("T1");
+    server.setReply ("TSE", "ping", { "1", 0, false });
     {
         BareClient first (server.getPort());
         EXPECT_EQ (parse (first.connect (connectMessage()))["sessionToken"].toString(), "T1");
     }
 
+    // No answer to the connect: the first message read is the answer to the call.
     BareClient again (server.getPort());
-    EXPECT_EQ (parse (again.connect (connectMessage ("T1")))["sessionToken"].toString(), "T1");
+    again.send (connectMessage ("T1"));
+    const auto answer = parse (again.call (invokeMessage (1, "TSE", "ping", {})));
+    EXPECT_EQ (answer["message"].toString(), "invokePluginResponse");
+    EXPECT_EQ ((int) answer["returnValue"]["msgId"], 1);
 
     BareClient stale (server.getPort());
     stale.send (connectMessage ("T2"));
     EXPECT_FALSE (stale.read().has_value());
+    EXPECT_EQ (stale.getCloseReason(), "kClientRejected_ConnectTokenRejected");
 
     server.forgetTokens();
     BareClient afterRestart (server.getPort());
     afterRestart.send (connectMessage ("T1"));
     EXPECT_FALSE (afterRestart.read().has_value());
+    EXPECT_EQ (afterRestart.getCloseReason(), "kClientRejected_ConnectTokenRejected");
 
     const auto records = server.getConnections();
     ASSERT_EQ (records.size(), 4u);
+    EXPECT_EQ (records[1].outcome, ConnectionRecord::Outcome::connected);
     EXPECT_EQ (records[2].outcome, ConnectionRecord::Outcome::refused);
     EXPECT_EQ (records[3].outcome, ConnectionRecord::Outcome::refused);
+    EXPECT_EQ (server.getGrantedTokens().size(), 1u);
+}
+
+TEST (WebSocketHostSim, TheUserAllowsOrRefusesANewClientAfterTheApprovalDelay)
+{
+    struct Case
+    {
+        const char* label;
+        hostsim::Approval approval;
+    };
+
+    for (const auto& c : { Case { "allowed", hostsim::Approval::allow }, Case { "refused", hostsim::Approval::refuse } })
+    {
+        SCOPED_TRACE (c.label);
+        SibeliusConnectServer server;
+        server.setApproval (c.approval, 150);
+        BareClient client (server.getPort());
+
+        const auto started = std::chrono::steady_clock::now();
+        client.send (connectMessage());
+        const auto answer = client.read();
+        EXPECT_GE (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (140));
+
+        if (c.approval == hostsim::Approval::allow)
+        {
+            ASSERT_TRUE (answer.has_value());
+            EXPECT_EQ (parse (*answer)["message"].toString(), "connectResponse");
+            EXPECT_EQ (server.getConnections().at (0).outcome, ConnectionRecord::Outcome::connected);
+        }
+        else
+        {
+            EXPECT_FALSE (answer.has_value());
+            EXPECT_EQ (client.getCloseReason(), "kClientRejected_UserRejected");
+            EXPECT_EQ (server.getConnections().at (0).outcome, ConnectionRecord::Outcome::userRejected);
+            EXPECT_TRUE (server.getGrantedTokens().empty());
+        }
+    }
+}
+
+TEST (WebSocketHostSim, AnswersFollowTheOrderOfTheRequests)
+{
+    SibeliusConnectServer server;
+    server.setReply ("TSE", "slow", { "\"slow\"", 150, false });
+    server.setReply ("TSE", "fast", { "\"fast\"", 0, false });
+    BareClient client (server.getPort());
+    client.connect (connectMessage());
+
+    client.send (invokeMessage (1, "TSE", "slow", {}));
+    client.send (invokeMessage (2, "TSE", "fast", {}));
+    client.send (invokeMessage (3, "TSL_Nobody", "apply", {}));
+    client.send (R"({"message":"invokeCommands","commands":[]})");
+
+    std::vector<juce::var> answers;
+    for (int i = 0; i < 4; ++i)
+        answers.push_back (parse (client.read().value_or ("null")));
+
+    EXPECT_EQ ((int) answers[0]["returnValue"]["msgId"], 1);
+    EXPECT_EQ ((int) answers[1]["returnValue"]["msgId"], 2);
+    EXPECT_EQ (answers[2]["message"].toString(), "invokePluginResponse");
+    EXPECT_FALSE ((bool) answers[2]["result"]);
+    EXPECT_EQ (juce::JSON::toString (answers[3], true), R"({"message": "invokeCommandsResponse", "result": true})");
+}
+
+TEST (WebSocketHostSim, AModalDialogMakesEveryRequestBusyUntilItCloses)
+{
+    SibeliusConnectServer server;
+    server.setReply ("TSE", "ping", { "1", 0, false });
+    BareClient client (server.getPort());
+    client.connect (connectMessage());
+
+    server.openModalDialog (60000);
+    EXPECT_EQ (parse (client.call (invokeMessage (1, "TSE", "ping", {})))["message"].toString(), "busyError");
+    EXPECT_EQ (parse (client.call (R"({"message":"invokeCommands","commands":[]})"))["message"].toString(), "busyError");
+
+    server.closeModalDialog();
+    EXPECT_EQ ((int) parse (client.call (invokeMessage (2, "TSE", "ping", {})))["returnValue"]["msgId"], 2);
+    EXPECT_EQ (server.getCalls().size(), 1u);
+}
+
+TEST (WebSocketHostSim, OnlyDeclaredPluginsCanBeInvoked)
+{
+    SibeliusConnectServer server;
+    server.setReply ("TSE", "ping", { "1", 0, false });
+    BareClient client (server.getPort());
+    client.connect (R"({"message":"connect","clientName":"Other","handshakeVersion":"1.0","plugins":["Other"]})");
+
+    const auto answer = parse (client.call (invokeMessage (1, "TSE", "ping", {})));
+    EXPECT_EQ (answer["message"].toString(), "invokePluginResponse");
+    EXPECT_FALSE ((bool) answer["result"]);
+    EXPECT_TRUE (server.getCalls().empty());
 }
 
 TEST (WebSocketHostSim, TheFirstFrameMustBeTheConnectMessage)

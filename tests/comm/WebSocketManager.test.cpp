@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 using comm::WebSocketManager;
 using comm::WebSocketSession;
@@ -31,6 +33,25 @@ std::string connectWithToken (const std::string& token)
 }
 
 const juce::String lostText = "Could not stablish connection with Sibelius. Please retry.";
+const juce::String userRefusedText = "Sibelius refused the connection from Tessarel.\n\n"
+                                     "To allow it, use the tool again and accept the connection when Sibelius asks "
+                                     "whether Tessarel may connect.";
+const juce::String stickwiseBox = "Stickwise Tool could not run in Sibelius because the Tessarel plug-ins are not loaded "
+                                  "in Sibelius: reinstall them and restart Sibelius.";
+
+std::string invokeText (int msgId, const std::string& plugin, const std::string& method, const std::string& argsJson)
+{
+    return R"({"message":"invokePlugin","name":"TSE","method":"callMethod","args":[)" + std::to_string (msgId) + ",\""
+         + plugin + "\",\"" + method + "\"," + argsJson + "]}";
+}
+
+// The failure a reply function was told of; nullopt for a real result.
+std::optional<comm::PluginCallFailureKind> failureOf (const juce::var& result)
+{
+    if (const auto* failure = comm::PluginCallFailure::find (result))
+        return failure->getKind();
+    return std::nullopt;
+}
 const juce::String refusedText = "Could not establish connection with Sibelius.\n\n"
                                  "Please make sure that the Sibelius Connect feature is enabled:\n\n"
                                  "1. Go to File > Preferences > Input Devices\n"
@@ -96,13 +117,24 @@ std::uint16_t unusedPort()
 class WebSocketManagerTest : public ::testing::Test
 {
 protected:
-    WebSocketManager& startManager (std::uint16_t port)
+    WebSocketManager& startManager (std::uint16_t port, comm::SessionTimings timings = {})
     {
-        manager = std::make_unique<WebSocketManager> (tokens, alerts, "127.0.0.1", juce::String (port));
+        manager = std::make_unique<WebSocketManager> (tokens, alerts, "127.0.0.1", juce::String (port), timings);
+        manager->setToolNames ([] (const juce::String& plugin)
+                               { return plugin == "TSL_StickwiseTool" ? juce::String ("Stickwise Tool") : juce::String(); });
+        manager->setLog ([this] (const juce::String& line) { logLines.add (line); });
         return *manager;
     }
 
     WebSocketManager& startManager() { return startManager (server.getPort()); }
+
+    int logLinesContaining (const juce::String& text) const
+    {
+        int count = 0;
+        for (const auto& line : logLines)
+            count += line.contains (text) ? 1 : 0;
+        return count;
+    }
 
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
     {
@@ -141,6 +173,7 @@ protected:
     MemoryTokenStore tokens;
     CountingAlerts alerts;
     Replies replies;
+    juce::StringArray logLines;
     std::unique_ptr<WebSocketManager> manager;
 };
 } // namespace
@@ -149,6 +182,7 @@ protected:
 TEST_F (WebSocketManagerTest, FirstFrameIsTheConnectMessageAndTheGrantedTokenIsStored)
 {
     server.setNextToken ("T1");
+    server.setReply ("TSE", "connectRequest", { "true", 0, false });
     startManager().invokePlugin ("TSE", "connectRequest", {}, {});
 
     ASSERT_TRUE (pumpUntil ([&] { return tokens.token == "T1"; }));
@@ -268,7 +302,10 @@ TEST_F (WebSocketManagerTest, ConnectionRefusedShowsTheInstructionsOnceAndClears
     EXPECT_EQ (alerts.shown.size(), 1);
     EXPECT_EQ (alerts.shown[0], refusedText);
     EXPECT_TRUE (tokens.token.isEmpty());
-    EXPECT_EQ (replies.count (1), 0u);
+    // The request is not lost silently: its reply function hears of it, and the log too.
+    ASSERT_EQ (replies.count (1), 1u);
+    EXPECT_EQ (failureOf (replies.results[1][0]), comm::PluginCallFailureKind::connectionFailed);
+    EXPECT_EQ (logLinesContaining ("dropped TSE.connectRequest (id 1)"), 1);
 
     // A later request tries again (and is refused again): the session had ended.
     ws.invokePlugin ("TSE", "connectRequest", {}, {});
@@ -339,7 +376,8 @@ TEST_F (WebSocketManagerTest, ResetConnectionsReconnectOnceSilentlyWithAStoredTo
         }
         else
         {
-            EXPECT_EQ (replies.count (1), 0u);
+            ASSERT_EQ (replies.count (1), 1u);
+            EXPECT_EQ (failureOf (replies.results[1][0]), comm::PluginCallFailureKind::connectionFailed);
             EXPECT_TRUE (tokens.token.isEmpty());
         }
 
@@ -347,21 +385,23 @@ TEST_F (WebSocketManagerTest, ResetConnectionsReconnectOnceSilentlyWithAStoredTo
     }
 }
 
-TEST_F (WebSocketManagerTest, ResetWhileConnectedWithATokenReconnectsAndKeepsQueuedRequests)
+TEST_F (WebSocketManagerTest, ResetWhileConnectedWithATokenReconnectsWithItAndKeepsQueuedRequests)
 {
     echoReplies();
     auto& ws = startManager();
     ws.invokePlugin ("TSL_Test", "echo", 1, replies.to (1));
     ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1 && tokens.token.isNotEmpty(); }));
 
+    // The host accepted the token: a reset does not withdraw it, so no new approval.
     server.resetOpenConnections();
     ASSERT_TRUE (pumpUntil ([&] { return connections().size() == 2 && connections()[1].outcome == ConnectionRecord::Outcome::connected; }));
-    EXPECT_EQ (connections()[1].firstFrame, connectWithoutToken);
+    EXPECT_EQ (connections()[1].firstFrame, connectWithToken (server.getGrantedTokens().at (0)));
 
     ws.invokePlugin ("TSL_Test", "echo", 2, replies.to (2));
     ASSERT_TRUE (pumpUntil ([&] { return replies.count (2) == 1; }));
     EXPECT_TRUE (alerts.shown.isEmpty());
-    EXPECT_EQ (tokens.token, juce::String (server.getGrantedTokens().at (1)));
+    EXPECT_EQ (server.getGrantedTokens().size(), 1u);
+    EXPECT_EQ (tokens.token, juce::String (server.getGrantedTokens().at (0)));
 }
 
 TEST_F (WebSocketManagerTest, UnknownTokenIsRefusedAndTheRequestsStillArriveInOrder)
@@ -415,7 +455,7 @@ TEST_F (WebSocketManagerTest, RepliesAreMatchedByIdOnly)
 
     ws.invokePlugin ("TSL_Test", "quiet", {}, replies.to (1));
     ws.invokePlugin ("TSL_Test", "fixed", {}, {});
-    ws.invokePlugin ("TSL_Unknown", "fixed", {}, replies.to (3));
+    ws.invokePlugin ("TSL_Test", "quiet", {}, replies.to (3));
     ws.invokePlugin ("TSL_Test", "fixed", {}, replies.to (4));
     ASSERT_TRUE (pumpUntil ([&] { return replies.count (4) == 1; }));
 
@@ -464,7 +504,7 @@ TEST_F (WebSocketManagerTest, BadInputFromTheHostIsIgnoredAndLaterRepliesStillAr
         { std::string (100000, '[') + std::string (100000, ']'), false },
         { std::string ("\x00\xff\xfe\x80 binary", 12), true },
         { R"({"returnValue":{"msgId":97,"methodRes":2}})", true },
-        { R"({"message":"messageProcessingError","errorDetails":"unrecognized message"})", false },
+        { R"({"message":"someEvent","result":false})", false },
     };
 
     for (const auto& frame : frames)
@@ -527,4 +567,226 @@ TEST_F (WebSocketManagerTest, CloseWaitsForTheWriteInProgress)
 
     ASSERT_TRUE (pumpUntil ([&] { return callCount() == 2; }));
     EXPECT_EQ (server.getCalls()[1].argsJson.size(), (size_t) big.length() + 2);
+}
+
+//==============================================================================
+TEST_F (WebSocketManagerTest, ASecondRunWritesItsFirstRequestAtOnceWithTheGrantedToken)
+{
+    server.setApproval (hostsim::Approval::allow, 100);
+    server.setReply ("TSL_StickwiseTool", "applyStickings", { "null", 0, false });
+    server.setReply ("TSE", "connectRequest", { "true", 0, false });
+
+    // The first run is allowed by the user and keeps the token.
+    startManager().invokePlugin ("TSE", "connectRequest", {}, replies.to (1));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1 && tokens.token.isNotEmpty(); }));
+    manager.reset();
+    const auto framesOfTheFirstRun = server.getFrames().size();
+
+    // The second run of the program, during the same run of Sibelius: Sibelius does not
+    // answer the token connect, and the click still goes out.
+    startManager().invokePlugin ("TSL_StickwiseTool", "applyStickings", {}, replies.to (2));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (2) == 1; }));
+
+    const auto frames = server.getFrames();
+    ASSERT_EQ (frames.size(), framesOfTheFirstRun + 2);
+    EXPECT_EQ (frames[framesOfTheFirstRun], connectWithToken (server.getGrantedTokens().at (0)));
+    EXPECT_EQ (frames[framesOfTheFirstRun + 1], invokeText (1, "TSL_StickwiseTool", "applyStickings", "null"));
+    EXPECT_EQ (server.getGrantedTokens().size(), 1u) << "no second approval";
+    EXPECT_FALSE (failureOf (replies.results[2][0]).has_value());
+    EXPECT_TRUE (alerts.shown.isEmpty());
+}
+
+TEST_F (WebSocketManagerTest, AStaleTokenAfterARestartOfSibeliusCostsOneReconnectWithoutIt)
+{
+    std::optional<SibeliusConnectServer> sibelius;
+    sibelius.emplace();
+    const auto port = sibelius->getPort();
+    sibelius->setReply ("TSL_StickwiseTool", "applyStickings", { "null", 0, false });
+    startManager (port).invokePlugin ("TSL_StickwiseTool", "applyStickings", {}, replies.to (1));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1 && tokens.token.isNotEmpty(); }));
+    manager.reset();
+    const auto oldToken = tokens.token;
+
+    // Sibelius restarts: the same port, no memory of the token.
+    sibelius.reset();
+    sibelius.emplace (port);
+    sibelius->setApproval (hostsim::Approval::allow, 100);
+    sibelius->setReply ("TSL_StickwiseTool", "applyStickings", { "null", 0, false });
+    sibelius->setReply ("TSL_StickwiseTool", "applyNoteheads", { "null", 0, false });
+
+    startManager (port).invokePlugin ("TSL_StickwiseTool", "applyStickings", {}, replies.to (2));
+    manager->invokePlugin ("TSL_StickwiseTool", "applyNoteheads", {}, {});
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (2) == 1; }));
+
+    const auto records = sibelius->getConnections();
+    ASSERT_EQ (records.size(), 2u);
+    EXPECT_EQ (records[0].firstFrame, connectWithToken (oldToken.toStdString()));
+    EXPECT_EQ (records[0].closeReason, "kClientRejected_ConnectTokenRejected");
+    EXPECT_EQ (records[1].firstFrame, connectWithoutToken);
+
+    const auto calls = sibelius->getCalls();
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0].connection, 1);
+    EXPECT_EQ (calls[0].msgIdJson, "1");
+    EXPECT_EQ (calls[1].msgIdJson, "2");
+    EXPECT_FALSE (failureOf (replies.results[2][0]).has_value());
+    EXPECT_EQ (tokens.token, juce::String (sibelius->getGrantedTokens().at (0)));
+    EXPECT_TRUE (alerts.shown.isEmpty());
+    manager.reset();
+}
+
+TEST_F (WebSocketManagerTest, TheUsersRefusalShowsOneBoxAtOnceAndTellsEveryRequest)
+{
+    server.setApproval (hostsim::Approval::refuse, 100);
+    auto& ws = startManager();
+    const auto started = juce::Time::getMillisecondCounter();
+    ws.invokePlugin ("TSL_StickwiseTool", "applyStickings", {}, replies.to (1));
+    ws.invokePlugin ("TSL_StickwiseTool", "applyNoteheads", {}, {});
+
+    ASSERT_TRUE (pumpUntil ([&] { return alerts.shown.size() == 1; }, 1000)) << "no box within a second";
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    pumpFor (200);
+
+    EXPECT_EQ (alerts.shown, juce::StringArray { userRefusedText });
+    ASSERT_EQ (replies.count (1), 1u);
+    EXPECT_EQ (failureOf (replies.results[1][0]), comm::PluginCallFailureKind::refusedByUser);
+    EXPECT_EQ (logLinesContaining ("dropped TSL_StickwiseTool.applyStickings (id 1)"), 1);
+    EXPECT_EQ (logLinesContaining ("dropped TSL_StickwiseTool.applyNoteheads (id 2)"), 1);
+    EXPECT_EQ (connections().at (0).outcome, ConnectionRecord::Outcome::userRejected);
+    EXPECT_TRUE (server.getCalls().empty());
+    EXPECT_TRUE (tokens.token.isEmpty());
+}
+
+TEST_F (WebSocketManagerTest, ARequestTheHostCannotRunTellsItsReplyAndNamesTheToolOnce)
+{
+    struct Case
+    {
+        const char* label;
+        std::optional<ScriptedReply> reply; // none: the host does not know the plug-in
+        bool modalDialog;
+        comm::PluginCallFailureKind kind;
+    };
+
+    const Case cases[] = {
+        { "plug-in not loaded: result false", std::nullopt, false, comm::PluginCallFailureKind::pluginsNotLoaded },
+        { "messageProcessingError",
+          ScriptedReply { "null", 0, false, R"({"message":"messageProcessingError","errorDetails":"unrecognized message"})" },
+          false, comm::PluginCallFailureKind::processingError },
+        { "no answer in time", ScriptedReply { "null", 0, true }, false, comm::PluginCallFailureKind::noAnswer },
+        { "a modal dialog that stays open", ScriptedReply { "null", 0, false }, true, comm::PluginCallFailureKind::hostBusy },
+    };
+
+    comm::SessionTimings timings;
+    timings.replyTimeout = std::chrono::milliseconds (300);
+    timings.busyRetryPause = std::chrono::milliseconds (50);
+    timings.busyRetryLimit = 4;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        SibeliusConnectServer host;
+        if (c.reply)
+            host.setReply ("TSL_StickwiseTool", "applyStickings", *c.reply);
+        host.setReply ("TSE", "ping", { "\"pong\"", 0, false });
+        if (c.modalDialog)
+            host.openModalDialog (60000);
+
+        alerts.shown.clear();
+        replies = {};
+        logLines.clear();
+        tokens = {};
+
+        auto& ws = startManager (host.getPort(), timings);
+        ws.invokePlugin ("TSL_StickwiseTool", "applyStickings", {}, replies.to (1));
+        ws.invokePlugin ("TSL_StickwiseTool", "applyStickings", {}, replies.to (2));
+        ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1 && replies.count (2) == 1; }));
+        pumpFor (100);
+
+        EXPECT_EQ (failureOf (replies.results[1][0]), c.kind);
+        EXPECT_EQ (failureOf (replies.results[2][0]), c.kind);
+        EXPECT_EQ (alerts.shown, juce::StringArray { stickwiseBox }) << "one box for both";
+        EXPECT_EQ (logLinesContaining ("dropped TSL_StickwiseTool.applyStickings"), 2);
+
+        // The entries have left the table: a late answer finds nobody, and the session goes on.
+        host.closeModalDialog();
+        host.sendToAll (R"({"returnValue":{"msgId":1,"methodRes":"late"}})");
+        ws.invokePlugin ("TSE", "ping", {}, replies.to (3));
+        ASSERT_TRUE (pumpUntil ([&] { return replies.count (3) == 1; }));
+        pumpFor (50);
+        EXPECT_EQ (replies.results[3][0].toString(), "pong");
+        EXPECT_EQ (replies.count (1), 1u);
+
+        manager.reset();
+    }
+}
+
+TEST_F (WebSocketManagerTest, ARequestMadeWhileAModalDialogIsOpenArrivesOnceItCloses)
+{
+    comm::SessionTimings timings;
+    timings.busyRetryPause = std::chrono::milliseconds (50);
+    timings.busyRetryLimit = 20;
+
+    echoReplies();
+    auto& ws = startManager (server.getPort(), timings);
+    ws.invokePlugin ("TSL_Test", "echo", 1, replies.to (1));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1; }));
+
+    // A dialog for 300 ms: the retries take up to a second.
+    server.openModalDialog (300);
+    for (int i = 2; i <= 4; ++i)
+        ws.invokePlugin ("TSL_Test", "echo", i, replies.to (i));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (4) == 1; }));
+    pumpFor (50);
+
+    const auto calls = server.getCalls();
+    ASSERT_EQ (calls.size(), 4u) << "busy requests are not run";
+    for (int i = 2; i <= 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (calls[(size_t) i - 1].msgIdJson, std::to_string (i));
+        ASSERT_EQ (replies.count (i), 1u);
+        EXPECT_EQ ((int) replies.results[i][0], i);
+    }
+
+    // Written more than once each: the host was busy at first.
+    const auto frames = server.getFrames();
+    const auto written = std::count (frames.begin(), frames.end(), invokeText (2, "TSL_Test", "echo", "2"));
+    EXPECT_GT (written, 1);
+    EXPECT_TRUE (alerts.shown.isEmpty());
+}
+
+TEST_F (WebSocketManagerTest, ALateAnswerToATokenConnectReplacesTheTokenOnlyWhenItCarriesOne)
+{
+    server.grantToken ("T0");
+    tokens.token = "T0";
+    echoReplies();
+    auto& ws = startManager();
+    ws.invokePlugin ("TSL_Test", "echo", 1, replies.to (1));
+    ASSERT_TRUE (pumpUntil ([&] { return replies.count (1) == 1; }));
+    EXPECT_EQ (connections().at (0).firstFrame, connectWithToken ("T0"));
+
+    struct Case
+    {
+        const char* answer;
+        const char* expectedToken;
+    };
+
+    const Case cases[] = {
+        { R"({"message":"connectResponse","result":true})", "T0" },
+        { R"({"message":"connectResponse","result":true,"sessionToken":"T9"})", "T9" },
+    };
+
+    int id = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        // The answer goes out before the next reply, so it is read first.
+        server.sendToAll (c.answer);
+        ++id;
+        ws.invokePlugin ("TSL_Test", "echo", id, replies.to (id));
+        ASSERT_TRUE (pumpUntil ([&] { return replies.count (id) == 1; }));
+        EXPECT_EQ (tokens.token, c.expectedToken);
+    }
+
+    EXPECT_TRUE (alerts.shown.isEmpty());
 }

@@ -50,6 +50,26 @@ TEST (SibeliusConnectPort, ComesFromTheSettingsWhenItIsAPort)
     EXPECT_EQ (app::readSibeliusConnectPort(), 1898) << "only the COMM section counts";
 }
 
+TEST (SibeliusConnectReplyTimeout, ComesFromTheSettingsWhenItIsANumberOfSeconds)
+{
+    tsl::test::TempProgramTree tree;
+    EXPECT_EQ (app::readSibeliusConnectReplyTimeoutSeconds(), 30) << "no settings file";
+
+    struct Case
+    {
+        const char* value;
+        int seconds;
+    };
+
+    for (const auto& c : { Case { "5", 5 }, Case { " 90 ", 90 }, Case { "3600", 3600 }, Case { "1", 1 }, Case { "0", 30 },
+                           Case { "3601", 30 }, Case { "2s", 30 }, Case { "-4", 30 }, Case { "", 30 } })
+    {
+        SCOPED_TRACE (c.value);
+        writeGeneralSettings (tree, "[COMM]\r\nwebSocketReplyTimeout=" + juce::String (c.value) + "\r\n");
+        EXPECT_EQ (app::readSibeliusConnectReplyTimeoutSeconds(), c.seconds);
+    }
+}
+
 TEST (SibeliusConnectInvoker, HandsRequestsToTheServerOnItsPort)
 {
     juce::ScopedJuceInitialiser_GUI juce;

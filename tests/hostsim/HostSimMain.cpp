@@ -34,6 +34,7 @@ void onSignal (int) { interrupted = true; }
 {
     std::cerr << problem << "\n"
               << "usage: tsl_hostsim_cli [--port N] [--token T] [--grant T] [--reset N]\n"
+              << "                       [--approval-delay MS] [--refuse-connections]\n"
               << "                       [--reply PLUGIN METHOD JSON [--delay MS]]... [--echo PLUGIN METHOD]...\n";
     std::exit (2);
 }
@@ -84,6 +85,10 @@ int main (int argc, char** argv)
                 server.grantToken (next ("token"));
             else if (option == "--reset")
                 server.resetNextConnections (std::stoi (next ("count")));
+            else if (option == "--approval-delay")
+                server.setApproval (hostsim::Approval::allow, std::stoi (next ("milliseconds")));
+            else if (option == "--refuse-connections")
+                server.setApproval (hostsim::Approval::refuse);
             else if (option == "--reply")
             {
                 lastPlugin = next ("plug-in");

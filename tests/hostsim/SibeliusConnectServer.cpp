@@ -12,6 +12,8 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <list>
 #include <map>
@@ -72,6 +74,20 @@ void closeSocket (tcp::socket& socket)
 
 const std::string unrecognizedMessage = R"({"message":"messageProcessingError","errorDetails":"unrecognized message"})";
 const std::string unknownMethodAnswer = R"({"message":"invokePluginResponse","result":false,"errorDetails":"unknown plug-in or method"})";
+const std::string busyAnswer = R"({"message":"busyError","errorDetails":"Sibelius is showing a modal dialog"})";
+const std::string invokeCommandsAnswer = R"({"message":"invokeCommandsResponse","result":true})";
+const char* const tokenRejectedReason = "kClientRejected_ConnectTokenRejected";
+const char* const userRejectedReason = "kClientRejected_UserRejected";
+
+std::vector<std::string> declaredPlugins (const json::object& connect)
+{
+    std::vector<std::string> plugins;
+    if (const auto* list = connect.if_contains ("plugins"); list != nullptr && list->is_array())
+        for (const auto& item : list->get_array())
+            if (item.is_string())
+                plugins.emplace_back (item.get_string());
+    return plugins;
+}
 } // namespace
 
 //==============================================================================
@@ -119,6 +135,12 @@ struct SibeliusConnectServer::Impl
             target (line);
     }
 
+    bool isModalDialogOpen()
+    {
+        const std::scoped_lock lock (mutex);
+        return std::chrono::steady_clock::now() < modalDialogUntil;
+    }
+
     void setOutcome (int index, ConnectionRecord::Outcome outcome)
     {
         const std::scoped_lock lock (mutex);
@@ -136,6 +158,10 @@ struct SibeliusConnectServer::Impl
     mutable std::mutex mutex;
     std::string nextToken;
     std::set<std::string> grantedTokens;
+    std::map<std::string, std::vector<std::string>> pluginsOfToken;
+    Approval approval = Approval::allow;
+    int approvalDelayMs = 0;
+    std::chrono::steady_clock::time_point modalDialogUntil {};
     std::vector<std::string> grantOrder;
     int resetsPending = 0;
     bool recording = true;
@@ -282,43 +308,101 @@ private:
             return reset();
         }
 
-        const auto offered = stringMember (message.get_object(), "sessionToken");
+        const auto& connect = message.get_object();
+        const auto offered = stringMember (connect, "sessionToken");
+
+        if (offered.empty())
+            return askTheUser (declaredPlugins (connect));
+
+        bool known = false;
+        {
+            const std::scoped_lock lock (server.mutex);
+            auto& record = server.connections[(size_t) index];
+            record.tokenOffered = offered;
+            known = server.grantedTokens.count (offered) != 0;
+            if (known)
+            {
+                record.tokenGranted = offered;
+                plugins = server.pluginsOfToken[offered];
+                record.plugins = plugins;
+            }
+        }
+
+        if (! known)
+        {
+            server.log ("connection " + std::to_string (index) + ": unknown token refused; closing");
+            return closeWithReason (ConnectionRecord::Outcome::refused, tokenRejectedReason);
+        }
+
+        // Sibelius does not answer a connect with a token it granted.
+        server.log ("connection " + std::to_string (index) + ": token accepted (no answer)");
+        startSession();
+    }
+
+    void askTheUser (std::vector<std::string> declared)
+    {
+        Approval approval;
+        int delayMs = 0;
+        {
+            const std::scoped_lock lock (server.mutex);
+            approval = server.approval;
+            delayMs = server.approvalDelayMs;
+            server.connections[(size_t) index].plugins = declared;
+        }
+
+        server.log ("connection " + std::to_string (index) + ": asking the user to allow the connection");
+
+        auto decide = [self = shared_from_this(), approval, declared = std::move (declared)]
+        {
+            if (approval == Approval::refuse)
+            {
+                self->server.log ("connection " + std::to_string (self->index) + ": the user refused the connection; closing");
+                return self->closeWithReason (ConnectionRecord::Outcome::userRejected, userRejectedReason);
+            }
+            self->grant (declared);
+        };
+
+        if (delayMs <= 0)
+            return decide();
+
+        auto timer = std::make_shared<net::steady_timer> (server.ioc, std::chrono::milliseconds (delayMs));
+        timer->async_wait ([timer, decide = std::move (decide)] (const ErrorCode& e)
+                           {
+                               if (! e)
+                                   decide();
+                           });
+    }
+
+    void grant (const std::vector<std::string>& declared)
+    {
         std::string granted;
         {
             const std::scoped_lock lock (server.mutex);
-            server.connections[(size_t) index].tokenOffered = offered;
-
-            if (offered.empty())
-            {
-                granted = server.nextToken.empty() ? makeUuid() : server.nextToken;
-                server.nextToken.clear();
-                server.grantedTokens.insert (granted);
-                server.grantOrder.push_back (granted);
-            }
-            else if (server.grantedTokens.count (offered) != 0)
-            {
-                granted = offered;
-            }
-
+            granted = server.nextToken.empty() ? makeUuid() : server.nextToken;
+            server.nextToken.clear();
+            server.grantedTokens.insert (granted);
+            server.grantOrder.push_back (granted);
+            server.pluginsOfToken[granted] = declared;
             server.connections[(size_t) index].tokenGranted = granted;
         }
 
-        if (granted.empty())
-        {
-            server.log ("connection " + std::to_string (index) + ": unknown token refused; closing");
-            return refuse();
-        }
+        plugins = declared;
+        server.log ("connection " + std::to_string (index) + ": allowed; token granted");
 
-        server.log ("connection " + std::to_string (index) + (offered.empty() ? ": token granted" : ": token accepted"));
+        json::object response;
+        response["message"] = "connectResponse";
+        response["result"] = true;
+        response["sessionToken"] = granted;
+        response["handshakeVersion"] = "1.0";
+        // Recorded before the answer goes, so that a client that reads it finds the record.
+        startSession();
+        send (json::serialize (response), false);
+    }
+
+    void startSession()
+    {
         server.setOutcome (index, ConnectionRecord::Outcome::connected);
         connected = true;
-
-        json::object answer;
-        answer["message"] = "connectResponse";
-        answer["result"] = true;
-        answer["sessionToken"] = granted;
-        answer["handshakeVersion"] = "1.0";
-        send (json::serialize (answer), false);
 
         Silence silence;
         {
@@ -328,6 +412,19 @@ private:
 
         if (silence != Silence::afterConnect)
             readNext();
+    }
+
+    // Recorded before the close frame goes, so that a client that sees it finds the record.
+    void closeWithReason (ConnectionRecord::Outcome outcome, const char* reason)
+    {
+        {
+            const std::scoped_lock lock (server.mutex);
+            server.connections[(size_t) index].closeReason = reason;
+        }
+        server.setOutcome (index, outcome);
+        connected = false;
+        ws.async_close (websocket::close_reason (websocket::close_code::normal, reason),
+                        [self = shared_from_this()] (const ErrorCode&) { self->end(); });
     }
 
     void readNext()
@@ -357,17 +454,34 @@ private:
     {
         ErrorCode parseError;
         const auto message = json::parse (text, parseError);
+        const auto kind = ! parseError && message.is_object() ? stringMember (message.get_object(), "message") : std::string();
 
-        if (parseError || ! message.is_object() || stringMember (message.get_object(), "message") != "invokePlugin")
-            return send (unrecognizedMessage, false);
+        if (kind != "invokePlugin" && kind != "invokeCommands")
+            return answer ({ unrecognizedMessage });
+
+        if (server.isModalDialogOpen())
+        {
+            server.log ("connection " + std::to_string (index) + ": busy (a modal dialog is open)");
+            return answer ({ busyAnswer });
+        }
+
+        if (kind == "invokeCommands")
+            return answer ({ invokeCommandsAnswer });
 
         const auto& object = message.get_object();
         const auto* args = object.if_contains ("args");
+        const auto name = stringMember (object, "name");
 
-        if (stringMember (object, "name") != "TSE" || stringMember (object, "method") != "callMethod"
+        if (std::find (plugins.begin(), plugins.end(), name) == plugins.end())
+        {
+            server.log ("connection " + std::to_string (index) + ": plug-in \"" + name + "\" was not declared");
+            return answer ({ unknownMethodAnswer });
+        }
+
+        if (name != "TSE" || stringMember (object, "method") != "callMethod"
             || args == nullptr || ! args->is_array() || args->get_array().size() != 4
             || ! args->get_array()[1].is_string() || ! args->get_array()[2].is_string())
-            return send (unknownMethodAnswer, false);
+            return answer ({ unknownMethodAnswer });
 
         const auto& list = args->get_array();
         ReceivedCall call;
@@ -388,24 +502,58 @@ private:
         }
 
         if (! handler)
-            return send (unknownMethodAnswer, false);
+        {
+            server.log ("connection " + std::to_string (index) + ": no plug-in " + call.pluginName + " with a method " + call.methodName);
+            return answer ({ unknownMethodAnswer });
+        }
 
         const auto reply = handler (call);
         if (reply.silent)
             return;
 
-        auto answer = R"({"message":"invokePluginResponse","result":true,"returnValue":{"msgId":)" + call.msgIdJson
-                    + R"(,"methodRes":)" + reply.methodRes + "}}";
+        if (! reply.rawAnswer.empty())
+            return answer ({ reply.rawAnswer, reply.delayMs });
 
-        if (reply.delayMs <= 0)
-            return send (std::move (answer), false);
+        answer ({ R"({"message":"invokePluginResponse","result":true,"returnValue":{"msgId":)" + call.msgIdJson
+                      + R"(,"methodRes":)" + reply.methodRes + "}}",
+                  reply.delayMs });
+    }
 
-        auto timer = std::make_shared<net::steady_timer> (server.ioc, std::chrono::milliseconds (reply.delayMs));
-        timer->async_wait ([self = shared_from_this(), timer, answer = std::move (answer)] (const ErrorCode& e)
-                           {
-                               if (! e)
-                                   self->send (answer, false);
-                           });
+    struct Answer
+    {
+        std::string payload;
+        int delayMs = 0;
+    };
+
+    // Answers leave in the order their requests came: a delayed one holds back the rest.
+    void answer (Answer next)
+    {
+        answers.push_back (std::move (next));
+        if (! answering)
+            answerNext();
+    }
+
+    void answerNext()
+    {
+        while (! answers.empty())
+        {
+            if (answers.front().delayMs > 0)
+            {
+                answering = true;
+                auto timer = std::make_shared<net::steady_timer> (server.ioc, std::chrono::milliseconds (answers.front().delayMs));
+                answers.front().delayMs = 0;
+                timer->async_wait ([self = shared_from_this(), timer] (const ErrorCode& e)
+                                   {
+                                       self->answering = false;
+                                       if (! e)
+                                           self->answerNext();
+                                   });
+                return;
+            }
+
+            send (std::move (answers.front().payload), false);
+            answers.pop_front();
+        }
     }
 
     void writeFront()
@@ -430,6 +578,9 @@ private:
     http::request<http::string_body> request;
     beast::flat_buffer buffer;
     bool connected = false;
+    std::vector<std::string> plugins;
+    std::deque<Answer> answers;
+    bool answering = false;
     std::deque<std::pair<std::shared_ptr<const std::string>, bool>> outbox;
 };
 
@@ -474,12 +625,33 @@ void SibeliusConnectServer::grantToken (const std::string& token)
 {
     const std::scoped_lock lock (impl->mutex);
     impl->grantedTokens.insert (token);
+    impl->pluginsOfToken[token] = { "TSE" };
 }
 
 void SibeliusConnectServer::forgetTokens()
 {
     const std::scoped_lock lock (impl->mutex);
     impl->grantedTokens.clear();
+    impl->pluginsOfToken.clear();
+}
+
+void SibeliusConnectServer::setApproval (Approval approval, int delayMs)
+{
+    const std::scoped_lock lock (impl->mutex);
+    impl->approval = approval;
+    impl->approvalDelayMs = delayMs;
+}
+
+void SibeliusConnectServer::openModalDialog (int durationMs)
+{
+    const std::scoped_lock lock (impl->mutex);
+    impl->modalDialogUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds (durationMs);
+}
+
+void SibeliusConnectServer::closeModalDialog()
+{
+    const std::scoped_lock lock (impl->mutex);
+    impl->modalDialogUntil = {};
 }
 
 void SibeliusConnectServer::resetNextConnections (int count)
@@ -617,6 +789,11 @@ std::optional<std::string> BareClient::read()
     if (ec)
         return std::nullopt;
     return beast::buffers_to_string (impl->buffer.data());
+}
+
+std::string BareClient::getCloseReason() const
+{
+    return std::string (impl->ws.reason().reason.c_str());
 }
 
 std::string BareClient::connect (const std::string& connectMessage)

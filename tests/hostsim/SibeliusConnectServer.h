@@ -20,6 +20,9 @@ struct ScriptedReply
 
     /** No answer at all. */
     bool silent = false;
+
+    /** When set, this exact frame is the answer (e.g. a "messageProcessingError"). */
+    std::string rawAnswer;
 };
 
 /** One "callMethod" call as the simulator received it. */
@@ -37,9 +40,10 @@ struct ConnectionRecord
 {
     enum class Outcome
     {
-        pending,      // still in the upgrade or awaiting the connect message
-        connected,    // connect answered
-        refused,      // unknown token or no connect message: socket closed
+        pending,      // still in the upgrade, awaiting the connect message or the user's approval
+        connected,    // connect allowed (answered) or its token accepted (no answer)
+        refused,      // unknown token (closed with the reason) or no connect message (socket closed)
+        userRejected, // the user refused the approval: closed with the reason
         reset,        // reset by the simulator
         closed        // ended by the client or the network
     };
@@ -49,7 +53,18 @@ struct ConnectionRecord
     std::string firstFrame;
     std::string tokenOffered;
     std::string tokenGranted;
+    /** The plug-ins the connect message declared (with a token: those of its grant). */
+    std::vector<std::string> plugins;
+    /** The reason text of the close frame the simulator sent; empty when it sent none. */
+    std::string closeReason;
     Outcome outcome = Outcome::pending;
+};
+
+/** What the simulated user does when Sibelius asks whether a program may connect. */
+enum class Approval
+{
+    allow,
+    refuse
 };
 
 /** When the simulator stops talking. */
@@ -65,15 +80,22 @@ enum class Silence
     behaves as the real one does.
 
     - The connect message must be the first frame; anything else closes the socket.
-    - A connect without a token is answered with
-      {"message":"connectResponse","result":true,"sessionToken":"<token>"}; a token it
-      granted is accepted (answered the same way, with that token); any other token is
-      refused by closing the socket.
+    - A connect without a token asks the user (after the approval delay): allowed, it is
+      answered with {"message":"connectResponse","result":true,"sessionToken":"<token>"};
+      refused, the WebSocket is closed with the reason "kClientRejected_UserRejected".
+    - A connect with a token granted in this run gets no answer at all: the session is
+      usable at once, with the plug-ins declared when the token was granted. Any other
+      token is refused by closing with the reason "kClientRejected_ConnectTokenRejected".
     - {"message":"invokePlugin","name":"TSE","method":"callMethod","args":[id, plug-in,
       method, arguments]} is answered with {"message":"invokePluginResponse","result":true,
       "returnValue":{"msgId":id,"methodRes":...}} as scripted per plug-in and method;
-      "result" is false for an unscripted plug-in or method.
+      "result" is false for an unscripted plug-in or method, and for a "name" the connect
+      message did not declare.
+    - While a modal dialog is open every request gets {"message":"busyError",...}.
+    - {"message":"invokeCommands",...} gets {"message":"invokeCommandsResponse","result":true}.
     - Anything else gets {"message":"messageProcessingError","errorDetails":"unrecognized message"}.
+    - Each connection's answers go out in the order its requests arrived: a delayed answer
+      holds back the later ones.
 
     All members are thread-safe. The server runs on its own thread from construction.
 */
@@ -107,6 +129,13 @@ public:
     void closeOpenConnections();
 
     void setSilence (Silence silence);
+
+    /** What the user answers when asked to allow a connection, and how long that takes. */
+    void setApproval (Approval approval, int delayMs = 0);
+
+    /** A modal dialog opens in Sibelius for the given time (requests get "busyError"). */
+    void openModalDialog (int durationMs);
+    void closeModalDialog();
 
     //==============================================================================
     /** Scripts the answer of a plug-in method ("TSE" or "TSL_<product>"). */
@@ -155,6 +184,9 @@ public:
 
     /** The next message; empty when the server has closed the connection. */
     std::optional<std::string> read();
+
+    /** The reason text of the server's close frame, once read() has returned empty. */
+    std::string getCloseReason() const;
 
     /** Sends the connect message and returns the answer. */
     std::string connect (const std::string& connectMessage);

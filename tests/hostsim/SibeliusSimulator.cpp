@@ -44,10 +44,21 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
                            return ScriptedReply { "true", 0, false };
                        });
 
+    // The tools' host plug-ins that do their work over Sibelius Connect; their methods
+    // return null.
+    for (const auto* method : { "applyStickings", "applyNoteheads" })
+        server.setReply ("TSL_StickwiseTool", method, ScriptedReply { "null", 0, false });
+
+    server.setApproval (options.refuseConnections ? Approval::refuse : Approval::allow, options.approvalDelayMs);
+
     mailbox.writeHostVersion (options.hostVersion);
 
     watcher = std::thread ([this] { watchProgress(); });
+    openWindow();
+}
 
+void SibeliusSimulator::openWindow()
+{
     auto standIn = std::make_unique<SibeliusStandIn> (
         options.scoreName,
         SibeliusStandIn::Callbacks { [this] (const std::string& keyName) { onKeyPressed (keyName); },
@@ -56,6 +67,19 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     const std::scoped_lock lock (logMutex);
     window = std::move (standIn);
     window->setText (windowText());
+}
+
+void SibeliusSimulator::reopenWindow()
+{
+    std::unique_ptr<SibeliusStandIn> closed;
+    {
+        const std::scoped_lock lock (logMutex);
+        closed = std::move (window);
+    }
+    closed.reset();
+
+    log ("the score's window opens again (Sibelius kept running)");
+    openWindow();
 }
 
 SibeliusSimulator::~SibeliusSimulator()

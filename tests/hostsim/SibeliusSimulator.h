@@ -37,6 +37,10 @@ struct SimulatorOptions
     std::uint16_t port = 1898;
     /** The X key name of the shortcut the user gave the host plug-in in Sibelius. */
     std::string pluginKey = "F5";
+    /** How long the user takes to allow a new Sibelius Connect client, and whether the
+        user refuses instead. */
+    int approvalDelayMs = 300;
+    bool refuseConnections = false;
 };
 
 /**
@@ -87,6 +91,9 @@ public:
     std::vector<std::string> getKeyPresses() const;
     /** Quits Sibelius: the window goes. */
     void closeWindow();
+    /** The score's window opens again after closeWindow(): Sibelius itself never stopped,
+        so its Sibelius Connect server still knows the tokens it granted. */
+    void reopenWindow();
     bool waitUntilWindowClosed (std::chrono::milliseconds timeout) const;
 
     std::vector<std::string> getLog() const;
@@ -99,6 +106,7 @@ private:
     void log (const std::string& line);
     void onKeyPressed (const std::string& keyName);
     void watchProgress();
+    void openWindow();
     std::vector<std::string> windowText() const;
 
     const SimulatorOptions options;

@@ -20,6 +20,7 @@ void onSignal (int) { interrupted = true; }
 const char* const usageText =
     "usage: tsl_hostsim_cli --stand-in --program PATH [--score NAME] [--host-version N]\n"
     "                       [--port N] [--plugin-key KEY] [--mailbox DIR] [--no-start]\n"
+    "                       [--approval-delay MS] [--refuse-connections]\n"
     "\n"
     "Opens the Sibelius stand-in (a window titled \"<score> - Sibelius\", the Sibelius Connect\n"
     "server and the host plug-in's mailbox side), then invokes the MIDI editor on the sample\n"
@@ -31,7 +32,10 @@ const char* const usageText =
     "--port          Sibelius Connect's port on 127.0.0.1 (default 1898)\n"
     "--plugin-key    the X key name of the plug-in's shortcut in keystroke mode (default F5)\n"
     "--mailbox       the mailbox folder (default: temp beside the program)\n"
-    "--no-start      do not invoke the editor at the start\n";
+    "--no-start      do not invoke the editor at the start\n"
+    "--approval-delay      how long the simulated user takes to allow a new Sibelius Connect\n"
+    "                      client, in milliseconds (default 300)\n"
+    "--refuse-connections  the simulated user refuses every new Sibelius Connect client\n";
 
 [[noreturn]] void usage (const std::string& problem)
 {
@@ -76,6 +80,14 @@ int runStandIn (int argc, char** argv)
                 options.mailboxFolder = value();
             else if (option == "--no-start")
                 startProgram = false;
+            else if (option == "--approval-delay")
+            {
+                options.approvalDelayMs = std::stoi (value());
+                if (options.approvalDelayMs < 0)
+                    usage ("not a delay: " + std::to_string (options.approvalDelayMs));
+            }
+            else if (option == "--refuse-connections")
+                options.refuseConnections = true;
             else if (option == "--help" || option == "-h")
             {
                 std::cout << usageText;

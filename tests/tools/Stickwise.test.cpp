@@ -142,6 +142,9 @@ TEST_F (StickwiseTool, ACloseOverTakenByANewPanelLeavesTheNewPanel)
 TEST_F (StickwiseTool, EachButtonSendsOneCallWithANullArgumentToTheHostSimulator)
 {
     hostsim::SibeliusConnectServer server;
+    // The tool's host plug-in is loaded in Sibelius: its methods return null.
+    server.setReply ("TSL_StickwiseTool", "applyStickings", { "null", 0, false });
+    server.setReply ("TSL_StickwiseTool", "applyNoteheads", { "null", 0, false });
     MemoryTokenStore tokens;
     CollectedAlerts alerts;
     comm::WebSocketManager manager (tokens, alerts, "127.0.0.1", juce::String (server.getPort()));

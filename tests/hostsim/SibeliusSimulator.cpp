@@ -162,6 +162,12 @@ int SibeliusSimulator::invokeTool (const std::string& code)
     return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
 }
 
+int SibeliusSimulator::sendToolMessage (const std::string& code, const std::string& method, const std::string& payload)
+{
+    log ("the host plug-in of " + code + " sends " + method);
+    return mailbox.sendHostMessage (code + "." + method, payload);
+}
+
 void SibeliusSimulator::onKeyPressed (const std::string& keyName)
 {
     if (keyName == options.pluginKey)

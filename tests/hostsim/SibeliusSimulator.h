@@ -80,6 +80,9 @@ public:
     int invokeEditor();
     /** The user invokes a tool: "<code>.USER_TRIGGER". */
     int invokeTool (const std::string& code);
+    /** A tool's host plug-in sends the program a message: "<code>.<method>|<payload>", and
+        starts the program. Returns the host line's id (-1 on failure). */
+    int sendToolMessage (const std::string& code, const std::string& method, const std::string& payload);
 
     bool isWindowShown() const;
     bool isWindowOpen() const;

@@ -854,3 +854,229 @@ TEST_F (KeyshiftTest, ScreenshotOfThePanelInBothModes)
     const auto intervalMode = shoot ("KeyshiftPanelIntervalMode.png");
     EXPECT_EQ (tsl::test::pixelText (intervalMode, 90, 166 - 23), "ff00aeef");
 }
+
+//==============================================================================
+namespace
+{
+void press (GadgetButton& button)
+{
+    const juce::Point<float> centre { 5.0f, 5.0f };
+    button.mouseDown (tsl::test::mouseEventAt (button, centre, centre));
+    button.mouseUp (tsl::test::mouseEventAt (button, centre, centre));
+}
+
+// The quality buttons from the top as "<text><state>" texts: "+" on, "-" off, "x" disabled.
+juce::String qualityStates (KshIntervalTypeWidget& widget)
+{
+    juce::StringArray states;
+    for (int i = 0; i < KshIntervalTypeWidget::buttonCount; ++i)
+    {
+        auto& button = widget.getButtonAt (i);
+        states.add (button.getText() + (!button.isEnabled() ? "x" : button.isOn() ? "+"
+                                                                                  : "-"));
+    }
+    return states.joinIntoString (" ");
+}
+} // namespace
+
+TEST_F (KeyshiftTest, ThePanelLaysOutItsControlsAndKeepsKeySigAndAutoOffIt)
+{
+    send ("USER_TRIGGER", R"({"srcKeyName":"D","srcKeyIsMajor":1,})");
+    auto& body = keyshift().getGadget()->getBody();
+    EXPECT_EQ (body.getBounds(), juce::Rectangle<int> (0, 30, 240, 296));
+
+    struct Placed
+    {
+        juce::Component& control;
+        const char* text;
+        juce::Rectangle<int> bounds;
+        bool shown;
+    };
+    const Placed controls[] = {
+        { body.getKnob(), "", { 10, 56, 160, 160 }, true },
+        { body.getMinorButton(), "m", { 10, 56, 30, 20 }, true },
+        { body.getSetSignatureButton(), "Set Signature", { 10, 246, 90, 40 }, true },
+        { body.getTransposeButton(), "Transpose", { 140, 246, 90, 40 }, true },
+        { body.getByIntervalButton(), "By Int.", { 180, 60, 50, 20 }, true },
+        { body.getIntervalTypes(), "", { 180, 100, 50, 75 }, true },
+        { body.getPlayButton(), "Play", { 180, 190, 50, 20 }, true },
+        { body.getWrittenSignaturesToggle(), "", { 180, 176, 50, 20 }, false },
+        { body.getAutoButton(), "Auto", { 180, 216, 50, 20 }, false },
+    };
+    for (const auto& placed : controls)
+    {
+        SCOPED_TRACE (placed.bounds.toString());
+        EXPECT_EQ (placed.control.getBounds(), placed.bounds);
+        EXPECT_EQ (placed.control.getParentComponent() == &body, placed.shown);
+        if (auto* button = dynamic_cast<GadgetButton*> (&placed.control))
+        {
+            EXPECT_EQ (button->getText(), placed.text);
+        }
+    }
+    EXPECT_GT (body.getIndexOfChildComponent (&body.getMinorButton()), body.getIndexOfChildComponent (&body.getKnob()))
+        << "\"m\" lies over the knob";
+
+    auto& qualities = body.getIntervalTypes();
+    const char* texts[] = { "Aug", "Maj", "Perfect", "min", "Dim" };
+    for (int i = 0; i < KshIntervalTypeWidget::buttonCount; ++i)
+    {
+        SCOPED_TRACE (texts[i]);
+        EXPECT_EQ (qualities.getButtonAt (i).getText(), texts[i]);
+        EXPECT_EQ (qualities.getButtonAt (i).getBounds(), juce::Rectangle<int> (0, i * 15, 50, 15));
+        EXPECT_EQ (qualities.getButtonAt (i).getOnColour(), juce::Colour (i == 2 ? 0xff8cc63f : 0xff00aeef));
+    }
+    EXPECT_EQ (body.getMinorButton().getOnColour(), juce::Colour (0xfffbb03b));
+    EXPECT_EQ (body.getByIntervalButton().getOnColour(), juce::Colour (0xff00aeef));
+    EXPECT_EQ (KshGadgetBody::getTitleImage().getBounds(), juce::Rectangle<int> (0, 0, 167, 35));
+}
+
+TEST_F (KeyshiftTest, ByIntervalClearsTheIntervalAndTheQualitiesFollowTheKnob)
+{
+    send ("USER_TRIGGER", R"({"srcKeyName":"D","srcKeyIsMajor":1,})");
+    auto& body = keyshift().getGadget()->getBody();
+    auto& qualities = body.getIntervalTypes();
+    state().setProperty ("selectedInterval", "Maj3", nullptr);
+    EXPECT_EQ (qualityStates (qualities), "Augx Majx Perfectx minx Dimx") << "key mode";
+
+    press (body.getByIntervalButton());
+    EXPECT_EQ (state()["transposingMode"].toString(), "Interval");
+    EXPECT_FALSE (state().hasProperty ("selectedInterval"));
+    EXPECT_TRUE (body.getByIntervalButton().isOn());
+    EXPECT_EQ (body.getKnob().getPosition(), 0);
+    EXPECT_EQ (qualityStates (qualities), "Augx Majx Perfectx minx Dimx") << "no interval yet";
+
+    KnobMouse (body.getKnob(), true).drag ({ pointTowards (3) });
+    EXPECT_EQ (state()["selectedInterval"].toString(), "Maj3");
+
+    struct Step
+    {
+        int pressedQuality; // 0: the knob's choice as it stands
+        const char* selected;
+        const char* states;
+    };
+    const Step steps[] = {
+        { 0, "Maj3", "Aug- Maj+ Perfectx min- Dimx" },
+        { music::Interval::minor, "Min3", "Aug- Maj- Perfectx min+ Dimx" },
+        { music::Interval::augmented, "Aug3", "Aug+ Maj- Perfectx min- Dimx" },
+        { music::Interval::diminished, "Aug3", "Aug+ Maj- Perfectx min- Dimx" }, // disabled: nothing
+        { music::Interval::perfect, "Aug3", "Aug+ Maj- Perfectx min- Dimx" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.selected);
+        if (step.pressedQuality != 0)
+            press (*qualities.getButton (step.pressedQuality));
+        EXPECT_EQ (state()["selectedInterval"].toString(), step.selected);
+        EXPECT_EQ (qualityStates (qualities), step.states);
+    }
+    EXPECT_EQ (state()["lastPressedInterval"].toString(), "Aug3");
+
+    // A perfect degree: the last pressed Aug carries over; Maj and min are disabled.
+    KnobMouse (body.getKnob(), true).drag ({ pointTowards (4) });
+    EXPECT_EQ (state()["selectedInterval"].toString(), "Aug4");
+    EXPECT_EQ (qualityStates (qualities), "Aug+ Majx Perfect- minx Dim-");
+    press (*qualities.getButton (music::Interval::major));
+    EXPECT_EQ (state()["selectedInterval"].toString(), "Aug4");
+    press (*qualities.getButton (music::Interval::diminished));
+    EXPECT_EQ (state()["selectedInterval"].toString(), "Dim4");
+    EXPECT_EQ (state()["lastPressedInterval"].toString(), "Dim4");
+    press (*qualities.getButton (music::Interval::perfect));
+    EXPECT_EQ (state()["selectedInterval"].toString(), "Per4");
+    EXPECT_EQ (qualityStates (qualities), "Aug- Majx Perfect+ minx Dim-");
+
+    // Off again: key mode, the qualities disabled with their look kept.
+    press (body.getByIntervalButton());
+    EXPECT_EQ (state()["transposingMode"].toString(), "Key");
+    EXPECT_EQ (state()["selectedInterval"].toString(), "Per4");
+    EXPECT_EQ (qualityStates (qualities), "Augx Majx Perfectx minx Dimx");
+    EXPECT_TRUE (qualities.getButton (music::Interval::perfect)->isOn());
+}
+
+TEST_F (KeyshiftTest, TheMinorToggleWritesTheKeyTypeOnlyInKeyMode)
+{
+    send ("USER_TRIGGER", R"({"srcKeyName":"D","srcKeyIsMajor":1,})");
+    auto& body = keyshift().getGadget()->getBody();
+    auto& minor = body.getMinorButton();
+    EXPECT_TRUE (minor.isEnabled());
+    EXPECT_FALSE (minor.isOn());
+
+    press (minor);
+    EXPECT_EQ (state()["knobKeyType"].toString(), "Minor");
+    EXPECT_TRUE (minor.isOn());
+
+    press (body.getByIntervalButton());
+    EXPECT_FALSE (minor.isEnabled());
+    EXPECT_TRUE (minor.isOn()) << "keeps its on state";
+    press (minor);
+    EXPECT_EQ (state()["knobKeyType"].toString(), "Minor");
+
+    // The host reports a major passage while interval mode is on: "m" shows it afterwards.
+    send ("UPDATE_SOURCE_KEY", R"({"srcKeyName":"G","srcKeyIsMajor":1,})");
+    press (body.getByIntervalButton());
+    EXPECT_TRUE (minor.isEnabled());
+    EXPECT_FALSE (minor.isOn());
+    press (minor);
+    press (minor);
+    EXPECT_EQ (state()["knobKeyType"].toString(), "Major");
+}
+
+TEST_F (KeyshiftTest, EachRequestButtonSendsOneApplyLinePerPress)
+{
+    state().setProperty ("transposeWrittenSignatures", true, nullptr);
+    send ("USER_TRIGGER", R"({"srcKeyName":"A","srcKeyIsMajor":1,})");
+    auto& body = keyshift().getGadget()->getBody();
+
+    press (body.getSetSignatureButton());
+    press (body.getTransposeButton());
+    press (body.getPlayButton());
+    press (body.getPlayButton());
+    EXPECT_FALSE (body.getPlayButton().isOn()) << "a push button is lit only while held";
+
+    const juce::String tail = "|trWrittenSig:1|autoPlay:0|mode:K|destKeyName:A|destKeyType:Major";
+    EXPECT_EQ (readGuestOutboxTexts(), juce::StringArray ("KSH.Apply|subAction:InsertSignature" + tail, "KSH.Apply|subAction:TransposeMusic" + tail,
+                                                          "KSH.Apply|subAction:Play" + tail, "KSH.Apply|subAction:Play" + tail));
+
+    // Without any key: the defaults go out.
+    state().removeAllProperties (nullptr);
+    press (body.getPlayButton());
+    EXPECT_EQ (readGuestOutboxTexts()[4], "KSH.Apply|subAction:Play|trWrittenSig:0|autoPlay:0|mode:K|destKeyName:C|destKeyType:Major");
+    state().setProperty ("transposingMode", "Interval", nullptr);
+    state().setProperty ("selectedInterval", "Maj3", nullptr);
+    press (body.getSetSignatureButton());
+    EXPECT_EQ (readGuestOutboxTexts()[5],
+               "KSH.Apply|subAction:InsertSignature|trWrittenSig:0|autoPlay:0|mode:I|itvType:5|itvDegree:2|destKeyName:E");
+}
+
+TEST_F (KeyshiftTest, OddIntervalsFromTheStateFileLeaveTheQualitiesQuiet)
+{
+    state().setProperty ("transposingMode", "Interval", nullptr);
+    state().setProperty ("lastPressedInterval", "Xyz5", nullptr);
+    send ("USER_TRIGGER", R"({"srcKeyName":"D","srcKeyIsMajor":1,})");
+    auto& qualities = keyshift().getGadget()->getBody().getIntervalTypes();
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "Maj8", "Aug- Maj+ Perfectx min- Dimx" },
+        { "Und3", "Aug- Maj- Perfectx min- Dimx" },
+        { "Zzz", "Aug- Maj- Perfectx min- Dimx" }, // read as degree 0 of no quality
+        { "Maj99999999999", "Augx Majx Perfectx minx Dimx" },
+    };
+    for (const auto& [text, states] : cases)
+    {
+        SCOPED_TRACE (text);
+        state().setProperty ("selectedInterval", text, nullptr);
+        EXPECT_EQ (qualityStates (qualities), states);
+        for (int i = 0; i < KshIntervalTypeWidget::buttonCount; ++i)
+            press (qualities.getButtonAt (i));
+    }
+}
+
+TEST_F (KeyshiftTest, TheHiddenKeySigToggleFlipsItsProperty)
+{
+    KshBtnTransposeWrittenSignatures toggle (state());
+    toggle.setSize (50, 20);
+    const juce::Point<float> centre { 5.0f, 5.0f };
+    toggle.mouseDown (tsl::test::mouseEventAt (toggle, centre, centre));
+    EXPECT_TRUE (static_cast<bool> (state()["transposeWrittenSignatures"]));
+    toggle.mouseDown (tsl::test::mouseEventAt (toggle, centre, centre));
+    EXPECT_FALSE (static_cast<bool> (state()["transposeWrittenSignatures"]));
+}

@@ -6,6 +6,8 @@
 #include "products/ProductRegistry.h"
 #include "tools/keyshift/KshActionApply.h"
 
+#include <TslBinaryData.h>
+
 namespace
 {
 const ProductRegistration registration { "KSH", []
@@ -25,6 +27,11 @@ Keyshift::~Keyshift()
         gui::getDesktopAccess().removeFromDesktop (*gadget);
 
     gadget.reset();
+}
+
+juce::String Keyshift::getHostPluginSource() const
+{
+    return decompressEmbedded ({ TslBinaryData::TSL_Keyshift_plg_gz, TslBinaryData::TSL_Keyshift_plg_gzSize });
 }
 
 KshKey Keyshift::recordSourceKey (const juce::var& payload)

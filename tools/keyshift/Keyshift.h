@@ -26,6 +26,8 @@ public:
     juce::String getId() const override { return "Keyshift"; }
     juce::String getName() const override { return "Keyshift"; }
 
+    juce::String getHostPluginSource() const override;
+
     // "USER_TRIGGER" takes the host's source key as the knob's key and shows the panel;
     // "UPDATE_SOURCE_KEY" only records the source key. Other methods are ignored.
     void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;

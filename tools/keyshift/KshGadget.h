@@ -2,22 +2,113 @@
 
 #include "products/Gadget.h"
 #include "products/GadgetBody.h"
+#include "products/GadgetButton.h"
 #include "tools/keyshift/KshKnob.h"
 
-// The body of Keyshift's panel: the key knob.
-class KshGadgetBody final : public GadgetBody
+#include <array>
+
+// The column of interval-quality toggles: "Aug", "Maj", "Perfect", "min", "Dim" from the top.
+// In interval mode with an interval chosen, the qualities that fit its degree are enabled
+// and the interval's own is on; a press gives the interval that quality. In key mode, or
+// without an interval, all five are disabled and keep their look.
+class KshIntervalTypeWidget final : public juce::Component,
+                                    private juce::ValueTree::Listener
+{
+public:
+    explicit KshIntervalTypeWidget (juce::ValueTree state);
+    ~KshIntervalTypeWidget() override;
+
+    static constexpr int buttonCount = 5;
+
+    // The button of an Interval::Quality; null for any other value.
+    GadgetButton* getButton (int quality) noexcept;
+    GadgetButton& getButtonAt (int index) noexcept { return buttons[static_cast<size_t> (index)]; }
+
+    void resized() override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void refresh();
+    void press (int quality);
+
+    KshState state;
+    std::array<GadgetButton, buttonCount> buttons;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KshIntervalTypeWidget)
+};
+
+// A toggle for "transposeWrittenSignatures" labelled "Key Sig". The panel builds and places it
+// but never shows it.
+class KshBtnTransposeWrittenSignatures final : public juce::Component,
+                                               private juce::ValueTree::Listener
+{
+public:
+    explicit KshBtnTransposeWrittenSignatures (juce::ValueTree state);
+    ~KshBtnTransposeWrittenSignatures() override;
+
+    static constexpr juce::uint32 onColour = 0xfff9d023;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+
+    KshState state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KshBtnTransposeWrittenSignatures)
+};
+
+// The body of Keyshift's panel: the title, the key knob with its "m" toggle, the mode toggle
+// "By Int.", the interval qualities, "Play", and the two request buttons under their labels.
+class KshGadgetBody final : public GadgetBody,
+                            private juce::ValueTree::Listener
 {
 public:
     KshGadgetBody (IGadget& panel, IKeyshift& product, juce::ValueTree state);
     ~KshGadgetBody() override;
 
+    static constexpr juce::uint32 textColour = 0xff111111;
+    static constexpr int titleWidth = 167;
+    static constexpr int titleHeight = 35;
+
+    // "KSH.Apply" with "InsertSignature" or "Play", built on the body's state.
+    void insertSignature();
+    void play();
+
     KshKnob& getKnob() noexcept { return knob; }
+    GadgetButton& getSetSignatureButton() noexcept { return setSignature; }
+    GadgetButton& getMinorButton() noexcept { return minor; }
+    GadgetButton& getTransposeButton() noexcept { return transpose; }
+    GadgetButton& getPlayButton() noexcept { return playButton; }
+    GadgetButton& getAutoButton() noexcept { return autoPlay; }
+    GadgetButton& getByIntervalButton() noexcept { return byInterval; }
+    KshBtnTransposeWrittenSignatures& getWrittenSignaturesToggle() noexcept { return writtenSignatures; }
+    KshIntervalTypeWidget& getIntervalTypes() noexcept { return intervalTypes; }
+
+    // White lettering of the tool's name on a transparent ground, drawn once per run.
+    static juce::Image getTitleImage();
 
     void resized() override;
 
+protected:
+    void paintContent (juce::Graphics& g) override;
+
 private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void enableMinorButton();
+
     KshState state;
     KshKnob knob;
+    GadgetButton setSignature;
+    GadgetButton minor;
+    GadgetButton transpose;
+    GadgetButton playButton;
+    GadgetButton autoPlay;
+    GadgetButton byInterval;
+    KshBtnTransposeWrittenSignatures writtenSignatures;
+    KshIntervalTypeWidget intervalTypes;
+    juce::Image title;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KshGadgetBody)
 };

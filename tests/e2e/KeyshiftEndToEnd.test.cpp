@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -36,6 +37,43 @@ int countWindowsOfSize (int width, int height)
         if (line.contains (size))
             ++count;
     return count;
+}
+
+struct ScreenPoint
+{
+    int x = 0, y = 0;
+};
+
+// The top-left corner of the first top-level window of that size.
+std::optional<ScreenPoint> findWindowOfSize (int width, int height)
+{
+    juce::ChildProcess process;
+    if (!process.start (juce::StringArray { "xwininfo", "-root", "-children" }))
+        return std::nullopt;
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+
+    const auto size = " " + juce::String (width) + "x" + juce::String (height) + "+";
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        const auto at = line.indexOf (size);
+        if (at < 0)
+            continue;
+        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
+        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
+        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
+        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
+            return ScreenPoint { x.getIntValue(), y.getIntValue() };
+    }
+    return std::nullopt;
+}
+
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
 }
 
 class KeyshiftEndToEnd : public ::testing::Test
@@ -134,4 +172,74 @@ TEST_F (KeyshiftEndToEnd, TheHostsTriggerOpensOnePanelAndALaterSourceKeyChangesO
     for (const auto* unchanged : { "selectedKey", "x", "y" })
         EXPECT_EQ (updated->getStringAttribute (unchanged), opened->getStringAttribute (unchanged)) << unchanged;
     EXPECT_EQ (updated->getNumAttributes(), opened->getNumAttributes());
+}
+
+TEST_F (KeyshiftEndToEnd, ByIntervalADragToTheThirdAndSetSignatureReachSibeliusAndComeBackAsTheNewKey)
+{
+    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    startSibelius();
+    ASSERT_EQ (simulator->getMailbox().runKeyshift ("D", true), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    std::optional<ScreenPoint> panel;
+    ASSERT_TRUE (eventually ([&]
+                             { return (panel = findWindowOfSize (250, 336)).has_value(); },
+                             15s))
+        << "no 250 x 336 panel on the display";
+    std::this_thread::sleep_for (500ms);
+    const auto at = [&panel] (int x, int y)
+    { return juce::StringArray { "mousemove", juce::String (panel->x + x), juce::String (panel->y + y) }; };
+
+    // "By Int." at (180, 60, 50, 20) of the body, which starts 30 pixels down the panel.
+    auto byInterval = at (205, 100);
+    byInterval.addArray ({ "click", "1" });
+    ASSERT_TRUE (xdotool (byInterval));
+    std::this_thread::sleep_for (300ms);
+
+    // On the knob (middle at (90, 166) of the panel) to degree 3, 72 degrees clockwise
+    // from the top.
+    auto drag = at (150, 140);
+    drag.add ("mousedown");
+    drag.add ("1");
+    drag.addArray (at (148, 144));
+    drag.addArray (at (147, 147));
+    drag.add ("mouseup");
+    drag.add ("1");
+    ASSERT_TRUE (xdotool (drag));
+    std::this_thread::sleep_for (300ms);
+
+    // "Set Signature" at (10, 246, 90, 40) of the body.
+    auto setSignature = at (55, 296);
+    setSignature.addArray ({ "click", "1" });
+    ASSERT_TRUE (xdotool (setSignature));
+
+    const std::string expected = "KSH.Apply|subAction:InsertSignature|trWrittenSig:0|autoPlay:0|mode:I|itvType:5|itvDegree:2|destKeyName:F#";
+    const auto applyLines = [this]
+    {
+        std::vector<std::string> lines;
+        for (const auto& line : simulator->getMailbox().getHandledLines())
+            if (line.text.rfind ("KSH.Apply|", 0) == 0)
+                lines.push_back ("G" + std::to_string (line.id) + ":" + line.text);
+        return lines;
+    };
+    EXPECT_TRUE (eventually ([&]
+                             { return !applyLines().empty(); },
+                             10s))
+        << "the click did not reach Sibelius";
+    std::this_thread::sleep_for (500ms);
+    const auto lines = applyLines();
+    ASSERT_EQ (lines.size(), 1u);
+    EXPECT_EQ (lines[0], "G1:" + expected);
+
+    // Sibelius set the key signature and reported the new key.
+    ASSERT_TRUE (programReceives (2));
+    EXPECT_TRUE (tsl::test::saveScreenshot ("KeyshiftPanelByInterval"));
+
+    const auto state = quitSibeliusAndReadTheState();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("sourceKey"), "F#_Major");
+    EXPECT_EQ (state->getStringAttribute ("transposingMode"), "Interval");
+    EXPECT_EQ (state->getStringAttribute ("selectedInterval"), "Maj3");
 }

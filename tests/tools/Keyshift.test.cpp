@@ -723,6 +723,7 @@ TEST_F (KeyshiftKnob, LabelsShowKeysOrDegrees)
     auto tree = stateWith ({});
     KshKnob knob (product, tree);
     EXPECT_EQ (knob.getPositionCount(), 15);
+    EXPECT_EQ (knob.getPosition(), 0) << "with no key stored the knob shows C, the key a request then sends";
 
     juce::StringArray keys, degrees;
     for (int i = 0; i < knob.getPositionCount(); ++i)

@@ -159,6 +159,9 @@ int SibeliusSimulator::invokeEditor()
 int SibeliusSimulator::invokeTool (const std::string& code)
 {
     log ("the user invokes the tool " + code);
+    // Keyshift's plug-in sends the key of the selected passage; the sample score is in C.
+    if (code == "KSH")
+        return mailbox.runKeyshift ("C", true);
     return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
 }
 

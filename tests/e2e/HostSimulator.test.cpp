@@ -155,3 +155,24 @@ TEST (SampleScore, LoadsIntoTheEditorsScoreModel)
     EXPECT_EQ (cello.getName(), "Cello");
     EXPECT_EQ (cello.getNoteList().getNumChildren(), 6);
 }
+
+TEST_F (MailboxPeerTest, KeyshiftsPluginReportsTheKeyOfEverySignatureItSets)
+{
+    // Without a program to start, only the lines are written.
+    hostsim::MailboxPeer peer (path());
+    peer.runKeyshift ("D", true);
+
+    write ("guestOutbox.txt",
+           "G1:KSH.Apply|subAction:TransposeMusic|trWrittenSig:0|autoPlay:0|mode:I|itvType:5|itvDegree:2\r\n"
+           "G2:KSH.Apply|subAction:InsertSignature|trWrittenSig:0|autoPlay:0|mode:I|itvType:5|itvDegree:2|destKeyName:F#\r\n"
+           "G3:KSH.Apply|subAction:Play|trWrittenSig:0|autoPlay:0|mode:K|destKeyName:A|destKeyType:Major\r\n"
+           "G4:KSH.Apply|subAction:InsertSignature|trWrittenSig:0|autoPlay:0|mode:K|destKeyName:Bb|destKeyType:Minor\r\n"
+           "G5:KSH.Apply|subAction:InsertSignature|trWrittenSig:0|autoPlay:0|mode:I|itvType:6|itvDegree:0|destKeyName:B\r\n");
+    ASSERT_EQ (peer.runHostPlugin ("test").size(), 5u);
+
+    // The key type stays the passage's in interval mode and follows the request in key mode.
+    EXPECT_EQ (read ("hostOutbox.txt"), "H1:KSH.USER_TRIGGER|{\"srcKeyName\":\"D\",\"srcKeyIsMajor\":1,}\r\n"
+                                        "H2:KSH.UPDATE_SOURCE_KEY|{\"srcKeyName\":\"F#\",\"srcKeyIsMajor\":1,}\r\n"
+                                        "H3:KSH.UPDATE_SOURCE_KEY|{\"srcKeyName\":\"Bb\",\"srcKeyIsMajor\":0,}\r\n"
+                                        "H4:KSH.UPDATE_SOURCE_KEY|{\"srcKeyName\":\"B\",\"srcKeyIsMajor\":0,}\r\n");
+}

@@ -1,11 +1,14 @@
 #include "hostsim/MailboxPeer.h"
 
+#include "hostsim/KeyshiftHost.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <spawn.h>
@@ -425,9 +428,46 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
             stopPlayback();
         else if (method == "TEST_PLUGIN_KEY")
             sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
+        else if (method == "KSH.Apply")
+            applyKeyshift (line.text.substr (method.size()));
     }
 
     return handled;
+}
+
+int MailboxPeer::runKeyshift (const std::string& keyName, bool isMajor)
+{
+    {
+        const std::scoped_lock lock (mutex);
+        keyshiftKeyName = keyName;
+        keyshiftKeyIsMajor = isMajor;
+    }
+    return sendHostMessage ("KSH.USER_TRIGGER", makeKeyshiftSourceKeyPayload (keyName, isMajor));
+}
+
+void MailboxPeer::applyKeyshift (const std::string& argumentText)
+{
+    // "|name:value|name:value..."
+    std::map<std::string, std::string> values;
+    std::istringstream pairs (argumentText);
+    for (std::string pair; std::getline (pairs, pair, '|');)
+        if (const auto colon = pair.find (':'); colon != std::string::npos)
+            values[pair.substr (0, colon)] = pair.substr (colon + 1);
+
+    if (values["subAction"] != "InsertSignature")
+        return;
+
+    std::string payload;
+    {
+        const std::scoped_lock lock (mutex);
+        keyshiftKeyName = values["destKeyName"];
+        if (values["mode"] == "K")
+            keyshiftKeyIsMajor = values["destKeyType"] != "Minor";
+        payload = makeKeyshiftSourceKeyPayload (keyshiftKeyName, keyshiftKeyIsMajor);
+    }
+
+    log ("Keyshift sets the key signature " + values["destKeyName"]);
+    sendHostMessage ("KSH.UPDATE_SOURCE_KEY", payload);
 }
 
 bool MailboxPeer::runHostPluginWhilePlaying()

@@ -102,6 +102,12 @@ public:
     /** Sends a signal to a started process that has not ended yet. */
     bool signalProgram (std::size_t index, int signal);
 
+    /** Keyshift's host plug-in run on a passage in that key: it keeps the key and sends
+        "KSH.USER_TRIGGER" with the key as its payload. Each "KSH.Apply" it handles later
+        with "InsertSignature" sets the key it names (keeping the key type in interval mode)
+        and reports it with "KSH.UPDATE_SOURCE_KEY". Returns the trigger's id. */
+    int runKeyshift (const std::string& keyName, bool isMajor);
+
     //==============================================================================
     /** One run of the plug-in; trigger names what started it (for the log). Returns the
         guest lines handled in this run. */
@@ -123,6 +129,8 @@ private:
     struct StartedProgram;
 
     void log (const std::string& line) const;
+    // Keyshift's "Apply" for the named values of its request.
+    void applyKeyshift (const std::string& argumentText);
     int nextHostIdLocked();
     bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
     std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);
@@ -140,6 +148,8 @@ private:
     int lastHandledId = 0;
     int runs = 0;
     std::vector<GuestLine> handledLines;
+    std::string keyshiftKeyName;
+    bool keyshiftKeyIsMajor = true;
 
     mutable std::mutex programsMutex;
     std::condition_variable programEnded;

@@ -183,7 +183,16 @@ int SibeliusSimulator::invokeEditor()
 int SibeliusSimulator::invokeTool (const std::string& code)
 {
     log ("the user invokes the tool " + code);
+    // Keyshift's plug-in sends the key of the selected passage; the sample score is in C.
+    if (code == "KSH")
+        return mailbox.runKeyshift ("C", true);
     return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
+}
+
+int SibeliusSimulator::sendToolMessage (const std::string& code, const std::string& method, const std::string& payload)
+{
+    log ("the host plug-in of " + code + " sends " + method);
+    return mailbox.sendHostMessage (code + "." + method, payload);
 }
 
 void SibeliusSimulator::onKeyPressed (const std::string& keyName)

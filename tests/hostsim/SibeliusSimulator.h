@@ -82,8 +82,12 @@ public:
     /** The user invokes the MIDI editor: "TSL.USER_TRIGGER" with the sample score, and the
         program starts. Returns the host line's id (-1 on failure). */
     int invokeEditor();
-    /** The user invokes a tool: "<code>.USER_TRIGGER". */
+    /** The user invokes a tool: "<code>.USER_TRIGGER" (for Keyshift with the sample
+        score's key, C major). */
     int invokeTool (const std::string& code);
+    /** A tool's host plug-in sends the program a message: "<code>.<method>|<payload>", and
+        starts the program. Returns the host line's id (-1 on failure). */
+    int sendToolMessage (const std::string& code, const std::string& method, const std::string& payload);
 
     bool isWindowShown() const;
     bool isWindowOpen() const;

@@ -120,3 +120,51 @@ TEST (HostPluginTexts, LintRejectsBrokenSamples)
         EXPECT_TRUE (problems.contains (c.problem)) << "problems: " << problems;
     }
 }
+
+TEST_F (HostPluginFiles, KeyshiftTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    auto* keyshift = products.getProduct ("KSH");
+    ASSERT_NE (keyshift, nullptr);
+    const auto text = keyshift->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (keyshift->getHostPluginFile().getFileName(), "TSL_Keyshift.plg");
+
+    juce::StringPairArray bodies;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        bodies.set (method.name, method.body);
+
+    struct Clause
+    {
+        const char* method;
+        const char* text;
+    };
+    const Clause clauses[] = {
+        { "Initialize", "AddToPluginsMenu('Keyshift 2025.6', 'Run');" },
+        { "Run", "if (score.Selection.IsPassage = false) {\nreturn null;\n}" },
+        { "Run", "ksh_storeWorkingMusic(score);\nTSE.UserTriggerProduct('KSH', ksh_sourceKeyPayload());" },
+        // {"srcKeyName":"<key>","srcKeyIsMajor":<1|0>,} with the comma before the brace.
+        { "ksh_sourceKeyPayload", "return '{' & Chr(34) & 'srcKeyName' & Chr(34) & ':' & Chr(34) & working.srcKeyName & Chr(34) & ',' & "
+                                  "Chr(34) & 'srcKeyIsMajor' & Chr(34) & ':' & isMajor & ',}';" },
+        { "ksh_sourceKeyPayload", "isMajor = 0;\nif (working.srcKeyIsMajor) {\nisMajor = 1;\n}" },
+        { "ksh_storeWorkingMusic", "TSE.SendMessage('KSH.UPDATE_SOURCE_KEY', ksh_sourceKeyPayload());" },
+        { "ksh_storeWorkingMusic", "ksh_isPercussionStaff(noteRest.ParentBar.ParentStaff) = false" },
+        { "ksh_isPercussionStaff", "return staff.InitialInstrumentType.Category = 1;" },
+        { "Apply", "request = TSE.utils_PayloadToDictionary(args);" },
+        { "Apply", "if (subAction = 'InsertSignature') {" },
+        { "Apply", "if (subAction = 'TransposeMusic') {" },
+        { "Apply", "if (subAction = 'Play') {" },
+        { "Apply", "MessageBox('Error: destKey not found');" },
+        { "Apply", "if (ksh_selectionChanged(score) or mode = 'I') {\nksh_storeWorkingMusic(score);\n}" },
+        { "ksh_insertSignature", "bar.AddKeySignatureFromText(0, keyName, isMajor);" },
+    };
+    for (const auto& clause : clauses)
+    {
+        SCOPED_TRACE (clause.method);
+        ASSERT_TRUE (bodies.containsKey (clause.method));
+        EXPECT_TRUE (bodies[clause.method].contains (clause.text)) << clause.text;
+    }
+    EXPECT_FALSE (text.contains ("trWrittenSig")) << "no method reads it";
+    EXPECT_FALSE (text.contains ("autoPlay"));
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "products/Gadget.h"
+#include "products/GadgetBody.h"
+#include "products/GadgetHead.h"
+#include "products/GadgetKnob.h"
+#include "products/GadgetMainButton.h"
+#include "tools/strideline/IStrideline.h"
+#include "tools/strideline/SdlState.h"
+
+class SdlGadget;
+
+// The head: three knobs for the weights of the second note's move, with their labels.
+class SdlGadgetHead final : public GadgetHead
+{
+public:
+    SdlGadgetHead (SdlGadget& gadget, SdlState state);
+
+    GadgetKnob& getClosestKnob() noexcept { return closestKnob; }
+    GadgetKnob& getFifthKnob() noexcept { return fifthKnob; }
+    GadgetKnob& getOctaveKnob() noexcept { return octaveKnob; }
+
+    void resized() override;
+
+protected:
+    void paintContent (juce::Graphics& g) override;
+
+private:
+    GadgetKnob octaveKnob;
+    GadgetKnob fifthKnob;
+    GadgetKnob closestKnob;
+    juce::ValueTree stateTree;
+    SdlGadget* gadget;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SdlGadgetHead)
+};
+
+// The body: the title artwork and the main button that fetches the passage and writes the
+// line.
+class SdlGadgetBody final : public GadgetBody
+{
+public:
+    SdlGadgetBody (IGadget& gadget, IStrideline& product);
+
+    GadgetMainButton& getMainButton() noexcept { return mainButton; }
+
+    static constexpr int titleWidth = 174;
+    static constexpr int titleHeight = 45;
+    // Cream letters on a transparent ground, decoded once for the run by the image cache.
+    static juce::Image getTitleImage();
+
+    void resized() override;
+
+protected:
+    void paintContent (juce::Graphics& g) override;
+
+private:
+    juce::Image titleImage;
+    GadgetMainButton mainButton;
+    IStrideline& product;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SdlGadgetBody)
+};
+
+// Strideline's floating panel. It keeps its screen position in the state tree whenever it
+// moves.
+class SdlGadget final : public Gadget
+{
+public:
+    SdlGadget (IStrideline& product, SdlState state);
+    ~SdlGadget() override;
+
+    static constexpr int headHeight = 70;
+    static constexpr int bodyWidth = 200;
+
+    SdlGadgetHead& getHead() noexcept { return head; }
+    SdlGadgetBody& getBody() noexcept { return body; }
+
+    juce::Colour getAccentColour() const override { return juce::Colour (0xff137745); }
+    juce::Colour getShadeColour() const override { return juce::Colour (0xff006837); }
+    int getHeadHeight() const override { return headHeight; }
+
+    void moved() override;
+
+private:
+    IStrideline& product;
+    SdlGadgetHead head;
+    SdlGadgetBody body;
+    SdlState state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SdlGadget)
+};

@@ -1,4 +1,5 @@
 #include "hostsim/MailboxPeer.h"
+#include "hostsim/StridelinePassage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -425,6 +426,8 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
             stopPlayback();
         else if (method == "TEST_PLUGIN_KEY")
             sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
+        else if (method == "SDL.Fetch")
+            sendHostMessage ("SDL.RE_FETCH", stridelinePassageText);
     }
 
     return handled;

@@ -333,3 +333,35 @@ TEST_F (StridelineTool, TheTitleIsTheEmbeddedArtworkOnATransparentGround)
                 ++cream;
     EXPECT_GT (cream, 300) << "cream letters";
 }
+
+TEST_F (StridelineTool, PaintsTheTitleAndTheKnobLabelsInCream)
+{
+    products->processHostMessageStr ("SDL", "USER_TRIGGER", "");
+    auto* panel = strideline().getGadget();
+    ASSERT_NE (panel, nullptr);
+    auto canvas = tsl::test::makeCanvas (panel->getWidth(), panel->getHeight());
+    {
+        juce::Graphics g (canvas);
+        panel->paintEntireComponent (g, true);
+    }
+
+    const auto creamIn = [&canvas] (juce::Rectangle<int> area)
+    {
+        auto count = 0;
+        for (auto y = area.getY(); y < area.getBottom(); ++y)
+            for (auto x = area.getX(); x < area.getRight(); ++x)
+                if (const auto pixel = canvas.getPixelAt (x, y); pixel.getRed() > 230 && pixel.getGreen() > 220 && pixel.getBlue() > 150)
+                    ++count;
+        return count;
+    };
+
+    // The title at (13, 19) of the body, which stands at (0, 100); the labels under the knobs
+    // of the head, which stands at (7, 30).
+    EXPECT_GT (creamIn ({ 13, 119, 174, 45 }), 300) << "title";
+    EXPECT_EQ (creamIn ({ 0, 100, 13, 19 }), 0) << "left of and above the title";
+    for (const auto labelX : { 8, 53, 98 })
+    {
+        SCOPED_TRACE (labelX);
+        EXPECT_GT (creamIn ({ 7 + labelX, 30 + 45, 35, 20 }), 20) << "label";
+    }
+}

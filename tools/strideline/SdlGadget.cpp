@@ -36,7 +36,6 @@ void attachWithDefault (GadgetKnob& knob, juce::ValueTree tree, const juce::Iden
 SdlGadgetHead::SdlGadgetHead (SdlGadget& owner, SdlState state)
     : GadgetHead (owner)
     , stateTree (state.getTree())
-    , gadget (&owner)
 {
     addAndMakeVisible (closestKnob);
     addAndMakeVisible (fifthKnob);
@@ -108,10 +107,9 @@ void SdlGadgetBody::paintContent (juce::Graphics& g)
 }
 
 //==============================================================================
-SdlGadget::SdlGadget (IStrideline& productToUse, SdlState stateToUse)
-    : product (productToUse)
-    , head (*this, stateToUse)
-    , body (*this, productToUse)
+SdlGadget::SdlGadget (IStrideline& product, SdlState stateToUse)
+    : head (*this, stateToUse)
+    , body (*this, product)
     , state (stateToUse)
 {
     setHead (&head);

@@ -14,7 +14,7 @@ class SdlGadget;
 class SdlGadgetHead final : public GadgetHead
 {
 public:
-    SdlGadgetHead (SdlGadget& gadget, SdlState state);
+    SdlGadgetHead (SdlGadget& owner, SdlState state);
 
     GadgetKnob& getClosestKnob() noexcept { return closestKnob; }
     GadgetKnob& getFifthKnob() noexcept { return fifthKnob; }
@@ -30,7 +30,6 @@ private:
     GadgetKnob fifthKnob;
     GadgetKnob closestKnob;
     juce::ValueTree stateTree;
-    SdlGadget* gadget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SdlGadgetHead)
 };
@@ -40,7 +39,7 @@ private:
 class SdlGadgetBody final : public GadgetBody
 {
 public:
-    SdlGadgetBody (IGadget& gadget, IStrideline& product);
+    SdlGadgetBody (IGadget& owner, IStrideline& product);
 
     GadgetMainButton& getMainButton() noexcept { return mainButton; }
 
@@ -83,7 +82,6 @@ public:
     void moved() override;
 
 private:
-    IStrideline& product;
     SdlGadgetHead head;
     SdlGadgetBody body;
     SdlState state;

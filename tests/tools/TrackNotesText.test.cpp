@@ -5,12 +5,12 @@
 
 namespace
 {
-struct NoteSpec
+struct NoteValues
 {
     int barId, pos, dur, pitch, type;
 };
 
-juce::String textOf (std::initializer_list<int> barIds, std::initializer_list<NoteSpec> notes, int trackId = 3)
+juce::String textOf (std::initializer_list<int> barIds, std::initializer_list<NoteValues> notes, int trackId = 3)
 {
     Score score { juce::ValueTree (ids::SCORE) };
     for (const auto barId : barIds)

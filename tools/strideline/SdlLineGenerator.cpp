@@ -152,8 +152,8 @@ void SdlLineGenerator::addFillerSegments()
     if (frames.getNumChildren() == 0)
         return;
 
-    // The frame with the greatest position in its bar, the first of equals: bars without a
-    // chord symbol repeat it from their start.
+    // Bars without a chord symbol repeat, from their start, the frame with the greatest
+    // offset in its bar (the first of equals), whichever bar that is.
     auto model = frames.getChild (0);
     std::unordered_set<int> barsWithFrames;
 

@@ -5,6 +5,7 @@
 #include "comm/StructuredTextReader.h"
 #include "hostsim/MailboxPeer.h"
 #include "hostsim/SampleScore.h"
+#include "hostsim/StridelinePassage.h"
 #include "model/Identifiers.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -82,6 +83,23 @@ TEST_F (MailboxPeerTest, PluginRunHandlesEachNewGuestLineOnceAndRecordsIt)
     EXPECT_TRUE (peer.runHostPlugin ("again").empty());
     EXPECT_EQ (peer.getNumRuns(), 2);
     EXPECT_EQ (peer.getHandledLines().size(), 2u);
+}
+
+TEST_F (MailboxPeerTest, StridelinesFetchIsAnsweredWithThePassageAndItsApplyOnlyRecorded)
+{
+    write ("guestOutbox.txt", "G1:SDL.Fetch|\r\nG2:SDL.Apply|1#1:0,256,36||\r\n");
+
+    hostsim::MailboxPeer peer (path());
+    const auto handled = peer.runHostPlugin ("test");
+    ASSERT_EQ (handled.size(), 2u);
+    EXPECT_EQ (handled[1].text, "SDL.Apply|1#1:0,256,36||");
+    EXPECT_EQ (read ("hostOutbox.txt"), juce::String ("H1:SDL.RE_FETCH|") + hostsim::stridelinePassageText + "\r\n");
+
+    // The passage as Strideline reads it: three bars, a C7 and an F7 on staff 1.
+    const auto passage = juce::JSON::parse (hostsim::stridelinePassageText);
+    ASSERT_NE (passage["bars"].getArray(), nullptr);
+    EXPECT_EQ (passage["bars"].getArray()->size(), 3);
+    EXPECT_EQ (passage["staves"][0]["bars"][1]["chordSymbols"][0]["name"].toString(), "F7");
 }
 
 TEST_F (MailboxPeerTest, PlaybackKeepsThePlayStateAndTellsTheProgram)

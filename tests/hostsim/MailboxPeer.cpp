@@ -1,4 +1,5 @@
 #include "hostsim/MailboxPeer.h"
+#include "hostsim/StridelinePassage.h"
 
 #include "hostsim/KeyshiftHost.h"
 
@@ -430,6 +431,8 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
             sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
         else if (method == "KSH.Apply")
             applyKeyshift (line.text.substr (method.size()));
+        else if (method == "SDL.Fetch")
+            sendHostMessage ("SDL.RE_FETCH", stridelinePassageText);
     }
 
     return handled;

@@ -34,8 +34,9 @@ struct GuestLine
       "HandleGuestRequest" over Sibelius Connect) it reads "guestOutbox.txt", handles the
       lines above the last one it handled and records that id in "hostCommState.txt".
       Handling "PLAY" and "STOP" starts and stops the playback; "TEST_PLUGIN_KEY" is
-      answered with the host message "RE_TEST_PLUGIN_KEY"; any other line stands for a
-      change of the score and is only logged.
+      answered with the host message "RE_TEST_PLUGIN_KEY", "SDL.Fetch" with "SDL.RE_FETCH"
+      and the passage of StridelinePassage.h; any other line stands for a change of the
+      score and is only logged.
     - While it "plays" it reads the guest outbox on its own every tick (Tessarel does not
       wake it then) and keeps "playState.txt" up to date ("T;<bar>,<ticks>;<meter>;<ms>",
       every 100 ms) and tells the program with "START_AUTOM_CONSUME" and

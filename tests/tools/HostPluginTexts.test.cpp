@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 const juce::String validPlugin = "{\n"
@@ -167,4 +169,50 @@ TEST_F (HostPluginFiles, KeyshiftTextHoldsItsContract)
     }
     EXPECT_FALSE (text.contains ("trWrittenSig")) << "no method reads it";
     EXPECT_FALSE (text.contains ("autoPlay"));
+TEST_F (HostPluginFiles, StridelineTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    auto* product = products.getProduct ("SDL");
+    ASSERT_NE (product, nullptr);
+    const auto text = product->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    std::map<juce::String, tsl::test::PluginMethod> methods;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        methods[method.name] = method;
+    for (const auto* name : { "Initialize", "Run", "Fetch", "Apply", "Boot", "Strideline_encodeSelection",
+                              "JSON_encodeSelectionScore", "JSON_encodeSelectionBars", "JSON_encodeSelectionStaves",
+                              "JSON_encodeSelectionStaffBars", "JSON_encodeBarChords", "JSON_encodeChordPitches",
+                              "JSON_getPitchesForChord", "PayloadProt_writeNotes", "PayloadProt_removeBarNotes" })
+        EXPECT_EQ (methods.count (name), 1u) << "method " << name;
+
+    EXPECT_TRUE (methods["Initialize"].body.contains ("AddToPluginsMenu('Strideline 2025.2', 'Run');"));
+    EXPECT_TRUE (methods["Run"].body.contains ("TSE.UserTriggerProduct('SDL', Strideline_encodeSelection());"));
+    EXPECT_TRUE (methods["Boot"].parameters.isEmpty());
+    EXPECT_EQ (methods["Apply"].parameters, juce::StringArray ({ "args" }));
+
+    // Fetch answers with the passage, then lets Tessarel's wait take it.
+    const auto& fetch = methods["Fetch"].body;
+    const auto sent = fetch.indexOf ("TSE.SendMessage('SDL.RE_FETCH', ");
+    EXPECT_GE (sent, 0);
+    EXPECT_GT (fetch.indexOf ("TSE.AutoConsumeNextMessage();"), sent);
+
+    EXPECT_TRUE (methods["Strideline_encodeSelection"].body.contains ("Sibelius.MessageBox('Please select a passage first');"));
+    EXPECT_TRUE (methods["JSON_getPitchesForChord"].body.contains (
+        "pitches.Push(root + 0, root + 4, root + 8, root + 10, root + 13, root + 18);"));
+    EXPECT_TRUE (methods["JSON_getPitchesForChord"].body.contains ("GetChromaticPitchesOfChordInClosePosition(true)"));
+
+    // The chord name goes through the escaping of quote (Chr(34)) and backslash (Chr(92)).
+    EXPECT_TRUE (methods["JSON_encodeBarChords"].body.contains ("JSON_quote(JSON_escapeString(chord.ChordNameAsPlainText))"));
+    const auto& escape = methods["JSON_escapeString"].body;
+    EXPECT_TRUE (escape.contains ("quote = Chr(34);") && escape.contains ("backslash = Chr(92);"));
+    EXPECT_TRUE (escape.contains ("if (c = quote or c = backslash) {\nescaped = escaped & backslash;\n}"));
+
+    // The passage's keys in the order Tessarel reads them.
+    for (const auto* key : { "JSON_quote('bars')", "JSON_quote('length')", "JSON_quote('staves')", "JSON_quote('chordSymbols')",
+                             "JSON_quote('pos')", "JSON_quote('name')", "JSON_quote('chromBass')", "JSON_quote('diatBass')",
+                             "JSON_quote('pitches')" })
+        EXPECT_TRUE (text.contains (key)) << key;
 }

@@ -39,6 +39,10 @@ protected:
 
 void raiseSegv() { ::raise (SIGSEGV); }
 
+// The undefined-behaviour checker would report the store before the signal comes.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__ ((no_sanitize ("undefined")))
+#endif
 void writeThroughNull()
 {
     *static_cast<volatile int*> (nullptr) = 1;

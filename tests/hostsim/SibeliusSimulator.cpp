@@ -1,6 +1,7 @@
 #include "hostsim/SibeliusSimulator.h"
 
 #include "hostsim/SampleScore.h"
+#include "hostsim/StemExport.h"
 
 #include <cstdio>
 
@@ -43,6 +44,9 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
                            mailbox.runHostPlugin ("HandleGuestRequest over Sibelius Connect");
                            return ScriptedReply { "true", 0, false };
                        });
+
+    // What "TSE" answers when a tool asks for the connection before showing its panel.
+    server.setReply ("TSE", "connectRequest", ScriptedReply { "true", 0, false });
 
     mailbox.writeHostVersion (options.hostVersion);
 
@@ -160,6 +164,18 @@ int SibeliusSimulator::invokeTool (const std::string& code)
 {
     log ("the user invokes the tool " + code);
     return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
+}
+
+int SibeliusSimulator::invokeTool (const std::string& code, const std::string& payload)
+{
+    log ("the user invokes the tool " + code + " with the score's stored state");
+    return mailbox.sendHostMessage (code + ".USER_TRIGGER", payload);
+}
+
+int SibeliusSimulator::sendStemExportStatus (int stemId, const std::string& status, const std::string& file)
+{
+    log ("Splitwave: stem " + std::to_string (stemId) + " " + status);
+    return mailbox.sendHostMessage ("SPW.STEM_EXPORT_STATUS", formatStemExportStatus (stemId, status, file));
 }
 
 void SibeliusSimulator::onKeyPressed (const std::string& keyName)

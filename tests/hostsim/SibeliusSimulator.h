@@ -80,6 +80,13 @@ public:
     int invokeEditor();
     /** The user invokes a tool: "<code>.USER_TRIGGER". */
     int invokeTool (const std::string& code);
+    /** The same with the payload the tool's host plug-in hands over (Splitwave's: the
+        score's folder, "|" and the state stored in the score). */
+    int invokeTool (const std::string& code, const std::string& payload);
+
+    /** Splitwave's host plug-in reports the progress of a stem's export:
+        "SPW.STEM_EXPORT_STATUS" with {"stemId","status","file"}. Returns the line's id. */
+    int sendStemExportStatus (int stemId, const std::string& status, const std::string& file);
 
     bool isWindowShown() const;
     bool isWindowOpen() const;

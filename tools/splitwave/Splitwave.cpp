@@ -8,6 +8,8 @@
 #include "products/ProductRegistry.h"
 #include "tools/splitwave/SpwActions.h"
 
+#include <TslBinaryData.h>
+
 #include <filesystem>
 
 namespace
@@ -68,6 +70,11 @@ Splitwave::~Splitwave()
     saveStateXml (options.getTree(), stateFileName);
     gadget.reset();
     closedGadget.reset();
+}
+
+juce::String Splitwave::getHostPluginSource() const
+{
+    return decompressEmbedded ({ TslBinaryData::TSL_Splitwave_plg_gz, TslBinaryData::TSL_Splitwave_plg_gzSize });
 }
 
 void Splitwave::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)

@@ -22,6 +22,8 @@ public:
     juce::String getId() const override { return "Splitwave"; }
     juce::String getName() const override { return "Splitwave"; }
 
+    juce::String getHostPluginSource() const override;
+
     // "USER_TRIGGER" (payload: the default export folder, "|", the stored score state) and
     // "STEM_EXPORT_STATUS" (payload: {"stemId", "status", "file"}); others are ignored.
     void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;

@@ -196,17 +196,18 @@ TEST_F (SplitwaveTest, UserTriggerTakesTheScoreStateFromThePayload)
         juce::String payload;
         juce::String expected;
     } cases[] {
-        { "folder and an empty state", R"(C:\Scores\|)", R"(<SCORE_STATE exportFolder="C:\Scores\"/>)" },
-        { "a stored folder wins", R"(C:\Scores\|<SCORE_STATE exportFolder="D:\Out"/>)", R"(<SCORE_STATE exportFolder="D:\Out"/>)" },
+        { "folder and an empty state", R"(C:\Scores\|)", R"(<SCORE_STATE exportFolder="C:\Scores\"><STEM_LIST/></SCORE_STATE>)" },
+        { "a stored folder wins", R"(C:\Scores\|<SCORE_STATE exportFolder="D:\Out"/>)", R"(<SCORE_STATE exportFolder="D:\Out"><STEM_LIST/></SCORE_STATE>)" },
         { "no bar: the whole payload is the state", R"(<SCORE_STATE><STEM_LIST stemIdAutoIncr="4"><STEM id="4" name="Vc"/></STEM_LIST></SCORE_STATE>)",
           R"(<SCORE_STATE exportFolder=""><STEM_LIST stemIdAutoIncr="4"><STEM id="4" name="Vc"/></STEM_LIST></SCORE_STATE>)" },
-        { "a leading bar: no default folder", R"(|<SCORE_STATE a="1"/>)", R"(<SCORE_STATE a="1" exportFolder=""/>)" },
-        { "not XML", R"(/data/Stems|exportFolder=/x; stems: Fl, Ob)", R"(<SCORE_STATE exportFolder="/data/Stems"/>)" },
-        { "half a document", R"(/data/Stems|<SCORE_STATE exportFolder="/x"><STEM_LIST>)", R"(<SCORE_STATE exportFolder="/data/Stems"/>)" },
+        { "a leading bar: no default folder", R"(|<SCORE_STATE a="1"/>)", R"(<SCORE_STATE a="1" exportFolder=""><STEM_LIST/></SCORE_STATE>)" },
+        { "not XML", R"(/data/Stems|exportFolder=/x; stems: Fl, Ob)", R"(<SCORE_STATE exportFolder="/data/Stems"><STEM_LIST/></SCORE_STATE>)" },
+        { "half a document", R"(/data/Stems|<SCORE_STATE exportFolder="/x"><STEM_LIST>)", R"(<SCORE_STATE exportFolder="/data/Stems"><STEM_LIST/></SCORE_STATE>)" },
         { "another root keeps the type", R"(/a|<OTHER exportFolder="/b"><STEM_LIST/></OTHER>)", R"(<SCORE_STATE exportFolder="/b"><STEM_LIST/></SCORE_STATE>)" },
-        { "the folder ends at the first bar", R"(/a|b|<SCORE_STATE/>)", R"(<SCORE_STATE exportFolder="/a"/>)" },
-        { "nothing", "", R"(<SCORE_STATE exportFolder=""/>)" },
+        { "the folder ends at the first bar", R"(/a|b|<SCORE_STATE/>)", R"(<SCORE_STATE exportFolder="/a"><STEM_LIST/></SCORE_STATE>)" },
+        { "nothing", "", R"(<SCORE_STATE exportFolder=""><STEM_LIST/></SCORE_STATE>)" },
     };
+    // The panel shown at once asks for the stem list, which adds an empty one.
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);

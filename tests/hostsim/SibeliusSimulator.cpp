@@ -3,6 +3,8 @@
 #include "hostsim/SampleScore.h"
 #include "hostsim/StemExport.h"
 
+#include <boost/json/parse.hpp>
+
 #include <cstdio>
 
 namespace hostsim
@@ -47,6 +49,14 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
 
     // What "TSE" answers when a tool asks for the connection before showing its panel.
     server.setReply ("TSE", "connectRequest", ScriptedReply { "true", 0, false });
+
+    // Splitwave's host plug-in renders each listed stem as a 1-second WAV in the export
+    // folder and reports it: Processing, then Exported.
+    server.setHandler ("TSL_Splitwave", "exportStems", [this] (const ReceivedCall& call)
+                       {
+                           renderStems (call.argsJson);
+                           return ScriptedReply { "null", 0, false };
+                       });
 
     mailbox.writeHostVersion (options.hostVersion);
 
@@ -176,6 +186,34 @@ int SibeliusSimulator::sendStemExportStatus (int stemId, const std::string& stat
 {
     log ("Splitwave: stem " + std::to_string (stemId) + " " + status);
     return mailbox.sendHostMessage ("SPW.STEM_EXPORT_STATUS", formatStemExportStatus (stemId, status, file));
+}
+
+void SibeliusSimulator::renderStems (const std::string& argumentsJson)
+{
+    boost::system::error_code error;
+    const auto arguments = boost::json::parse (argumentsJson, error);
+    if (error || ! arguments.is_object())
+        return;
+
+    const auto& object = arguments.as_object();
+    const auto* folder = object.if_contains ("exportFolder");
+    const auto* stems = object.if_contains ("stemList");
+    if (folder == nullptr || ! folder->is_string() || stems == nullptr || ! stems->is_array())
+        return;
+
+    for (const auto& stem : stems->as_array())
+    {
+        const auto* id = stem.is_object() ? stem.as_object().if_contains ("id") : nullptr;
+        const auto* name = stem.is_object() ? stem.as_object().if_contains ("name") : nullptr;
+        if (id == nullptr || ! id->is_int64() || name == nullptr || ! name->is_string())
+            continue;
+
+        const auto stemId = static_cast<int> (id->as_int64());
+        const auto file = std::filesystem::path (std::string (folder->as_string())) / (std::string (name->as_string()) + ".wav");
+        sendStemExportStatus (stemId, "Processing", "");
+        writeStemWav (file, 44100, 16, 2, 44100);
+        sendStemExportStatus (stemId, "Exported", file.string());
+    }
 }
 
 void SibeliusSimulator::onKeyPressed (const std::string& keyName)

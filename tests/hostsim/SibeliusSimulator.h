@@ -104,6 +104,8 @@ public:
 
 private:
     void log (const std::string& line);
+    // Splitwave's "exportStems": each stem rendered and reported in turn.
+    void renderStems (const std::string& argumentsJson);
     void onKeyPressed (const std::string& keyName);
     void watchProgress();
     std::vector<std::string> windowText() const;

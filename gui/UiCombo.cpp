@@ -21,6 +21,7 @@ Combo::Combo() = default;
 Combo::~Combo()
 {
     closePopUpMenu();
+    deleteClosingMenu();
 }
 
 void Combo::addItem (const juce::String& id, const juce::String& label)
@@ -66,7 +67,7 @@ void Combo::showPopUpMenu()
         // Copied: the item lives in the option that is deleted by the close.
         const auto id = item.id;
         selectId (id);
-        closePopUpMenu();
+        closeListUnderPress();
     };
     popUpMenu->onClose = [this] { closePopUpMenu(); };
 
@@ -91,6 +92,40 @@ void Combo::closePopUpMenu()
         gui::getDesktopAccess().removeGlobalMouseListener (this);
         listeningGlobally = false;
     }
+}
+
+void Combo::closeListUnderPress()
+{
+    // The press is still inside the list's window. Deleting that window now would leave the
+    // mouse button held for the rest of the program (its release has nowhere to go), and the
+    // next press elsewhere would count as a drag: the list is closed and hidden now, and its
+    // window deleted once the press is over.
+    if (listeningGlobally)
+    {
+        gui::getDesktopAccess().removeGlobalMouseListener (this);
+        listeningGlobally = false;
+    }
+
+    if (popUpMenu == nullptr)
+        return;
+
+    closingMenu = std::move (popUpMenu);
+    closingMenu->setVisible (false);
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Combo> (this)] {
+        if (self != nullptr)
+            self->deleteClosingMenu();
+    });
+}
+
+void Combo::deleteClosingMenu()
+{
+    if (closingMenu == nullptr)
+        return;
+
+    auto& desktop = gui::getDesktopAccess();
+    if (desktop.isOnDesktop (*closingMenu))
+        desktop.removeFromDesktop (*closingMenu);
+    closingMenu.reset();
 }
 
 void Combo::mouseDown (const juce::MouseEvent& e)

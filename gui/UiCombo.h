@@ -63,6 +63,9 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
 
 private:
+    void closeListUnderPress();
+    void deleteClosingMenu();
+
     std::vector<Item> items;
     juce::String defaultId;
     juce::String selectedId;
@@ -71,6 +74,8 @@ private:
     juce::Colour outlineColour { 0xff000000 };
     juce::Colour textColour { 0xffffffff };
     std::unique_ptr<ComboPopUpMenu> popUpMenu;
+    // A list closed by a choice in it, deleted once that press is over.
+    std::unique_ptr<ComboPopUpMenu> closingMenu;
     bool listeningGlobally = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Combo)

@@ -286,3 +286,21 @@ TEST_F (UiCheckBoxTest, PaintsTickDashOrNothing)
         EXPECT_EQ (canvas.getPixelAt (4, 10).getBrightness() < 0.5f || canvas.getPixelAt (4, 9).getBrightness() < 0.5f, c.dash) << "dash";
     }
 }
+
+TEST_F (UiComboTest, AChosenListIsHiddenAtOnceAndItsWindowDeletedAfterThePress)
+{
+    clickCombo();
+    juce::Component::SafePointer<ui::ComboPopUpMenu> list (combo.getPopUpMenu());
+    ASSERT_NE (list, nullptr);
+
+    auto& option = *list->getOptionRects()[2];
+    option.mouseDown (FakeDesktopAccess::makeEvent (option, { 3.0f, 3.0f }));
+
+    // The press is still going on in the list's window: the window stays until it is over.
+    ASSERT_NE (list, nullptr);
+    EXPECT_FALSE (list->isVisible());
+    EXPECT_EQ (combo.getPopUpMenu(), nullptr);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (list, nullptr);
+}

@@ -1,6 +1,9 @@
 #include "hostsim/SibeliusSimulator.h"
 
 #include "hostsim/SampleScore.h"
+#include "hostsim/StemExport.h"
+
+#include <boost/json/parse.hpp>
 
 #include <cstdio>
 
@@ -50,6 +53,16 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
         server.setReply ("TSL_StickwiseTool", method, ScriptedReply { "null", 0, false });
 
     server.setApproval (options.refuseConnections ? Approval::refuse : Approval::allow, options.approvalDelayMs);
+    // What "TSE" answers when a tool asks for the connection before showing its panel.
+    server.setReply ("TSE", "connectRequest", ScriptedReply { "true", 0, false });
+
+    // Splitwave's host plug-in renders each listed stem as a 1-second WAV in the export
+    // folder and reports it: Processing, then Exported.
+    server.setHandler ("TSL_Splitwave", "exportStems", [this] (const ReceivedCall& call)
+                       {
+                           renderStems (call.argsJson);
+                           return ScriptedReply { "null", 0, false };
+                       });
 
     mailbox.writeHostVersion (options.hostVersion);
 
@@ -193,6 +206,46 @@ int SibeliusSimulator::sendToolMessage (const std::string& code, const std::stri
 {
     log ("the host plug-in of " + code + " sends " + method);
     return mailbox.sendHostMessage (code + "." + method, payload);
+}
+
+int SibeliusSimulator::invokeTool (const std::string& code, const std::string& payload)
+{
+    log ("the user invokes the tool " + code + " with the score's stored state");
+    return mailbox.sendHostMessage (code + ".USER_TRIGGER", payload);
+}
+
+int SibeliusSimulator::sendStemExportStatus (int stemId, const std::string& status, const std::string& file)
+{
+    log ("Splitwave: stem " + std::to_string (stemId) + " " + status);
+    return mailbox.sendHostMessage ("SPW.STEM_EXPORT_STATUS", formatStemExportStatus (stemId, status, file));
+}
+
+void SibeliusSimulator::renderStems (const std::string& argumentsJson)
+{
+    boost::system::error_code error;
+    const auto arguments = boost::json::parse (argumentsJson, error);
+    if (error || ! arguments.is_object())
+        return;
+
+    const auto& object = arguments.as_object();
+    const auto* folder = object.if_contains ("exportFolder");
+    const auto* stems = object.if_contains ("stemList");
+    if (folder == nullptr || ! folder->is_string() || stems == nullptr || ! stems->is_array())
+        return;
+
+    for (const auto& stem : stems->as_array())
+    {
+        const auto* id = stem.is_object() ? stem.as_object().if_contains ("id") : nullptr;
+        const auto* name = stem.is_object() ? stem.as_object().if_contains ("name") : nullptr;
+        if (id == nullptr || ! id->is_int64() || name == nullptr || ! name->is_string())
+            continue;
+
+        const auto stemId = static_cast<int> (id->as_int64());
+        const auto file = std::filesystem::path (std::string (folder->as_string())) / (std::string (name->as_string()) + ".wav");
+        sendStemExportStatus (stemId, "Processing", "");
+        writeStemWav (file, 44100, 16, 2, 44100);
+        sendStemExportStatus (stemId, "Exported", file.string());
+    }
 }
 
 void SibeliusSimulator::onKeyPressed (const std::string& keyName)

@@ -88,6 +88,13 @@ public:
     /** A tool's host plug-in sends the program a message: "<code>.<method>|<payload>", and
         starts the program. Returns the host line's id (-1 on failure). */
     int sendToolMessage (const std::string& code, const std::string& method, const std::string& payload);
+    /** The same with the payload the tool's host plug-in hands over (Splitwave's: the
+        score's folder, "|" and the state stored in the score). */
+    int invokeTool (const std::string& code, const std::string& payload);
+
+    /** Splitwave's host plug-in reports the progress of a stem's export:
+        "SPW.STEM_EXPORT_STATUS" with {"stemId","status","file"}. Returns the line's id. */
+    int sendStemExportStatus (int stemId, const std::string& status, const std::string& file);
 
     bool isWindowShown() const;
     bool isWindowOpen() const;
@@ -108,6 +115,8 @@ public:
 
 private:
     void log (const std::string& line);
+    // Splitwave's "exportStems": each stem rendered and reported in turn.
+    void renderStems (const std::string& argumentsJson);
     void onKeyPressed (const std::string& keyName);
     void watchProgress();
     void openWindow();

@@ -174,6 +174,11 @@ TEST_F (HostPluginFiles, StridelineTextHoldsItsContract)
     tsl::test::TempProgramTree tree;
     products::ProductMgr products;
     auto* product = products.getProduct ("SDL");
+TEST_F (HostPluginFiles, SplitwaveTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    auto* product = products.getProduct ("SPW");
     ASSERT_NE (product, nullptr);
     const auto text = product->getHostPluginSource();
     ASSERT_TRUE (text.startsWith ("{\n"));
@@ -215,4 +220,30 @@ TEST_F (HostPluginFiles, StridelineTextHoldsItsContract)
                              "JSON_quote('pos')", "JSON_quote('name')", "JSON_quote('chromBass')", "JSON_quote('diatBass')",
                              "JSON_quote('pitches')" })
         EXPECT_TRUE (text.contains (key)) << key;
+    juce::StringArray names;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        names.add (method.name);
+    for (const auto* name : { "Initialize", "Run", "addStemFromSelection", "removeStem", "exportStems", "GetScoreFolder",
+                              "core_setStaffStemId", "core_removeStemIdTagFromScore", "core_removeStemIdTagFromStaff",
+                              "IsStaffInStem", "SelectStavesWithStemId", "utils_audioExtension" })
+        EXPECT_TRUE (names.contains (name)) << "method " << name;
+
+    for (const auto* contract : { "AddToPluginsMenu('Splitwave 2025.9', 'Run');",
+                                  "TSE.UserTriggerProduct('SPW', GetScoreFolder(score) & '|' & TSE.GetScoreState(score, 'Splitwave'));",
+                                  "'~[stem_id:' & stemId & ']'",
+                                  "'text.staff.plain'",
+                                  "MessageBox('No stems found');",
+                                  "TSE.SendMessage('SPW.STEM_EXPORT_STATUS', payload);",
+                                  "core_sendStemStatus(id, 'Processing', '');",
+                                  "core_sendStemStatus(id, 'Exported', TSE.file_normalizePath(destination));",
+                                  "CreateDictionary('stemId', newStemId, 'name', names, 'staffCount', count)",
+                                  "TSE.safeArg(args, 'newStemId')" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+
+    // Each stem is reported as Processing before it is rendered and Exported after.
+    const auto exportBody = text.fromFirstOccurrenceOf ("\texportStems \"", false, false);
+    const auto processing = exportBody.indexOf ("'Processing'");
+    const auto render = exportBody.indexOf ("score.SaveAsAudio(");
+    const auto exported = exportBody.indexOf ("'Exported'");
+    EXPECT_TRUE (processing >= 0 && processing < render && render < exported);
 }

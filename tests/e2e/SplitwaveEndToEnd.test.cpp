@@ -1,0 +1,264 @@
+// Splitwave in the real program: Sibelius (the host simulator) starts the tool with the
+// stem list stored in the score, renders a stem as WAV and reports it; the program
+// rewrites it as AIFF, as the saved options ask, and shows the folder on the desktop.
+
+#include "EndToEndSupport.h"
+
+#include "hostsim/SibeliusSimulator.h"
+#include "hostsim/StemExport.h"
+#include "support/HostWindowStandIn.h"
+#include "support/ProgramUnderTest.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using tsl::test::eventually;
+
+namespace
+{
+const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
+
+juce::String runCommand (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return output;
+}
+
+bool hasTopLevelWindowOfSize (int width, int height)
+{
+    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
+    return runCommand (juce::StringArray { "xwininfo", "-root", "-children" }).contains (size);
+}
+
+// The top-left corner of a top-level window of that size (xwininfo lists the root's
+// children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>").
+std::optional<juce::Point<int>> findWindowOfSize (int width, int height)
+{
+    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
+    for (const auto& line : juce::StringArray::fromLines (runCommand (juce::StringArray { "xwininfo", "-root", "-children" })))
+    {
+        const auto at = line.indexOf (size);
+        if (at < 0)
+            continue;
+        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
+        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
+        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
+        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
+            return juce::Point<int> { x.getIntValue(), y.getIntValue() };
+    }
+    return std::nullopt;
+}
+
+void clickAt (juce::Point<int> where)
+{
+    runCommand (juce::StringArray { "xdotool", "mousemove", juce::String (where.x), juce::String (where.y) });
+    std::this_thread::sleep_for (200ms);
+    runCommand (juce::StringArray { "xdotool", "click", "1" });
+    std::this_thread::sleep_for (300ms);
+}
+
+juce::int64 countFrames (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) };
+    return reader != nullptr ? reader->lengthInSamples : -1;
+}
+
+// Puts a folder in front of PATH for the programs started while it lives.
+class ScopedPathPrefix
+{
+public:
+    explicit ScopedPathPrefix (const juce::File& folder)
+    {
+        if (const auto* path = std::getenv ("PATH"))
+            previous = path;
+        ::setenv ("PATH", (folder.getFullPathName() + ":" + previous).toRawUTF8(), 1);
+    }
+
+    ~ScopedPathPrefix() { ::setenv ("PATH", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
+};
+
+class SplitwaveEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! tsl::test::hasDisplay())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        if (! juce::File ("/usr/bin/xwininfo").existsAsFile())
+            GTEST_SKIP() << "needs xwininfo";
+    }
+
+    void TearDown() override { simulator.reset(); }
+
+    tsl::test::ProgramUnderTest program { builtProgram };
+    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
+};
+} // namespace
+
+TEST_F (SplitwaveEndToEnd, AnExportedStemIsRewrittenAsAiffAndItsFolderShown)
+{
+    // A recording xdg-open, found first on the program's PATH.
+    const auto fakeBin = program.getRoot().getChildFile ("fake-bin");
+    const auto openerLog = program.getRoot().getChildFile ("xdg-open.log");
+    ASSERT_TRUE (fakeBin.createDirectory());
+    const auto opener = fakeBin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + openerLog.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    ScopedPathPrefix path (fakeBin);
+
+    const auto stems = program.getRoot().getChildFile ("Stems");
+    ASSERT_TRUE (stems.createDirectory());
+    const auto options = program.getTempFolder().getChildFile ("Splitwave/Splitwave.xml");
+    ASSERT_TRUE (options.getParentDirectory().createDirectory());
+    ASSERT_TRUE (options.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SPW_STATE audioFormat=\"Aiff\"/>\r\n"));
+
+    hostsim::SimulatorOptions simulatorOptions;
+    simulatorOptions.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
+    simulatorOptions.hostVersion = 20240300;
+    simulatorOptions.port = 0;
+    simulator = std::make_unique<hostsim::SibeliusSimulator> (simulatorOptions);
+
+    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
+                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+
+    const auto storedState = R"(<?xml version="1.0" encoding="UTF-8"?> <SCORE_STATE><STEM_LIST stemIdAutoIncr="2"><STEM id="2" name="Vln"/></STEM_LIST></SCORE_STATE>)";
+    ASSERT_GT (simulator->invokeTool ("SPW", stems.getFullPathName().toStdString() + "|" + storedState), 0);
+
+    const auto connectRequests = [this]
+    {
+        auto count = 0;
+        for (const auto& call : simulator->getServer().getCalls())
+            count += call.pluginName == "TSE" && call.methodName == "connectRequest" && call.argsJson == "null" ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE (eventually ([&]
+                             { return connectRequests() == 1; },
+                             15s))
+        << "no connect request reached Sibelius";
+    ASSERT_TRUE (eventually ([]
+                             { return hasTopLevelWindowOfSize (610, 286); },
+                             10s))
+        << "no 610 x 286 panel on the display";
+    std::this_thread::sleep_for (300ms);
+    EXPECT_TRUE (tsl::test::saveScreenshot ("SplitwavePanel"));
+
+    // Sibelius renders the stem and reports it.
+    const auto wav = stems.getChildFile ("Vln.wav");
+    const auto aiff = stems.getChildFile ("Vln.aiff");
+    ASSERT_TRUE (hostsim::writeStemWav (wav.getFullPathName().toStdString(), 44100, 16, 2, 44100));
+    ASSERT_GT (simulator->sendStemExportStatus (2, "Processing", wav.getFullPathName().toStdString()), 0);
+    ASSERT_GT (simulator->sendStemExportStatus (2, "Exported", wav.getFullPathName().toStdString()), 0);
+
+    ASSERT_TRUE (eventually ([&]
+                             { return aiff.existsAsFile() && ! wav.exists(); },
+                             15s))
+        << "Vln.aiff " << (aiff.exists() ? "exists" : "missing") << ", Vln.wav " << (wav.exists() ? "still there" : "gone");
+    EXPECT_EQ (countFrames (aiff), 44100);
+    ASSERT_TRUE (eventually ([&]
+                             { return openerLog.existsAsFile(); },
+                             10s))
+        << "xdg-open was not started";
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (juce::StringArray::fromLines (openerLog.loadFileAsString().trimEnd()),
+               juce::StringArray { stems.getFullPathName() });
+}
+
+TEST_F (SplitwaveEndToEnd, ClicksAddAStemChooseAiffAndExportIt)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    const auto fakeBin = program.getRoot().getChildFile ("fake-bin");
+    ASSERT_TRUE (fakeBin.createDirectory());
+    const auto opener = fakeBin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nexit 0\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    ScopedPathPrefix path (fakeBin);
+
+    const auto stems = program.getRoot().getChildFile ("Stems");
+    ASSERT_TRUE (stems.createDirectory());
+
+    hostsim::SimulatorOptions simulatorOptions;
+    simulatorOptions.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
+    simulatorOptions.hostVersion = 20240300;
+    simulatorOptions.port = 0;
+    simulator = std::make_unique<hostsim::SibeliusSimulator> (simulatorOptions);
+    simulator->getServer().setReply ("TSL_Splitwave", "addStemFromSelection", { R"({"stemId":1,"name":"Vln. I|Vln. II","staffCount":2})" });
+
+    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
+                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+
+    ASSERT_GT (simulator->invokeTool ("SPW", stems.getFullPathName().toStdString() + "|"), 0);
+    std::optional<juce::Point<int>> panel;
+    ASSERT_TRUE (eventually ([&]
+                             { return (panel = findWindowOfSize (610, 286)).has_value(); },
+                             15s))
+        << "no panel";
+    std::this_thread::sleep_for (800ms);
+
+    const auto callsOf = [this] (const std::string& method)
+    {
+        std::vector<std::string> found;
+        for (const auto& call : simulator->getServer().getCalls())
+            if (call.pluginName == "TSL_Splitwave" && call.methodName == method)
+                found.push_back (call.argsJson);
+        return found;
+    };
+
+    clickAt (*panel + juce::Point<int> { 50, 186 }); // "Add"
+    ASSERT_TRUE (eventually ([&]
+                             { return callsOf ("addStemFromSelection").size() == 1; },
+                             10s));
+    EXPECT_EQ (callsOf ("addStemFromSelection")[0], R"({"newStemId":1})");
+
+    clickAt (*panel + juce::Point<int> { 560, 256 }); // "Options >"
+    std::this_thread::sleep_for (700ms);              // the drawer slides out
+    clickAt (*panel + juce::Point<int> { 680, 155 }); // the file-format drop-down
+    clickAt (*panel + juce::Point<int> { 680, 215 }); // its third item, "AIFF"
+    clickAt (*panel + juce::Point<int> { 490, 186 }); // the export button
+
+    ASSERT_TRUE (eventually ([&]
+                             { return callsOf ("exportStems").size() == 1; },
+                             10s))
+        << "no export request";
+    EXPECT_EQ (callsOf ("exportStems")[0],
+               R"({"exportFolder":)" + juce::JSON::toString (stems.getFullPathName()).toStdString()
+                   + R"(,"stemList":[{"id":1,"name":"Vln-I_Vln-II"}],"sampleRate":"Default","bitDepth":"Default","bitRate":"Default","audioFormat":"Aiff"})");
+
+    const auto wav = stems.getChildFile ("Vln-I_Vln-II.wav");
+    const auto aiff = stems.getChildFile ("Vln-I_Vln-II.aiff");
+    ASSERT_TRUE (eventually ([&]
+                             { return aiff.existsAsFile() && ! wav.exists(); },
+                             15s))
+        << "the WAV was not rewritten";
+    EXPECT_EQ (countFrames (aiff), 44100);
+
+    // The row's light (at 340, 118 in the panel) is green.
+    std::this_thread::sleep_for (500ms);
+    ASSERT_TRUE (tsl::test::saveScreenshot ("SplitwaveExported"));
+    const auto shot = juce::ImageFileFormat::loadFrom (juce::File (TSL_E2E_SCREENSHOT_DIR).getChildFile ("SplitwaveExported.png"));
+    ASSERT_TRUE (shot.isValid());
+    const auto light = shot.getPixelAt (panel->x + 340, panel->y + 118);
+    EXPECT_GT (light.getGreen(), 150) << light.toDisplayString (true);
+    EXPECT_LT (light.getRed(), 100) << light.toDisplayString (true);
+}

@@ -44,6 +44,8 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
                            return ScriptedReply { "true", 0, false };
                        });
 
+    reelcast.install (server);
+
     mailbox.writeHostVersion (options.hostVersion);
 
     watcher = std::thread ([this] { watchProgress(); });

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the comm tests with ThreadSanitizer and with AddressSanitizer (JUCE included) and
-# runs the tests labelled "websocket" in each build. Extra arguments go to ctest.
+# Builds the comm and tools tests with ThreadSanitizer and with AddressSanitizer (JUCE
+# included) and runs the tests labelled "websocket" in each build. Extra arguments go to
+# ctest.
 # Both builds run at the same time: each spends most of its time on one large JUCE file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ pids=()
 for sanitizer in "${sanitizers[@]}"; do
     build="build/${sanitizer:0:1}san"
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSL_SANITIZE="$sanitizer" >/dev/null
-    cmake --build "$build" --target tsl_comm_tests --parallel "$jobs" >"$build.log" 2>&1 &
+    cmake --build "$build" --target tsl_comm_tests tsl_tools_tests --parallel "$jobs" >"$build.log" 2>&1 &
     pids+=($!)
 done
 

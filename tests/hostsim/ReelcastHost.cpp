@@ -85,7 +85,7 @@ std::string transportActionOf (const std::string& argsJson)
 {
     boost::system::error_code error;
     const auto args = json::parse (argsJson, error);
-    if (error || !args.is_object())
+    if (error || ! args.is_object())
         return {};
 
     const auto* action = args.get_object().if_contains ("transportAction");
@@ -130,7 +130,7 @@ std::string ReelcastHost::transport (const std::string& argsJson)
 
     if (action == "PlayStop")
     {
-        playing = !playing;
+        playing = ! playing;
         if (playing && ticks >= scoreEnd)
             ticks = 0;
     }
@@ -164,7 +164,7 @@ ReelcastHost::PlayState ReelcastHost::getPlayState()
 
 int ReelcastHost::advance()
 {
-    if (!playing)
+    if (! playing)
         return ticksAtAnchor;
 
     const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds> (clock() - anchor).count();

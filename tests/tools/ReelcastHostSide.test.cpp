@@ -40,7 +40,7 @@ juce::StringArray invokeArgs (const hostsim::SibeliusConnectServer& server, cons
     for (const auto& frame : server.getFrames())
     {
         const auto text = juce::String::fromUTF8 (frame.data(), static_cast<int> (frame.size()));
-        if (!text.contains (R"("message":"invokePlugin")") || !text.contains ("\"" + method + "\""))
+        if (! text.contains (R"("message":"invokePlugin")") || ! text.contains ("\"" + method + "\""))
             continue;
         found.add (text.fromFirstOccurrenceOf (R"("args":)", false, false).upToLastOccurrenceOf ("}", false, false));
     }
@@ -294,7 +294,7 @@ TEST_F (WebSocketReelcast, PollsAnsweredAfter200MsNeverOverlap)
 
     follower->transport (rcl::PlayStop);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return !playback().isPlaying() && pollingEnded(); }));
+                            { return ! playback().isPlaying() && pollingEnded(); }));
 }
 
 TEST_F (WebSocketReelcast, APollWithoutAnswerTimesOutAndTheNextGoesOut)
@@ -311,7 +311,7 @@ TEST_F (WebSocketReelcast, APollWithoutAnswerTimesOutAndTheNextGoesOut)
 
     follower->transport (rcl::PlayStop);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return !playback().isPlaying() && pollingEnded(); }));
+                            { return ! playback().isPlaying() && pollingEnded(); }));
 }
 
 TEST_F (WebSocketReelcast, DestroyingTheFollowerWhileItPollsASilentHostJoinsItsThreadAtOnce)
@@ -410,7 +410,7 @@ TEST_F (WebSocketReelcastEndToEnd, TheFollowerTracksTheSimulatedPlaybackFromInit
     // Stop: no poll after it.
     follower->transport (rcl::PlayStop);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return !playback().isPlaying() && pollingEnded(); }));
+                            { return ! playback().isPlaying() && pollingEnded(); }));
     const auto pollsWhenStopped = pollTimes.size();
     settle (300);
     EXPECT_EQ (pollTimes.size(), pollsWhenStopped);
@@ -426,7 +426,7 @@ TEST_F (WebSocketReelcastEndToEnd, TheFollowerTracksTheSimulatedPlaybackFromInit
                             { return stopReplies.size() == 1; },
                             6000));
     ASSERT_TRUE (pumpUntil ([&]
-                            { return !playback().isPlaying() && pollingEnded(); }));
+                            { return ! playback().isPlaying() && pollingEnded(); }));
     settle (300);
     EXPECT_EQ (stopReplies.size(), 1u);
     EXPECT_EQ (playback().getBar(), 4);

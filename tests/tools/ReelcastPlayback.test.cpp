@@ -72,9 +72,9 @@ juce::var playbackState (bool playing, juce::var bar = {}, juce::var pos = {})
 {
     auto* object = new juce::DynamicObject();
     object->setProperty ("playing", playing);
-    if (!bar.isVoid())
+    if (! bar.isVoid())
         object->setProperty ("currentPlaybackPosBar", bar);
-    if (!pos.isVoid())
+    if (! pos.isVoid())
         object->setProperty ("currentPlaybackPosSr", pos);
     return object;
 }
@@ -243,6 +243,7 @@ TEST_F (ReelcastFollower, RepliesWithoutAPositionOrNotObjectsChangeOnlyWhatTheyC
         { "void", juce::var(), false },
         { "text", juce::var ("{\"playing\":true,\"currentPlaybackPosBar\":3}"), false },
         { "array", juce::var (juce::Array<juce::var> { 1, 2 }), false },
+        { "array of a playing state", juce::var (juce::Array<juce::var> { playbackState (true, 3, 3) }), false },
     };
     for (const auto& c : cases)
     {
@@ -376,7 +377,7 @@ TEST_F (ReelcastFollower, ATransportReplyThatIsNoObjectRestartsPollingWhichEndsU
     product.last ("transport").reply (juce::var ("busy"));
     ASSERT_NE (follower.getPollThread(), nullptr) << "polling restarts";
     ASSERT_TRUE (pumpUntil ([&]
-                            { return !follower.getPollThread()->isThreadRunning(); },
+                            { return ! follower.getPollThread()->isThreadRunning(); },
                             3000));
     EXPECT_EQ (product.count ("updatePlaybackState"), 0) << "and ends at once: not playing";
 
@@ -389,7 +390,7 @@ TEST_F (ReelcastFollower, ATransportReplyThatIsNoObjectRestartsPollingWhichEndsU
         << "the flag still says playing";
     product.last ("updatePlaybackState").reply (playbackState (false));
     ASSERT_TRUE (pumpUntil ([&]
-                            { return !follower.getPollThread()->isThreadRunning(); },
+                            { return ! follower.getPollThread()->isThreadRunning(); },
                             3000));
 }
 

@@ -162,7 +162,7 @@ TEST (ReelcastScore, MidiPitchAndSpelledPitchOfANote)
         { 25, 0, 43, "G2" },
         { 0, 0, 0, "C-1" },
         { -1, 0, 0, "C-1" }, // a negative remainder counts as C
-        { -8, 2, -10, "C-2" },
+        { -8, 2, -10, "C##-2" },
     };
     for (const auto& c : cases)
     {
@@ -214,10 +214,10 @@ TEST (ReelcastScore, LoadsEveryMemberIntoTheToolsOwnVocabulary)
     ASSERT_TRUE (score.loadFromJson (parse (R"({
         "duration": 8000, "title": "Song", "fileName": "C:\\Scores\\Song.sib", "soundSet": "NotePerformer",
         "playbackState": {"playing": true, "currentPlaybackPosBar": 2, "currentPlaybackPosSr": 128},
-        "barList": [{"length": 1024, "barNumber": 1, "keySignature": "Eb", "time": 0}, 5, "x"],
+        "barList": [{"length": 1024, "barNumber": 1, "keySignature": "Eb", "time": 0}, 5, "x", [{"length": 7}]],
         "staffList": [{"staffNum": 3, "instrumentName": "Cello", "staffBarList": [
             {"barNumber": 1,
-             "noteList": [{"position": 256, "duration": 512, "diatonicPitch": 28, "accidental": 0, "name": "C3"}, 4],
+             "noteList": [{"position": 256, "duration": 512, "diatonicPitch": 28, "accidental": 0, "name": "C3"}, 4, [1]],
              "lyricItemList": [{"position": 0, "text": "Ah"}]},
             "not an object"]}, "skipped"]
     })")));
@@ -270,6 +270,7 @@ TEST (ReelcastScore, AReplyThatIsNotAnObjectEmptiesTheScoreAndKeepsItsProperties
         { "text", juce::var ("{\"duration\":5}") },
         { "number", juce::var (12) },
         { "array", parse ("[1,2]") },
+        { "array of an object", parse (R"([{"duration":5}])") },
     };
     for (const auto& c : cases)
     {

@@ -45,7 +45,7 @@ void forEachObject (const juce::var& array, Function&& function)
 {
     if (const auto* items = array.getArray())
         for (const auto& item : *items)
-            if (item.isObject())
+            if (isJsonObject (item))
                 function (item);
 }
 
@@ -140,7 +140,7 @@ bool Score::loadFromJson (const juce::var& reply)
 {
     tree.removeAllChildren (nullptr);
 
-    if (!reply.isObject())
+    if (! isJsonObject (reply))
         return false;
 
     setDuration (toInt (reply[ids::duration]));
@@ -148,7 +148,7 @@ bool Score::loadFromJson (const juce::var& reply)
     setFileName (reply[ids::fileName].toString());
     setSoundSet (reply[ids::soundSet].toString());
 
-    if (const auto state = reply["playbackState"]; state.isObject())
+    if (const auto state = reply["playbackState"]; isJsonObject (state))
     {
         PlaybackState playback (getPlaybackState());
         playback.setPlaying (state[ids::playing]);
@@ -251,7 +251,7 @@ std::optional<float> Score::getTempoBpm()
     const auto bars = getBarList();
     const auto first = bars.getChildWithProperty (ids::barNumber, 1);
     const auto second = bars.getChildWithProperty (ids::barNumber, 2);
-    if (!first.isValid() || !second.isValid())
+    if (! first.isValid() || ! second.isValid())
         return std::nullopt;
 
     const auto delta = static_cast<float> (juce::int64 (static_cast<int> (second[ids::time])) - static_cast<int> (first[ids::time]));
@@ -283,7 +283,7 @@ int Score::getGlobalTicks (int barNumber, int pos) const
 BarAndPos Score::getBarAndPos (int globalTicks) const
 {
     const auto bars = findBarList();
-    if (!bars.isValid())
+    if (! bars.isValid())
         return { 1, 0 };
     if (bars.getNumChildren() == 0)
         return { 1, globalTicks };
@@ -310,7 +310,7 @@ std::optional<float> Score::msToTicks (float ms)
     const auto count = bars.getNumChildren();
 
     auto n = -1;
-    while (n + 1 < count && !(static_cast<float> (static_cast<int> (bars.getChild (n + 1)[ids::time])) > ms))
+    while (n + 1 < count && ! (static_cast<float> (static_cast<int> (bars.getChild (n + 1)[ids::time])) > ms))
         ++n;
 
     if (n < 0)

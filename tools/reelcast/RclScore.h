@@ -25,6 +25,12 @@ struct BarAndPos
 // wrapping or overflowing.
 int toInt (const juce::var& value) noexcept;
 
+// Whether a host value is a JSON object (juce::var counts arrays as objects too).
+inline bool isJsonObject (const juce::var& value) noexcept
+{
+    return value.getDynamicObject() != nullptr;
+}
+
 // The "PLAYBACK_STATE" child of Reelcast's score: where Sibelius playback is and whether it
 // runs.
 class PlaybackState

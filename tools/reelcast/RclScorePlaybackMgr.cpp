@@ -56,9 +56,9 @@ public:
             ~Counted() { --runningPollThreads; }
         } counted;
 
-        while (!threadShouldExit())
+        while (! threadShouldExit())
         {
-            if (!mgr.playingFlag.load())
+            if (! mgr.playingFlag.load())
                 return;
 
             // A poll of the thread before this one may still be out: it counts as this
@@ -66,7 +66,7 @@ public:
             if (const auto before = mgr.lastPoll; before.answered != nullptr)
                 waitUntil (before.deadline, [&before]
                            { return before.answered->load(); });
-            if (threadShouldExit() || !mgr.playingFlag.load())
+            if (threadShouldExit() || ! mgr.playingFlag.load())
                 return;
 
             auto answered = std::make_shared<std::atomic<bool>> (false);
@@ -101,7 +101,7 @@ private:
     template <typename Condition>
     void waitUntil (juce::uint32 deadline, Condition&& done)
     {
-        while (!threadShouldExit() && !done())
+        while (! threadShouldExit() && ! done())
         {
             const auto now = juce::Time::getMillisecondCounter();
             if (isDue (now, deadline))
@@ -157,7 +157,7 @@ void ScorePlaybackMgr::onTransportReply (const juce::var& reply)
 
 void ScorePlaybackMgr::onPlaybackState (const juce::var& reply)
 {
-    if (!reply.isObject())
+    if (! isJsonObject (reply))
         return;
 
     PlaybackState state (score.getPlaybackState());
@@ -166,12 +166,12 @@ void ScorePlaybackMgr::onPlaybackState (const juce::var& reply)
     state.setPlaying (isPlaying);
     playingFlag.store (isPlaying);
 
-    if (wasPlaying && !isPlaying)
+    if (wasPlaying && ! isPlaying)
     {
         delayTimer.stopTimer();
         pending.clear();
     }
-    else if (!wasPlaying && isPlaying && delayMs > 0)
+    else if (! wasPlaying && isPlaying && delayMs > 0)
     {
         delayTimer.startTimer (delayTimerIntervalMs);
     }
@@ -181,7 +181,7 @@ void ScorePlaybackMgr::onPlaybackState (const juce::var& reply)
         return;
 
     const auto pos = toInt (reply["currentPlaybackPosSr"]);
-    if (!isPlaying || delayMs < 1)
+    if (! isPlaying || delayMs < 1)
         setPosition (bar, pos);
     else
         pending.push_back ({ gui::getDesktopAccess().getMillisecondCounter() + static_cast<juce::uint32> (delayMs), bar, pos });
@@ -212,7 +212,7 @@ void ScorePlaybackMgr::stopPolling()
 void ScorePlaybackMgr::applyDuePositions()
 {
     const auto now = gui::getDesktopAccess().getMillisecondCounter();
-    while (!pending.empty() && isDue (now, pending.front().dueMs))
+    while (! pending.empty() && isDue (now, pending.front().dueMs))
     {
         const auto due = pending.front();
         pending.pop_front();

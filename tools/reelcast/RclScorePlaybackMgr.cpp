@@ -73,16 +73,7 @@ public:
             ActionUpdatePlaybackState poll;
             poll.setReply ([weak = liveness, answered] (const juce::var& reply)
                            { onMessageThread ([weak, answered, reply]
-                                              {
-                                                    const auto live = weak.lock();
-                                                    if (live != nullptr)
-                                                        live->mgr->onPlaybackState (reply);
-
-                                                    // Only now may the thread look at the
-                                                    // playing flag again.
-                                                    answered->store (true);
-                                                    if (live != nullptr && live->mgr->pollThread != nullptr)
-                                                        live->mgr->pollThread->notify(); }); });
+                                              { deliverPollReply (weak, *answered, reply); }); });
 
             const auto sent = juce::Time::getMillisecondCounter();
             const auto deadline = sent + static_cast<juce::uint32> (juce::jmax (0, mgr.pollTimeoutMs.load()));
@@ -185,6 +176,18 @@ void ScorePlaybackMgr::onPlaybackState (const juce::var& reply)
         setPosition (bar, pos);
     else
         pending.push_back ({ gui::getDesktopAccess().getMillisecondCounter() + static_cast<juce::uint32> (delayMs), bar, pos });
+}
+
+void ScorePlaybackMgr::deliverPollReply (const std::weak_ptr<Liveness>& weak, std::atomic<bool>& answered, const juce::var& reply)
+{
+    const auto live = weak.lock();
+    if (live != nullptr)
+        live->mgr->onPlaybackState (reply);
+
+    // Only once the reply is applied may the poll thread look at the playing flag again.
+    answered.store (true);
+    if (live != nullptr && live->mgr->pollThread != nullptr)
+        live->mgr->pollThread->notify();
 }
 
 void ScorePlaybackMgr::startPolling()

@@ -110,6 +110,9 @@ private:
     };
 
     void setPosition (int bar, int pos);
+    // A poll's reply, on the message thread: applied when the follower still exists; the
+    // waiting poll thread then goes on.
+    static void deliverPollReply (const std::weak_ptr<Liveness>& weak, std::atomic<bool>& answered, const juce::var& reply);
 
     DelayTimer delayTimer { *this };
     IProduct& product;

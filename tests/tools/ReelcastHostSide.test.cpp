@@ -130,12 +130,13 @@ protected:
                                return hostsim::ScriptedReply { host.updatePlaybackState(), delayMs, silent }; });
     }
 
+    // The server's handlers use the host side and the poll times: both outlive it.
     hostsim::ReelcastHost host;
+    CallTimes pollTimes;
     hostsim::SibeliusConnectServer server;
     ClientLink client { server.getPort() };
     rcl::Score score;
     std::unique_ptr<rcl::ScorePlaybackMgr> follower;
-    CallTimes pollTimes;
 };
 } // namespace
 

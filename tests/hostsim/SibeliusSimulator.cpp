@@ -63,6 +63,7 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
                            renderStems (call.argsJson);
                            return ScriptedReply { "null", 0, false };
                        });
+    reelcast.install (server);
 
     mailbox.writeHostVersion (options.hostVersion);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostsim/MailboxPeer.h"
+#include "hostsim/ReelcastHost.h"
 #include "hostsim/SibeliusConnectServer.h"
 #include "hostsim/SibeliusStandIn.h"
 
@@ -52,6 +53,7 @@ struct SimulatorOptions
       on "TSE" runs the host plug-in.
     - The host plug-in on the mailbox side (MailboxPeer): the plug-in key typed into the
       window runs it too.
+    - Reelcast's host side (ReelcastHost): the sample score and a simulated playback.
 
     Keys in the window act as the user would in Sibelius: "e" invokes the MIDI editor on
     the sample score, the keys of getToolKeys() invoke a tool, the space bar starts and
@@ -75,6 +77,8 @@ public:
     const SimulatorOptions& getOptions() const noexcept { return options; }
     SibeliusConnectServer& getServer() noexcept { return server; }
     MailboxPeer& getMailbox() noexcept { return mailbox; }
+    /** Reelcast's host side, which answers "TSL_Reelcast" on the server. */
+    ReelcastHost& getReelcast() noexcept { return reelcast; }
     std::uint16_t getPort() const { return server.getPort(); }
 
     bool usesSibeliusConnect() const noexcept { return options.hostVersion >= 20240300; }
@@ -131,6 +135,7 @@ private:
 
     // The server goes first: its thread runs the plug-in of the mailbox peer.
     MailboxPeer mailbox;
+    ReelcastHost reelcast;
     SibeliusConnectServer server;
 
     std::mutex watchMutex;

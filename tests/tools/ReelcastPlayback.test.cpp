@@ -23,7 +23,7 @@ public:
     {
         juce::String method;
         juce::var args;
-        products::WebSocketAction::Reply reply;
+        WebSocketAction::Reply reply;
         bool tagged;
     };
 
@@ -32,8 +32,8 @@ public:
     juce::String getName() const override { return "Reelcast"; }
     void processHostMessageStr (juce::StringRef, juce::StringRef) override { }
 
-    void sendAction (const products::WebSocketAction& action) override { record (action, false); }
-    void sendTaggedAction (const products::WebSocketAction& action) override { record (action, true); }
+    void sendAction (const WebSocketAction& action) override { record (action, false); }
+    void sendTaggedAction (const WebSocketAction& action) override { record (action, true); }
 
     std::vector<Sent> getSent() const
     {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    void record (const products::WebSocketAction& action, bool tagged)
+    void record (const WebSocketAction& action, bool tagged)
     {
         const std::scoped_lock lock (mutex);
         sent.push_back ({ action.getMethodName(), action.getArgs().clone(), action.getReply(), tagged });

@@ -31,7 +31,7 @@ Keyshift::~Keyshift()
 
 juce::String Keyshift::getHostPluginSource() const
 {
-    return products::decompressEmbedded ({ TslBinaryData::TSL_Keyshift_plg_gz, TslBinaryData::TSL_Keyshift_plg_gzSize });
+    return decompressEmbedded ({ TslBinaryData::TSL_Keyshift_plg_gz, TslBinaryData::TSL_Keyshift_plg_gzSize });
 }
 
 KshKey Keyshift::recordSourceKey (const juce::var& payload)

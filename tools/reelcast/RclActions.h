@@ -15,7 +15,7 @@ enum TransportAction : int
 
 // Asks Sibelius where playback is; the reply is a playback-state object. Goes out with a
 // null argument.
-class ActionUpdatePlaybackState final : public products::WebSocketAction
+class ActionUpdatePlaybackState final : public WebSocketAction
 {
 public:
     juce::String getMethodName() const override { return "updatePlaybackState"; }
@@ -25,7 +25,7 @@ public:
 
 // Starts or stops Sibelius playback, or moves the playback line; the reply is the
 // playback-state object after the change.
-class RclActionTransport final : public products::WebSocketAction
+class RclActionTransport final : public WebSocketAction
 {
 public:
     // The argument becomes {"transportAction": "PlayStop" | "Rewind" | "FastForward"},
@@ -57,7 +57,7 @@ public:
 
 // Asks the host side for the open score; the reply is Reelcast's score object. Goes out
 // with a null argument.
-class RclActionInit final : public products::WebSocketAction
+class RclActionInit final : public WebSocketAction
 {
 public:
     juce::String getMethodName() const override { return "init"; }

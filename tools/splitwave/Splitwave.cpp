@@ -74,7 +74,7 @@ Splitwave::~Splitwave()
 
 juce::String Splitwave::getHostPluginSource() const
 {
-    return products::decompressEmbedded ({ TslBinaryData::TSL_Splitwave_plg_gz, TslBinaryData::TSL_Splitwave_plg_gzSize });
+    return decompressEmbedded ({ TslBinaryData::TSL_Splitwave_plg_gz, TslBinaryData::TSL_Splitwave_plg_gzSize });
 }
 
 void Splitwave::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)

@@ -55,7 +55,7 @@ void SdlGadgetHead::resized()
 
 void SdlGadgetHead::paintContent (juce::Graphics& g)
 {
-    const auto shadow = juce::DropShadow (gadget::scaleRgb (panel.getAccentColour(), 5, 9), 10, { 5, 5 });
+    const auto shadow = juce::DropShadow (products::gadget::scaleRgb (panel.getAccentColour(), 5, 9), 10, { 5, 5 });
     g.setFont (gui::getFont (7).withHeight (12.0f));
 
     const std::pair<products::GadgetKnob*, const KnobPlace*> knobs[] = {

@@ -55,7 +55,7 @@ Strideline::~Strideline()
 
 juce::String Strideline::getHostPluginSource() const
 {
-    return products::decompressEmbedded ({ TslBinaryData::TSL_Strideline_plg_gz, TslBinaryData::TSL_Strideline_plg_gzSize });
+    return decompressEmbedded ({ TslBinaryData::TSL_Strideline_plg_gz, TslBinaryData::TSL_Strideline_plg_gzSize });
 }
 
 void Strideline::processHostMessageStr (juce::StringRef methodId, juce::StringRef payload)

@@ -82,6 +82,23 @@ HostScoreLoader::HostScoreLoader (StructuredTextReader& readerToUse, Score& scor
 bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trackStyles)
 {
     lastError.clear();
+    const auto start = reader.getMark();
+
+    // The first pass only finds out whether the text reads through; reading is
+    // deterministic, so the second pass over the real score then cannot fail half way.
+    try
+    {
+        auto scratch = makeScratchCopy (mode);
+        Transport scratchTransport;
+        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles);
+    }
+    catch (const Exception& e)
+    {
+        lastError = e.getMessage();
+        return false;
+    }
+
+    reader.rewindTo (start);
 
     try
     {
@@ -90,9 +107,46 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
     }
     catch (const Exception& e)
     {
+        jassertfalse; // the scratch pass read this text through
         lastError = e.getMessage();
         return false;
     }
+}
+
+Score HostScoreLoader::makeScratchCopy (int mode) const
+{
+    // A region update adds to everything held. The other modes empty the bars and tracks
+    // first: their copies would be thrown away unread.
+    const auto& source = score.getTree();
+    juce::ValueTree copy;
+
+    if (mode == regionUpdate)
+    {
+        copy = source.createCopy();
+    }
+    else
+    {
+        copy = juce::ValueTree (source.getType());
+        copy.copyPropertiesFrom (source, nullptr);
+
+        for (const auto& child : source)
+        {
+            if (child.hasType (ids::BARLIST) || child.hasType (ids::TRACKLIST))
+            {
+                juce::ValueTree emptyList (child.getType());
+                emptyList.copyPropertiesFrom (child, nullptr);
+                copy.appendChild (emptyList, nullptr);
+            }
+            else
+            {
+                copy.appendChild (child.createCopy(), nullptr);
+            }
+        }
+    }
+
+    Score scratch (copy);
+    scratch.fileName = score.fileName;
+    return scratch;
 }
 
 void HostScoreLoader::loadScoreRecord (int mode, Transport& transport, juce::ValueTree trackStyles)

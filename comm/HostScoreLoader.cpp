@@ -84,11 +84,10 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
     lastError.clear();
     const auto start = reader.getMark();
 
-    // The first pass only finds out whether the text reads through; reading is
-    // deterministic, so the second pass over the real score then cannot fail half way.
+    auto scratch = makeScratchCopy (mode);
+
     try
     {
-        auto scratch = makeScratchCopy (mode);
         Transport scratchTransport;
         HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles);
     }
@@ -98,6 +97,16 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
         return false;
     }
 
+    if (mode != regionUpdate)
+    {
+        adoptScratchCopy (scratch);
+        transport.setPlayLineDelayMillis (getSoundSetDelayMillis (score.getSoundSet()));
+        return true;
+    }
+
+    // A region update adds to what the editor shows: it is read a second time into the
+    // score itself, so that the rows see only the notes added. Reading is deterministic,
+    // so this pass cannot fail half way.
     reader.rewindTo (start);
 
     try
@@ -107,10 +116,66 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
     }
     catch (const Exception& e)
     {
-        jassertfalse; // the scratch pass read this text through
+        jassertfalse;
         lastError = e.getMessage();
         return false;
     }
+}
+
+namespace
+{
+void moveChildren (juce::ValueTree from, juce::ValueTree to)
+{
+    while (from.getNumChildren() > 0)
+    {
+        auto child = from.getChild (0);
+        from.removeChild (0, nullptr);
+        to.appendChild (child, nullptr);
+    }
+}
+
+// Gives the container the properties and the children of the loaded one (the container
+// was emptied); the tempo curve's lists one level down.
+void adoptContainer (juce::ValueTree loaded, juce::ValueTree container)
+{
+    container.copyPropertiesFrom (loaded, nullptr);
+
+    if (! loaded.hasType (ids::CURVE))
+    {
+        moveChildren (loaded, container);
+        return;
+    }
+
+    for (const auto& list : loaded)
+    {
+        auto target = container.getOrCreateChildWithName (list.getType(), nullptr);
+        target.copyPropertiesFrom (list, nullptr);
+        moveChildren (list, target);
+    }
+}
+} // namespace
+
+void HostScoreLoader::adoptScratchCopy (Score& scratch)
+{
+    // Whole tracks, bars and points move in as they were read: a row is built once from a
+    // complete track, not note by note.
+    score.clear();
+
+    auto live = score.getTree();
+    const auto& loaded = scratch.getTree();
+    live.copyPropertiesFrom (loaded, nullptr);
+
+    for (const auto& child : loaded)
+    {
+        auto target = live.getOrCreateChildWithName (child.getType(), nullptr);
+
+        if (child.hasType (ids::SOUNDSET))
+            target.copyPropertiesAndChildrenFrom (child, nullptr);
+        else
+            adoptContainer (child, target);
+    }
+
+    score.fileName = scratch.fileName;
 }
 
 Score HostScoreLoader::makeScratchCopy (int mode) const

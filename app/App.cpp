@@ -90,6 +90,7 @@ void App::initialise (const juce::String& commandLine)
     // Temporary files of a process that was killed while writing.
     utils::removeLeftoverTempFiles (platform::getPaths().getTempFolder());
     utils::removeLeftoverTempFiles (platform::getPaths().getPreferencesFolder());
+    utils::removeLeftoverTempFiles (platform::getPaths().getAppTempFolder());
 
     showPendingCrashAlert();
 

@@ -171,3 +171,32 @@ TEST (CannotRunHere, TheBoxNamesTheFolder)
                "Tessarel cannot write to the folder\n/opt/tools/Tessarel/bin/temp\n\nand cannot run there. "
                "Move Tessarel to a folder where you can write, or allow writing there.");
 }
+
+// Temporary files of a run that was killed while writing are gone once the program runs.
+TEST_F (AppStartUp, LeftoverTemporaryFilesAreRemovedAtStart)
+{
+    tsl::test::HostWindowStandIn sibelius ("Song - Sibelius");
+    ASSERT_TRUE (sibelius.isShown());
+
+    const juce::File leftovers[] = {
+        program.getTempFolder().getChildFile (".AppState_temp3fa2b1c0.xml"),
+        program.getTempFolder().getChildFile ("Tessarel/.tsl-state_temp42.xml"),
+        program.getRoot().getChildFile ("Preferences/.general_temp7b2c.txt"),
+        program.getRoot().getChildFile ("App/temp/.uiState_tempffffffff.txt"),
+    };
+    const auto kept = program.getRoot().getChildFile ("Preferences/general.txt");
+    for (const auto& file : leftovers)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("x"));
+    }
+    ASSERT_TRUE (kept.replaceWithText ("[general]\r\n"));
+
+    ASSERT_TRUE (program.start());
+    for (const auto& file : leftovers)
+        EXPECT_TRUE (eventually ([&] { return ! file.exists(); }, 5s)) << file.getFullPathName();
+    EXPECT_TRUE (kept.existsAsFile());
+
+    sibelius.close();
+    EXPECT_TRUE (program.waitForExit (5s));
+}

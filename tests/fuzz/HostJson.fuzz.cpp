@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "model/Exception.h"
 #include "comm/SibeliusConnectSession.h"
+#include "model/Exception.h"
 
 #include <cstddef>
 #include <cstdint>

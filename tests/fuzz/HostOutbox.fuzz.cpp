@@ -19,15 +19,15 @@ namespace
 class QuietEditor final : public comm::IEditorProduct
 {
 public:
-    void handleAppMessage (const comm::AppMsg&) override {}
-    void syncTransport (bool) override {}
+    void handleAppMessage (const comm::AppMsg&) override { }
+    void syncTransport (bool) override { }
     bool isTransportPlaying() const override { return false; }
 };
 
 class QuietProducts final : public IProductMessageHandler
 {
 public:
-    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override {}
+    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override { }
 };
 
 void writePart (const juce::File& file, const std::uint8_t* begin, const std::uint8_t* end)
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     QuietEditor editor;
     QuietProducts products;
-    comm::Comm comm (juce::ValueTree ("APP_STATE"), products, [&editor] { return &editor; });
+    comm::Comm comm (juce::ValueTree ("APP_STATE"), products, [&editor]
+                     { return &editor; });
     comm.processHostOutbox();
     comm.processHostOutbox();
     comm.readHostLastReceived();

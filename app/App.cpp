@@ -7,8 +7,10 @@
 #include "gui/Cursors.h"
 #include "model/settings/PreferencesStore.h"
 #include "model/settings/UiStateStore.h"
+#include "model/utils/TextFiles.h"
 #include "platform/CrashHandler.h"
 #include "platform/DesktopOpen.h"
+#include "platform/Paths.h"
 #include "model/Score.h"
 #include "products/ITessarel.h"
 
@@ -26,10 +28,10 @@ App::App()
 
     productMgr = std::make_unique<products::ProductMgr>();
     comm = std::make_unique<comm::Comm> (appState->getTree(), *productMgr);
-    comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
+    comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return products::getTessarel(); });
     comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm, [this]() -> juce::String
                                                                {
-                                                                   auto* editor = getTessarel();
+                                                                   auto* editor = products::getTessarel();
                                                                    return editor != nullptr ? editor->getScore().fileName : juce::String();
                                                                }));
     comm::SessionTimings connectTimings;
@@ -74,8 +76,34 @@ products::ITessarel* App::getTessarel()
     return dynamic_cast<products::ITessarel*> (productMgr->getProduct ("TSL"));
 }
 
+std::optional<juce::File> findUnwritableStateFolder()
+{
+    const auto folder = platform::getPaths().getTempFolder();
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return folder;
+
+    const auto probe = folder.getNonexistentChildFile (".write-probe", ".tmp", false);
+    if (! probe.create().wasOk() || ! probe.deleteFile())
+        return folder;
+
+    for (const auto* name : { "AppState.xml", "uiState.xml" })
+        if (const auto file = folder.getChildFile (name); file.exists() && (file.isDirectory() || ! file.hasWriteAccess()))
+            return folder;
+
+    return std::nullopt;
+}
+
 void App::initialise (const juce::String& commandLine)
 {
+    // Without the folder there is no single-instance socket and no state: a second start
+    // could not hand over, and two programs would handle the same host lines.
+    if (const auto folder = findUnwritableStateFolder())
+    {
+        showCannotRunHereAndQuit (*folder);
+        return;
+    }
+
     const auto instance = singleInstance.start (commandLine, [this] (const juce::String& laterCommandLine)
                                                 { anotherInstanceStarted (laterCommandLine); });
     if (instance == platform::SingleInstance::Outcome::handedOver)
@@ -84,6 +112,11 @@ void App::initialise (const juce::String& commandLine)
         quit();
         return;
     }
+
+    // Temporary files of a process that was killed while writing.
+    utils::removeLeftoverTempFiles (platform::getPaths().getTempFolder());
+    utils::removeLeftoverTempFiles (platform::getPaths().getPreferencesFolder());
+    utils::removeLeftoverTempFiles (platform::getPaths().getAppTempFolder());
 
     showPendingCrashAlert();
 
@@ -131,6 +164,18 @@ void App::runWelcomeStep()
                        .withIconType (juce::MessageBoxIconType::InfoIcon)
                        .withTitle (products::applicationName)
                        .withMessage (welcomeText)
+                       .withButton ("OK");
+    juce::AlertWindow::showAsync (options, [] (int) { quit(); });
+}
+
+void App::showCannotRunHereAndQuit (const juce::File& folder)
+{
+    comm::debug::Console::getInstance().writeLine ("Cannot write to " + folder.getFullPathName() + ": ending");
+
+    auto options = juce::MessageBoxOptions()
+                       .withIconType (juce::MessageBoxIconType::WarningIcon)
+                       .withTitle (applicationName)
+                       .withMessage (cannotRunHereText (folder))
                        .withButton ("OK");
     juce::AlertWindow::showAsync (options, [] (int) { quit(); });
 }

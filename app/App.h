@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace app
 {
 
@@ -20,6 +22,18 @@ inline const juce::String welcomeText {
 // The process's application object: owns the long-lived services, runs only while a
 // Sibelius window is open, and hands every later start of the program to the running
 // instance.
+// The message shown, before the program ends, when it cannot write in the folder that holds
+// the mailbox, the single-instance socket and the state files.
+inline juce::String cannotRunHereText (const juce::File& folder)
+{
+    return "Tessarel cannot write to the folder\n" + folder.getFullPathName()
+         + "\n\nand cannot run there. Move Tessarel to a folder where you can write, or allow writing there.";
+}
+
+// The program's temp folder when Tessarel cannot write there (the folder cannot be created,
+// a file cannot be made in it, or a state file in it cannot be replaced); empty when it can.
+std::optional<juce::File> findUnwritableStateFolder();
+
 class App final : public products::IAppTslBridge, public juce::JUCEApplication
 {
 public:
@@ -38,7 +52,7 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override { quit(); }
 
-    products::ITessarel* getTessarel() override;
+    products::ITessarel* products::getTessarel() override;
     comm::Comm* getComm() override { return comm.get(); }
 
     bool hasStarted() const noexcept { return started; }
@@ -54,6 +68,7 @@ private:
     void showPendingCrashAlert();
     // The name of the tool whose host plug-in is pluginName; empty when none is running.
     juce::String getToolName (const juce::String& pluginName) const;
+    void showCannotRunHereAndQuit (const juce::File& folder);
 
     int welcomeAndQuit = 0;
     int showWelcome = 1;

@@ -52,8 +52,9 @@ bool AppState::save()
     if (! file.getParentDirectory().isDirectory())
         file.getParentDirectory().createDirectory();
 
-    const auto written = writeTreeFile (file, stored);
-    return platform::restrictToOwner (file) && written;
+    // Its temporary file is created readable by the owner only and then takes the place of
+    // the old file: the state is never readable by others, not even while it is written.
+    return writeTreeFile (file, stored, true);
 }
 
 juce::String AppState::getSessionToken() const

@@ -1,6 +1,6 @@
 // The editor product loading host score texts of three sizes: "USER_TRIGGER" until the model
-// is loaded (the window opens too), and "REFRESH" with the window open. Run under a display
-// with a window manager (xvfb-run -a sh -c 'openbox & sleep 1; tsl_bench --benchmark_filter=Editor').
+// is loaded (the window opens too), and "REFRESH" with the window open. Run under a display;
+// a bare X server will do (xvfb-run -a tsl_bench --benchmark_filter=Editor).
 
 #include "platform/Paths.h"
 #include "tracker/Tessarel.h"

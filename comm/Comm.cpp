@@ -32,6 +32,33 @@ int readTaggedValue (const juce::String& line, int equalsPos)
 {
     return utils::parseIntLikeAtoi (line.substring (equalsPos + 2));
 }
+
+// The largest id the mailbox accepts, one below the largest int: an id at or beyond it
+// would leave no larger id for the next message, and every later line would be ignored.
+constexpr juce::int64 idLimit = 2147483647;
+
+// A host message id, read as juce::String::getIntValue reads an int (white space skipped,
+// an optional "-", the digits up to the first other character) but without wrapping round:
+// an id that is not a number from 1 to idLimit - 1 gives 0, a malformed line.
+int parseMessageId (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-')
+        return 0;
+
+    juce::int64 value = 0;
+    auto digits = 0;
+
+    for (; juce::CharacterFunctions::isDigit (*p); ++p, ++digits)
+    {
+        value = value * 10 + (*p - '0');
+        if (value >= idLimit)
+            return 0;
+    }
+
+    return digits > 0 && value > 0 ? static_cast<int> (value) : 0;
+}
 } // namespace
 
 Comm::Comm (juce::ValueTree state, IProductMessageHandler& handler, EditorLocator locator)
@@ -87,7 +114,11 @@ void Comm::readGuestCommState()
         return;
 
     currentMessageId = std::max (currentMessageId, fileMessageId);
-    lastReceived = std::max (lastReceived, fileLastReceived);
+
+    // A last id that leaves no larger one (written by an older version) would stop the
+    // mailbox for good: it is not taken.
+    if (fileLastReceived < idLimit)
+        lastReceived = std::max (lastReceived, fileLastReceived);
 }
 
 void Comm::writeGuestCommState()
@@ -172,9 +203,10 @@ bool Comm::processHostLine (const juce::String& line)
     const auto head = barPos >= 2 ? line.substring (1, barPos) : juce::String();
 
     const auto colonPos = head.indexOfChar (':');
-    const auto id = (colonPos >= 0 ? head.substring (0, colonPos) : head).getIntValue();
+    const auto id = parseMessageId (colonPos >= 0 ? head.substring (0, colonPos) : head);
 
-    if (id <= lastReceived)
+    // A malformed id is a malformed line: ignored, never stored.
+    if (id == 0 || id <= lastReceived)
         return false;
 
     const auto target = colonPos >= 0 ? head.substring (colonPos + 1).upToFirstOccurrenceOf (":", false, false)

@@ -82,6 +82,32 @@ HostScoreLoader::HostScoreLoader (StructuredTextReader& readerToUse, Score& scor
 bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trackStyles)
 {
     lastError.clear();
+    const auto start = reader.getMark();
+
+    auto scratch = makeScratchCopy (mode);
+
+    try
+    {
+        Transport scratchTransport;
+        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles);
+    }
+    catch (const Exception& e)
+    {
+        lastError = e.getMessage();
+        return false;
+    }
+
+    if (mode != regionUpdate)
+    {
+        adoptScratchCopy (scratch);
+        transport.setPlayLineDelayMillis (getSoundSetDelayMillis (score.getSoundSet()));
+        return true;
+    }
+
+    // A region update adds to what the editor shows: it is read a second time into the
+    // score itself, so that the rows see only the notes added. Reading is deterministic,
+    // so this pass cannot fail half way.
+    reader.rewindTo (start);
 
     try
     {
@@ -90,9 +116,102 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
     }
     catch (const Exception& e)
     {
+        jassertfalse;
         lastError = e.getMessage();
         return false;
     }
+}
+
+namespace
+{
+void moveChildren (juce::ValueTree from, juce::ValueTree to)
+{
+    while (from.getNumChildren() > 0)
+    {
+        auto child = from.getChild (0);
+        from.removeChild (0, nullptr);
+        to.appendChild (child, nullptr);
+    }
+}
+
+// Gives the container the properties and the children of the loaded one (the container
+// was emptied); the tempo curve's lists one level down.
+void adoptContainer (juce::ValueTree loaded, juce::ValueTree container)
+{
+    container.copyPropertiesFrom (loaded, nullptr);
+
+    if (! loaded.hasType (ids::CURVE))
+    {
+        moveChildren (loaded, container);
+        return;
+    }
+
+    for (const auto& list : loaded)
+    {
+        auto target = container.getOrCreateChildWithName (list.getType(), nullptr);
+        target.copyPropertiesFrom (list, nullptr);
+        moveChildren (list, target);
+    }
+}
+} // namespace
+
+void HostScoreLoader::adoptScratchCopy (Score& scratch)
+{
+    // Whole tracks, bars and points move in as they were read: a row is built once from a
+    // complete track, not note by note.
+    score.clear();
+
+    auto live = score.getTree();
+    const auto& loaded = scratch.getTree();
+    live.copyPropertiesFrom (loaded, nullptr);
+
+    for (const auto& child : loaded)
+    {
+        auto target = live.getOrCreateChildWithName (child.getType(), nullptr);
+
+        if (child.hasType (ids::SOUNDSET))
+            target.copyPropertiesAndChildrenFrom (child, nullptr);
+        else
+            adoptContainer (child, target);
+    }
+
+    score.fileName = scratch.fileName;
+}
+
+Score HostScoreLoader::makeScratchCopy (int mode) const
+{
+    // A region update adds to everything held. The other modes empty the bars and tracks
+    // first: their copies would be thrown away unread.
+    const auto& source = score.getTree();
+    juce::ValueTree copy;
+
+    if (mode == regionUpdate)
+    {
+        copy = source.createCopy();
+    }
+    else
+    {
+        copy = juce::ValueTree (source.getType());
+        copy.copyPropertiesFrom (source, nullptr);
+
+        for (const auto& child : source)
+        {
+            if (child.hasType (ids::BARLIST) || child.hasType (ids::TRACKLIST))
+            {
+                juce::ValueTree emptyList (child.getType());
+                emptyList.copyPropertiesFrom (child, nullptr);
+                copy.appendChild (emptyList, nullptr);
+            }
+            else
+            {
+                copy.appendChild (child.createCopy(), nullptr);
+            }
+        }
+    }
+
+    Score scratch (copy);
+    scratch.fileName = score.fileName;
+    return scratch;
 }
 
 void HostScoreLoader::loadScoreRecord (int mode, Transport& transport, juce::ValueTree trackStyles)

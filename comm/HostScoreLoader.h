@@ -36,9 +36,11 @@ public:
 
     HostScoreLoader (StructuredTextReader& reader, Score& score);
 
-    // Reads the whole score text. A malformed text abandons the rest of the update: what
-    // was applied before the error stays, nothing is thrown. True when the whole text was
-    // read.
+    // Reads the whole score text. The text is read into a scratch copy first and applied
+    // to the score only when all of it could be read: a malformed text (cut short, a bad
+    // record, empty) leaves the score and the transport as they were. A full load or a
+    // refresh then takes the scratch copy's content; a region update reads the text again
+    // into the score. Nothing is thrown. True when the text was applied.
     bool load (int mode, Transport& transport, juce::ValueTree trackStyles);
 
     // The text of the last syntax error that load caught; empty after a complete read.
@@ -73,6 +75,12 @@ public:
     void pairNoteEvents();
 
 private:
+    // A detached copy of the score holding what a load in this mode starts from.
+    Score makeScratchCopy (int mode) const;
+    // Makes the score what the scratch copy of a full load or a refresh holds, taking the
+    // scratch copy's bars, tracks and points.
+    void adoptScratchCopy (Score& scratch);
+
     void loadScoreRecord (int mode, Transport& transport, juce::ValueTree trackStyles);
     void loadBars();
     int loadRegion (int mode);

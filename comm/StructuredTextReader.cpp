@@ -1,6 +1,7 @@
 #include "comm/StructuredTextReader.h"
 #include "model/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -60,6 +61,14 @@ StructuredTextReader::StructuredTextReader (juce::String textToRead)
     data = text.toRawUTF8();
     numBytes = std::strlen (data);
     length = text.length();
+}
+
+void StructuredTextReader::rewindTo (size_t mark) noexcept
+{
+    offset = std::min (mark, numBytes);
+    noteEvents.clear();
+    openNoteSpans.clear();
+    noteSpans.clear();
 }
 
 int StructuredTextReader::getPosition() const

@@ -87,6 +87,11 @@ public:
     int getLength() const noexcept { return length; }
     int getPosition() const;
 
+    // A place to come back to: rewindTo puts the cursor back there and empties the scratch
+    // lists below, so that the same text can be read a second time.
+    size_t getMark() const noexcept { return offset; }
+    void rewindTo (size_t mark) noexcept;
+
     // Scratch of the host score loader for the track being read; the reader itself never
     // uses it.
     std::vector<NoteEvent> noteEvents;

@@ -39,6 +39,35 @@ void replaceWingPoint (juce::ValueTree wing, juce::ValueTree point)
     appendDetached (wing, std::move (point));
 }
 
+// The index of the first child of the sorted container at the point's position or after it
+// (with after, the first one strictly after it).
+int findFirstAtOrAfter (const juce::ValueTree& container, const juce::ValueTree& point, bool after)
+{
+    const auto isBefore = [&] (int index)
+    {
+        const auto order = compareByPoser (container.getChild (index), point);
+        return order < 0 || (after && order == 0);
+    };
+
+    auto low = 0;
+    auto high = container.getNumChildren();
+
+    if (high == 0 || isBefore (high - 1))
+        return high;
+
+    while (low < high)
+    {
+        const auto middle = low + (high - low) / 2;
+
+        if (isBefore (middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+
+    return low;
+}
+
 bool isPlayed (const CurvePoint& point) { return ! point.getMuted(); }
 
 std::vector<CurvePoint> collectNodes (const juce::ValueTree& core, const Poser& from, const Poser& to, bool includeEnds)
@@ -237,28 +266,50 @@ void putPoint (juce::ValueTree curve, juce::ValueTree point)
     newPoint.setVal (toStoredLevel (newPoint.getVal()));
 
     auto core = getCore (curve);
-    std::optional<CurvePoint> existing;
 
-    for (const auto& atPosition : getPointsAt (curve, newPoint.getPoser()))
+    if (auto parent = point.getParent(); parent.isValid())
+        parent.removeChild (point, nullptr);
+
+    // CORE is sorted by position, so the points at the new point's position are one run
+    // [first, last), found by halving; a point after every other one (the host sends them
+    // in order) is found at the first step. No scan and no re-sort: loading n points costs
+    // n log n at most.
+    const auto first = findFirstAtOrAfter (core, point, false);
+    auto last = findFirstAtOrAfter (core, point, true);
+
+    if (! newPoint.getPoser().isNull())
     {
-        if (atPosition.getMuted() != newPoint.getMuted())
-            continue;
+        std::optional<CurvePoint> existing;
 
-        if (! existing)
-            existing = atPosition;
-        else
-            core.removeChild (atPosition.getTree(), nullptr);
+        for (auto i = first; i < last;)
+        {
+            const CurvePoint atPosition (core.getChild (i));
+
+            if (atPosition.getMuted() != newPoint.getMuted())
+            {
+                ++i;
+            }
+            else if (! existing)
+            {
+                existing = atPosition;
+                ++i;
+            }
+            else
+            {
+                core.removeChild (i, nullptr);
+                --last;
+            }
+        }
+
+        if (existing)
+        {
+            existing->setVal (newPoint.getVal());
+            existing->setReachShape (newPoint.getReachShape());
+            return;
+        }
     }
 
-    if (existing)
-    {
-        existing->setVal (newPoint.getVal());
-        existing->setReachShape (newPoint.getReachShape());
-        return;
-    }
-
-    appendDetached (core, point);
-    sortByPoser (core);
+    core.addChild (point, last, nullptr);
 }
 
 void removePoint (juce::ValueTree curve, const juce::ValueTree& point)

@@ -195,4 +195,16 @@ bool restrictToOwner (const juce::File& file)
     return ::chmod (file.getFullPathName().toRawUTF8(), 0600) == 0;
 }
 
+bool createOwnerOnlyFile (const juce::File& file)
+{
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+
+    // The umask may have taken bits away, never added any; set the mode exactly.
+    const auto modeSet = ::fchmod (fd, 0600) == 0;
+    ::close (fd);
+    return modeSet;
+}
+
 } // namespace platform

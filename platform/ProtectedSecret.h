@@ -39,4 +39,8 @@ private:
 // failed.
 bool restrictToOwner (const juce::File& file);
 
+// Creates the file empty with mode 0600 (readable and writable by its owner only); false
+// when it already exists or cannot be created. Writing into it afterwards keeps the mode.
+bool createOwnerOnlyFile (const juce::File& file);
+
 } // namespace platform

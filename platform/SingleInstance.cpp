@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -268,12 +269,7 @@ void SingleInstance::listen()
 
         sendAll (client.get(), &acknowledgement, 1);
 
-        const auto* bytes = static_cast<const char*> (received.getData());
-        const auto size = static_cast<int> (received.getDataSize());
-        const auto commandLine = size > 0 && juce::CharPointer_UTF8::isValidString (bytes, size)
-                                         && std::memchr (bytes, 0, static_cast<size_t> (size)) == nullptr
-                                     ? juce::String::fromUTF8 (bytes, size)
-                                     : juce::String();
+        const auto commandLine = SingleInstance::decodeCommandLine (received.getData(), received.getDataSize());
 
         juce::MessageManager::callAsync ([weakShared, commandLine]
                                          {
@@ -281,6 +277,17 @@ void SingleInstance::listen()
                                                  s->handler (commandLine);
                                          });
     }
+}
+
+juce::String SingleInstance::decodeCommandLine (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<int> (std::min (size, maxCommandLineBytes));
+
+    return length > 0 && juce::CharPointer_UTF8::isValidString (bytes, length)
+                   && std::memchr (bytes, 0, static_cast<size_t> (length)) == nullptr
+               ? juce::String::fromUTF8 (bytes, length)
+               : juce::String();
 }
 
 void SingleInstance::stop()

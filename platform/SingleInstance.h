@@ -46,6 +46,10 @@ public:
 
     bool isListening() const noexcept { return listener.joinable(); }
 
+    // The command line a later start sent: its bytes as UTF-8, or the empty text when they
+    // are not valid UTF-8 or hold a NUL byte. Only the first megabyte is read.
+    static juce::String decodeCommandLine (const void* data, size_t size);
+
 private:
     struct Shared;
 

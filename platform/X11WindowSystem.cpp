@@ -18,6 +18,12 @@
 namespace platform
 {
 
+void ignoreXErrors()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+
 namespace
 {
 //==============================================================================

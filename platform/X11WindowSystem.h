@@ -18,6 +18,12 @@ namespace platform
 //
 // Thread-safe; X errors from windows that vanish meanwhile are absorbed, and the error
 // handler in force before each call (JUCE's, for one) is put back after it.
+// Makes X errors harmless for the whole process: Xlib's default handler ends the process,
+// and JUCE installs its own only inside a JUCEApplication. A program that opens windows
+// without one (a benchmark, a test) calls this first, or a bare X server without a window
+// manager ends it over an atom only a window manager defines.
+void ignoreXErrors();
+
 class X11WindowSystem final : public WindowSystem
 {
 public:

@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the host-text readers with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build/fuzz and runs each for a while over a copy of its
-# seed corpus. Fails on any crash, leak, timeout or out-of-memory.
-#   scripts/run-fuzzers.sh [seconds per target, default 60]
+# Builds the libFuzzer targets of the readers of outside input with clang
+# (AddressSanitizer and UndefinedBehaviorSanitizer) in build/fuzz and runs each over a copy
+# of its seed corpus, sharing a total time budget equally (at least 5 s each). Fails on any
+# crash, leak, timeout or out-of-memory.
+#   scripts/run-fuzzers.sh [total seconds for all targets, default 120]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-60}"
+# target, corpus folder under tests/fuzz/corpus, dictionary under tests/fuzz ("-": none)
+targets=(
+    "tsl_fuzz_host_score_loader host_score host_score.dict"
+    "tsl_fuzz_json_score_reader json_score json_score.dict"
+    "tsl_fuzz_host_outbox host_outbox -"
+    "tsl_fuzz_guest_outbox guest_outbox -"
+    "tsl_fuzz_host_json host_json json_score.dict"
+    "tsl_fuzz_ini_settings ini_settings -"
+    "tsl_fuzz_state_xml state_xml -"
+    "tsl_fuzz_single_instance single_instance -"
+)
+
+total="${1:-120}"
+seconds=$(( total / ${#targets[@]} ))
+if [ "$seconds" -lt 5 ]; then
+    seconds=5
+fi
 build=build/fuzz
 
 if ! command -v clang++ >/dev/null; then
@@ -19,7 +36,11 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTSL_BUILD_FUZZERS=ON -DTSL_BUILD_TESTS=OFF -DTSL_BUILD_BENCHMARKS=OFF \
     -DTSL_WERROR=OFF -DTSL_PCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target tsl_fuzz_host_score_loader tsl_fuzz_json_score_reader
+names=()
+for entry in "${targets[@]}"; do
+    names+=("${entry%% *}")
+done
+cmake --build "$build" --parallel "$(nproc)" --target "${names[@]}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,13 +52,17 @@ status=0
 
 run_fuzzer() {
     local target="$1" corpus="$2" dict="$3"
+    local dictOption=()
+    if [ "$dict" != "-" ]; then
+        dictOption=(-dict="tests/fuzz/$dict")
+    fi
     local corpusCopy="$work/$corpus" artifacts="$work/$corpus-artifacts/"
     mkdir -p "$corpusCopy" "$artifacts"
     cp tests/fuzz/corpus/"$corpus"/* "$corpusCopy"/
 
     echo "== $target: ${seconds} s"
     if ! "$build/tests/fuzz/$target" "$corpusCopy" \
-        -dict="tests/fuzz/$dict" \
+        "${dictOption[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         -artifact_prefix="$artifacts" -print_final_stats=1 >"$work/$target.log" 2>&1; then
         status=1
@@ -49,11 +74,14 @@ run_fuzzer() {
             echo "run-fuzzers: finding kept in $build/findings/$(basename "$artifact")" >&2
         done
     else
-        grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)|cov: .*DONE" "$work/$target.log" || true
+        grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|Done)|cov: .*DONE" "$work/$target.log" || true
     fi
 }
 
-run_fuzzer tsl_fuzz_host_score_loader host_score host_score.dict
-run_fuzzer tsl_fuzz_json_score_reader json_score json_score.dict
+echo "run-fuzzers: ${#targets[@]} targets, ${seconds} s each (${total} s in all)"
+for entry in "${targets[@]}"; do
+    # shellcheck disable=SC2086
+    run_fuzzer $entry
+done
 
 exit "$status"

@@ -1,6 +1,7 @@
 #include "tracker/Tessarel.h"
 
 #include "comm/Comm.h"
+#include "comm/DebugConsole.h"
 #include "comm/HostScoreLoader.h"
 #include "comm/MailboxFiles.h"
 #include "comm/StructuredTextReader.h"
@@ -137,10 +138,17 @@ void Tessarel::handleAppMessage (const comm::AppMsg& message)
     }
 }
 
-void Tessarel::loadScoreText (const juce::String& text, int mode)
+bool Tessarel::loadScoreText (const juce::String& text, int mode)
 {
     StructuredTextReader reader (text);
-    HostScoreLoader (reader, score).load (mode, transport, trackStyles);
+    HostScoreLoader loader (reader, score);
+
+    if (loader.load (mode, transport, trackStyles))
+        return true;
+
+    utils::debug::Console::getInstance().writeLine ("Score text (mode " + juce::String (mode)
+                                                    + ") dropped, the open score is kept: " + loader.getLastError());
+    return false;
 }
 
 void Tessarel::openScore (const juce::String& scoreText)
@@ -152,7 +160,9 @@ void Tessarel::openScore (const juce::String& scoreText)
     }
 
     syncTransport (true);
-    loadScoreText (scoreText, HostScoreLoader::fullLoad);
+    if (! loadScoreText (scoreText, HostScoreLoader::fullLoad))
+        return;
+
     transport.setPlayFromPoser (score.getActiveRegion().start);
     openTracker();
 

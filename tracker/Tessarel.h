@@ -94,7 +94,9 @@ public:
     static constexpr int defaultWindowHeight = 400;
 
 private:
-    void loadScoreText (const juce::String& text, int mode);
+    // False when the text could not be read; the score then stays as it was and the error
+    // goes to the debug console.
+    bool loadScoreText (const juce::String& text, int mode);
     void openScore (const juce::String& scoreText);
     void refreshHitPoints (const juce::String& text);
     void openHitPoint (const juce::String& text);

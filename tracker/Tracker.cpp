@@ -1,5 +1,6 @@
 #include "tracker/Tracker.h"
 
+#include "model/Bar.h"
 #include "model/Identifiers.h"
 #include "model/Rounding.h"
 #include "model/Score.h"
@@ -8,6 +9,7 @@
 #include "model/Transport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tracker
 {
@@ -414,9 +416,27 @@ void Tracker::updateScrollRangeQuietly()
 void Tracker::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     if (child.hasType (::ids::TRACK))
+    {
         addTrackCon (child);
+    }
     else if (child.hasType (::ids::BAR))
+    {
+        // A loaded score's bars arrive with their lengths set. Bars are added at the end,
+        // so the new last bar gives the range without a walk over all of them.
+        if (! child.getSibling (1).isValid())
+        {
+            const Bar bar (child);
+            const auto end = static_cast<juce::int64> (bar.getGlobalPos()) + bar.getLength();
+            timePort.getScrollBar().setRangeLimits (0.0, (double) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), end),
+                                                    juce::dontSendNotification);
+        }
+        else
+        {
+            updateScrollRangeQuietly();
+        }
+
         repaint();
+    }
 }
 
 void Tracker::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)

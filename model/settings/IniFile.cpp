@@ -23,7 +23,7 @@ bool IniFile::load()
 
 bool IniFile::save()
 {
-    return utils::replaceFileWithText (getFile(), toText());
+    return utils::replaceFileWithText (getFile(), toText(), utils::settingsFileOptions);
 }
 
 juce::String IniFile::getValue (const juce::String& section, const juce::String& key)

@@ -49,9 +49,11 @@ juce::String treeFileText (const juce::ValueTree& tree)
     return tree.isValid() ? tree.toXmlString() : juce::String();
 }
 
-bool writeTreeFile (const juce::File& file, const juce::ValueTree& tree)
+bool writeTreeFile (const juce::File& file, const juce::ValueTree& tree, bool ownerOnly)
 {
-    return utils::replaceFileWithText (file, treeFileText (tree));
+    auto options = utils::settingsFileOptions;
+    options.ownerOnly = ownerOnly;
+    return utils::replaceFileWithText (file, treeFileText (tree), options);
 }
 
 juce::String getWebSocketSessionToken (const juce::ValueTree& appState)

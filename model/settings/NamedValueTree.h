@@ -27,8 +27,9 @@ juce::ValueTree readTreeFile (const juce::File& file);
 // The tree's XML text (declaration, CR LF line ends, long attribute lists wrapped), or ""
 // for an invalid tree.
 juce::String treeFileText (const juce::ValueTree& tree);
-// Replaces the file with treeFileText; false when it could not be written.
-bool writeTreeFile (const juce::File& file, const juce::ValueTree& tree);
+// Replaces the file with treeFileText, on the disk before the old one goes; false when it
+// could not be written. With ownerOnly the file is never readable by others.
+bool writeTreeFile (const juce::File& file, const juce::ValueTree& tree, bool ownerOnly = false);
 
 // The application state's "webSocketSessionToken" property; "" when missing.
 juce::String getWebSocketSessionToken (const juce::ValueTree& appState);

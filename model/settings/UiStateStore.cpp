@@ -53,7 +53,7 @@ juce::String UiStateStore::toText() const
 
 bool UiStateStore::save()
 {
-    return utils::replaceFileWithText (file.getFile(), toText());
+    return utils::replaceFileWithText (file.getFile(), toText(), utils::settingsFileOptions);
 }
 
 UiStateKeeper::UiStateKeeper (juce::String ownerKey)

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "platform/WindowSystem.h"
 #include "support/HostWindowStandIn.h"
 #include "support/ProgramUnderTest.h"
@@ -118,4 +119,84 @@ TEST_F (AppStartUp, RunsWhileSibeliusIsOpenAndEndsWhenItCloses)
     struct stat info {};
     ASSERT_EQ (::stat (appState.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u);
+}
+
+// When Tessarel cannot write its state where it runs, no instance can claim the mailbox: each
+// start shows one box naming the folder and ends once it is read, and none reads the host's
+// lines or opens the editor.
+TEST_F (AppStartUp, WhereTheStateCannotBeWrittenOneBoxSaysSoAndNothingIsProcessed)
+{
+    tsl::test::HostWindowStandIn sibelius ("Song - Sibelius");
+    ASSERT_TRUE (sibelius.isShown());
+
+    // AppState.xml cannot be replaced: a folder has its name. The host has written a line.
+    const auto temp = program.getTempFolder();
+    ASSERT_TRUE (temp.getChildFile ("AppState.xml").createDirectory());
+    ASSERT_TRUE (temp.getChildFile ("hostOutbox.txt").replaceWithText ("H1:USER_TRIGGER|{\"default\",\"s\",1,0,B[],{1,1},T{0,[]},[],S[]}\r\n"));
+
+    ASSERT_TRUE (program.start());
+    std::optional<platform::TopLevelWindow> box;
+    ASSERT_TRUE (eventually ([&] { return (box = findVisibleWindow ("Quorvane - Tessarel")).has_value(); }, 10s))
+        << "no box";
+
+    // A second start does not hand over (there is no socket to hand over to): it says the
+    // same and ends too.
+    const auto second = program.startAnother();
+    ASSERT_NE (second, nullptr);
+    std::this_thread::sleep_for (2s);
+    auto boxes = 0;
+    for (const auto& window : platform::getWindowSystem().getTopLevelWindows())
+        if (window.visible && window.title == "Quorvane - Tessarel")
+            ++boxes;
+    EXPECT_EQ (boxes, 2) << "one box for each start";
+    EXPECT_FALSE (findVisibleWindow ("TSL").has_value()) << "no editor window";
+    EXPECT_FALSE (temp.getChildFile ("guestCommState.txt").exists()) << "no host line was processed";
+    EXPECT_FALSE (temp.getChildFile ("tessarel.sock").exists());
+
+    for (const auto& window : platform::getWindowSystem().getTopLevelWindows())
+        if (window.visible && window.title == "Quorvane - Tessarel")
+        {
+            platform::getWindowSystem().bringToFront (window.handle);
+            platform::getWindowSystem().pressAndReleaseKey (0x0D);
+        }
+
+    EXPECT_TRUE (program.waitForExit (5s) || (platform::getWindowSystem().pressAndReleaseKey (0x0D), program.waitForExit (5s)));
+    EXPECT_TRUE (second->waitForProcessToFinish (5000) || (platform::getWindowSystem().pressAndReleaseKey (0x0D), second->waitForProcessToFinish (5000)));
+    EXPECT_FALSE (temp.getChildFile ("guestCommState.txt").exists());
+}
+
+TEST (CannotRunHere, TheBoxNamesTheFolder)
+{
+    EXPECT_EQ (app::cannotRunHereText (juce::File ("/opt/tools/Tessarel/bin/temp")),
+               "Tessarel cannot write to the folder\n/opt/tools/Tessarel/bin/temp\n\nand cannot run there. "
+               "Move Tessarel to a folder where you can write, or allow writing there.");
+}
+
+// Temporary files of a run that was killed while writing are gone once the program runs.
+TEST_F (AppStartUp, LeftoverTemporaryFilesAreRemovedAtStart)
+{
+    tsl::test::HostWindowStandIn sibelius ("Song - Sibelius");
+    ASSERT_TRUE (sibelius.isShown());
+
+    const juce::File leftovers[] = {
+        program.getTempFolder().getChildFile (".AppState_temp3fa2b1c0.xml"),
+        program.getTempFolder().getChildFile ("Tessarel/.tsl-state_temp42.xml"),
+        program.getRoot().getChildFile ("Preferences/.general_temp7b2c.txt"),
+        program.getRoot().getChildFile ("App/temp/.uiState_tempffffffff.txt"),
+    };
+    const auto kept = program.getRoot().getChildFile ("Preferences/general.txt");
+    for (const auto& file : leftovers)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("x"));
+    }
+    ASSERT_TRUE (kept.replaceWithText ("[general]\r\n"));
+
+    ASSERT_TRUE (program.start());
+    for (const auto& file : leftovers)
+        EXPECT_TRUE (eventually ([&] { return ! file.exists(); }, 5s)) << file.getFullPathName();
+    EXPECT_TRUE (kept.existsAsFile());
+
+    sibelius.close();
+    EXPECT_TRUE (program.waitForExit (5s));
 }

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "model/Identifiers.h"
+#include "model/utils/TextFiles.h"
 #include "support/TempProgramTree.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,34 @@ TEST_F (AppStateTest, EmptyTokenIsStoredEmpty)
     auto loaded = makeState();
     ASSERT_TRUE (loaded.load());
     EXPECT_EQ (loaded.getSessionToken(), "");
+}
+
+// The state is never readable by others: its temporary file is 0600 while it is written,
+// before it takes the place of AppState.xml, and an older file of mode 0644 is replaced by
+// one of 0600.
+TEST_F (AppStateTest, TheTemporaryFileIsOwnerOnlyWhileItIsWritten)
+{
+    for (const auto* existing : { "none", "a file of mode 0644" })
+    {
+        SCOPED_TRACE (existing);
+        if (juce::String (existing) != "none")
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText ("<APP_STATE/>"));
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+        }
+
+        std::vector<std::pair<juce::String, int>> seen;
+        utils::setBeforeReplaceHook ([&seen] (const juce::File& temp) { seen.emplace_back (temp.getFileName(), modeOf (temp)); });
+        auto state = makeState();
+        state.setSessionToken (token);
+        const auto saved = state.save();
+        utils::setBeforeReplaceHook (nullptr);
+
+        ASSERT_TRUE (saved);
+        ASSERT_EQ (seen.size(), 1u);
+        EXPECT_TRUE (seen[0].first.startsWith (".AppState_temp")) << seen[0].first;
+        EXPECT_EQ (seen[0].second, 0600);
+        EXPECT_EQ (modeOf (file), 0600);
+    }
 }

@@ -478,7 +478,7 @@ TEST (HostScoreLoaderNodeToken, ParseNodeTokenCarriesStateFromNodeToNode)
     }
 }
 
-TEST_F (HostScoreLoaderTest, SyntaxErrorInTheThirdTrackAbandonsTheRest)
+TEST_F (HostScoreLoaderTest, SyntaxErrorInTheThirdTrackLeavesTheScoreAsItWas)
 {
     const auto good = [] (int id) { return trackText (id, {}, "{1,[{1,0,256,[{60,,,}]}],[]}"); };
     // The note record of the third track lacks its last field.
@@ -490,14 +490,63 @@ TEST_F (HostScoreLoaderTest, SyntaxErrorInTheThirdTrackAbandonsTheRest)
     EXPECT_NO_THROW (complete = load (text, HostScoreLoader::fullLoad));
     EXPECT_FALSE (complete);
     EXPECT_EQ (lastError, "toNextProperty expected ','");
+    EXPECT_EQ (score.getTrackList().getNumChildren(), 0) << "nothing read before the error is applied";
+    EXPECT_EQ (score.getBarList().getNumChildren(), 0);
+}
 
-    EXPECT_EQ (track (0).getNoteList().getNumChildren(), 1);
-    EXPECT_EQ (track (1).getNoteList().getNumChildren(), 1);
-    EXPECT_EQ (track (2).getName(), "T2") << "what was read before the error stays";
-    EXPECT_EQ (track (2).getTrackBarList().getNumChildren(), 1);
-    EXPECT_EQ (track (2).getNoteList().getNumChildren(), 0);
-    EXPECT_FALSE (score.findTrack (3).isValid());
-    EXPECT_EQ (score.getTrackList().getNumChildren(), 3);
+// A text that cannot be read through leaves the open score, its file name and the play-line
+// delay exactly as they were, whatever the mode; a good text afterwards is applied.
+TEST_F (HostScoreLoaderTest, AnUnreadableTextLeavesTheScoreAsItWasInEveryMode)
+{
+    const juce::String full (fullScoreText);
+    const juce::String badRecordInTheMiddle = scoreText (
+        "{1,1,4/4,1024},{2,2,3/4,768}", "{1,2}", "T{90,[N|1|0|90|J]}",
+        trackText (0, {}, "{1,[{1,0,256,[{60,,,}]}],[]}") + ",{1,\"T1\",\"t\",\"i\",F,N,[],[{1,[{1,0,x256,[{60,,}]}],[]}],[]},"
+            + trackText (2, {}, "{2,[{1,0,256,[{62,,,}]}],[]}"));
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+    } texts[] = {
+        { "cut half way", full.substring (0, full.length() / 2) },
+        { "cut before its last brace", full.dropLastCharacters (1) },
+        { "cut inside the tempo curve", full.upToFirstOccurrenceOf ("M|1|512", false, false) },
+        { "a bad record in the middle", badRecordInTheMiddle },
+        { "empty", "" },
+    };
+
+    const struct
+    {
+        const char* name;
+        int mode;
+    } modes[] = {
+        { "full load", HostScoreLoader::fullLoad },
+        { "refresh", HostScoreLoader::refresh },
+        { "region update", HostScoreLoader::regionUpdate },
+    };
+
+    for (const auto& mode : modes)
+    {
+        for (const auto& text : texts)
+        {
+            SCOPED_TRACE (juce::String (mode.name) + ", " + text.name);
+            score = Score (juce::ValueTree (ids::SCORE));
+            transport.setPlayLineDelayMillis (0);
+            ASSERT_TRUE (load (full, HostScoreLoader::fullLoad)) << lastError;
+            const auto xmlBefore = score.getTree().toXmlString();
+            const auto delayBefore = transport.getPlayLineDelayMillis();
+
+            EXPECT_FALSE (load (text.text, mode.mode));
+            EXPECT_NE (lastError, "");
+            EXPECT_EQ (score.getTree().toXmlString(), xmlBefore);
+            EXPECT_EQ (score.fileName, "My Score");
+            EXPECT_EQ (transport.getPlayLineDelayMillis(), delayBefore);
+
+            EXPECT_TRUE (load (full, mode.mode)) << lastError;
+            EXPECT_EQ (lastError, "");
+        }
+    }
 }
 
 TEST_F (HostScoreLoaderTest, MalformedTextsEndTheUpdateWithAnError)

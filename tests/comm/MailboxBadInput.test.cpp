@@ -111,3 +111,69 @@ TEST_F (MailboxTest, AMissingMailboxFolderIsNotAnError)
     comm->sendGuestText ("PLAY|");
     EXPECT_EQ (readBytes ("guestOutbox.txt"), "G3:PLAY|\r\n");
 }
+
+// An id that is not a number from 1 to 2147483646 makes the line malformed: it is ignored
+// and never becomes the last id received, so the next line (and the next run) still go
+// through.
+TEST_F (MailboxTest, AHostLineWithAMalformedIdIsIgnoredAndNeverStored)
+{
+    const struct
+    {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        { "the largest int", "H2147483647:REFRESH|a" },
+        { "one beyond the largest int", "H2147483648:REFRESH|a" },
+        { "a number that wraps round", "H99999999999:REFRESH|a" },
+        { "a negative id", "H-3:REFRESH|a" },
+        { "an id of zero", "H0:REFRESH|a" },
+        { "a plus sign before the digits", "H+7:REFRESH|a" },
+        { "digits beyond the largest int after spaces", "H  4294967297:REFRESH|a" },
+        { "no id", "H:REFRESH|a" },
+        { "H alone", "H" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        comm.reset();
+        editor.messages.clear();
+        writeBytes ("guestCommState.txt", "currentMessageId=G5\r\nlastReceived=H5");
+        writeBytes ("hostOutbox.txt", juce::String (c.line) + "\r\n");
+        comm = makeComm();
+
+        EXPECT_EQ (comm->processHostOutbox(), 0);
+        EXPECT_TRUE (editor.messages.empty());
+        EXPECT_EQ (comm->getLastReceived(), 5);
+        EXPECT_EQ (readBytes ("guestCommState.txt"), "currentMessageId=G5\r\nlastReceived=H5");
+
+        // The next normal line is handled, in this run and in the next one.
+        writeBytes ("hostOutbox.txt", juce::String (c.line) + "\r\nH6:OPEN|b\r\n");
+        EXPECT_EQ (comm->processHostOutbox(), 1);
+        comm = makeComm();
+        writeBytes ("hostOutbox.txt", juce::String (c.line) + "\r\nH7:START_COMM|\r\n");
+        EXPECT_EQ (comm->processHostOutbox(), 1);
+
+        ASSERT_EQ (editor.messages.size(), 2u);
+        EXPECT_TRUE (editor.messages[0] == (comm::AppMsg { comm::appMsgIds::open, 6, "b" }));
+        EXPECT_TRUE (editor.messages[1] == (comm::AppMsg { comm::appMsgIds::startComm, 7, "" }));
+    }
+}
+
+// A comm-state file damaged by an earlier version (an id that leaves no larger one) does
+// not stop the mailbox either.
+TEST_F (MailboxTest, AnOutOfRangeIdInTheCommStateFileIsIgnored)
+{
+    for (const char* stored : { "2147483647", "99999999999", "-3" })
+    {
+        SCOPED_TRACE (stored);
+        comm.reset();
+        editor.messages.clear();
+        writeBytes ("guestCommState.txt", "currentMessageId=G5\r\nlastReceived=H" + juce::String (stored));
+        writeBytes ("hostOutbox.txt", "H1:OPEN|b\r\n");
+        comm = makeComm();
+
+        EXPECT_EQ (comm->processHostOutbox(), 1);
+        EXPECT_EQ (comm->getLastReceived(), 1);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "EndToEndSupport.h"
 
+#include "hostsim/SampleScore.h"
 #include "hostsim/SibeliusSimulator.h"
 #include "platform/WindowSystem.h"
 #include "support/HostWindowStandIn.h"
@@ -339,6 +340,47 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
     const auto outbox = readText (mailboxFile ("guestOutbox.txt"));
     EXPECT_TRUE (outbox == "G2:STOP|\r\n" || outbox.isEmpty()) << outbox;
     EXPECT_TRUE (eventually ([&] { return ! mailbox().isPlaying(); }, 3s));
+}
+
+// A score text that breaks off half way costs nothing: the window keeps showing the score
+// it had, pixel for pixel, and the next good text is read as usual.
+TEST_F (EndToEnd, ATruncatedUserTriggerLeavesTheOpenScoreOnTheScreen)
+{
+    finishTheWelcomeWizard();
+    startSibelius (sibeliusConnectHostVersion);
+
+    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+    const auto window = findEditorWindow();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    const auto windowPicture = [area = *window]
+    {
+        // Moving the mouse away keeps hover effects out of the picture; then let it settle.
+        xdotool ({ "mousemove", juce::String (area.x + area.width + 50), juce::String (area.y + area.height + 50) });
+        std::this_thread::sleep_for (1s);
+        return tsl::test::captureScreen().getClippedImage ({ area.x, area.y, area.width, area.height });
+    };
+
+    const auto before = windowPicture();
+    ASSERT_TRUE (before.isValid());
+    tsl::test::saveScreenshotImage (before, "TruncatedUserTrigger-before");
+
+    const juce::String fullText (hostsim::sampleScoreText);
+    const auto id = mailbox().sendHostMessage ("USER_TRIGGER", fullText.substring (0, fullText.length() / 2).toStdString());
+    ASSERT_TRUE (programReceives (id));
+
+    const auto after = windowPicture();
+    tsl::test::saveScreenshotImage (after, "TruncatedUserTrigger-after");
+    ASSERT_EQ (after.getBounds(), before.getBounds());
+
+    auto differing = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                ++differing;
+    EXPECT_EQ (differing, 0) << "the window changed after a truncated score text";
 }
 
 TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)

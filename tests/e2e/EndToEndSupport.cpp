@@ -147,11 +147,11 @@ int FileReplacementWatch::waitUntilQuiet (std::chrono::milliseconds quiet, std::
 }
 
 //==============================================================================
-bool saveScreenshot (const juce::String& name)
+juce::Image captureScreen()
 {
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
-        return false;
+        return {};
 
     const auto root = DefaultRootWindow (display);
     XWindowAttributes attributes {};
@@ -162,7 +162,7 @@ bool saveScreenshot (const juce::String& name)
     if (picture == nullptr)
     {
         XCloseDisplay (display);
-        return false;
+        return {};
     }
 
     // TrueColor masks (the 24-bit displays the tests run on).
@@ -192,6 +192,18 @@ bool saveScreenshot (const juce::String& name)
 
     XDestroyImage (picture);
     XCloseDisplay (display);
+    return image;
+}
+
+bool saveScreenshot (const juce::String& name)
+{
+    return saveScreenshotImage (captureScreen(), name);
+}
+
+bool saveScreenshotImage (const juce::Image& image, const juce::String& name)
+{
+    if (! image.isValid())
+        return false;
 
     const juce::File folder (TSL_E2E_SCREENSHOT_DIR);
     folder.createDirectory();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
 #include <functional>
@@ -40,5 +41,10 @@ private:
 // Saves a picture of the whole display as "<name>.png" in the screenshot folder of the
 // end-to-end tests; false when it could not.
 bool saveScreenshot (const juce::String& name);
+
+// The whole display as a picture; an invalid image when it could not be read.
+juce::Image captureScreen();
+// Saves the picture as "<name>.png" in that folder.
+bool saveScreenshotImage (const juce::Image& image, const juce::String& name);
 
 } // namespace tsl::test

@@ -1,5 +1,6 @@
 #include "model/CurvePoint.h"
 #include "model/Identifiers.h"
+#include "model/Ordering.h"
 #include "model/Score.h"
 #include "model/TempoCurve.h"
 #include "model/TempoState.h"
@@ -245,6 +246,52 @@ TEST (TempoCurve, PutPointTakesAPointOutOfAnotherContainer)
 
     EXPECT_EQ (tempoCurve::getCore (curve).indexOf (wingPoint), 0);
     EXPECT_FALSE (tempoCurve::getRightWingPoint (curve).has_value());
+}
+
+// Whatever order the points arrive in, CORE ends sorted by position with one played and
+// one muted point at a position, the later of two equal ones giving the value.
+TEST (TempoCurve, PutPointInAnyOrderGivesOneSortedCore)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> order; // indexes into the points below
+    } cases[] = {
+        { "in order", { 0, 1, 2, 3, 4, 5 } },
+        { "reversed", { 5, 4, 3, 2, 1, 0 } },
+        { "shuffled", { 3, 0, 5, 1, 4, 2 } },
+        { "a late point first", { 4, 0, 1, 2, 3, 5 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::ValueTree points[] = {
+            makePoint (1, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "a"),
+            makePoint (1, 512, 110.0f, CurvePoint::node, CurvePoint::jump, false, "b"),
+            makePoint (1, 512, 60.0f, CurvePoint::mark, CurvePoint::jump, true, "m"),
+            makePoint (2, 0, 120.0f, CurvePoint::node, CurvePoint::jump, false, "c"),
+            makePoint (10, 0, 130.0f, CurvePoint::node, CurvePoint::jump, false, "d"),
+            makePoint (2, 256, 125.0f, CurvePoint::probe, CurvePoint::ramp, false, "e"),
+        };
+
+        juce::ValueTree curve (ids::CURVE);
+        for (const auto index : c.order)
+            tempoCurve::putPoint (curve, points[index]);
+
+        // Bar 1 at 512 again, played: it merges into "b" whichever came first.
+        tempoCurve::putPoint (curve, makePoint (1, 512, 115.0f, CurvePoint::node, CurvePoint::ramp, false, "again"));
+
+        const auto core = tempoCurve::getCore (curve);
+        ASSERT_EQ (core.getNumChildren(), 6);
+        for (int i = 1; i < core.getNumChildren(); ++i)
+            EXPECT_FALSE (isBeforeByBarAndPos (core.getChild (i), core.getChild (i - 1))) << i;
+
+        EXPECT_EQ (sortedLabelsOf (tempoCurve::getPointsAt (curve, { 1, 512 })), "b m");
+        EXPECT_EQ (CurvePoint (points[1]).getVal(), 115.0f);
+        EXPECT_EQ (CurvePoint (core.getChild (5)).getLabel(), "d");
+        EXPECT_EQ (CurvePoint (core.getChild (4)).getLabel(), "e");
+    }
 }
 
 TEST (TempoCurve, PointListsHoldOnlyNodes)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST (TextFiles, LineFeedsBecomeCrlfOnce)
 {
     const struct
@@ -49,4 +51,65 @@ TEST (TextFiles, MissingFolderLeavesNothingAndReportsFailure)
 
     EXPECT_FALSE (utils::replaceFileWithText (target, "x"));
     EXPECT_FALSE (folder.getFile().exists());
+}
+
+// What a process killed while writing leaves behind goes at the next start; every other
+// file stays, the host's files and files that merely look alike included.
+TEST (TextFiles, LeftoverTemporaryFilesAreRemoved)
+{
+    juce::TemporaryFile folder;
+    const auto root = folder.getFile();
+    ASSERT_TRUE (root.getChildFile ("Tessarel").createDirectory());
+
+    const struct
+    {
+        const char* path;
+        bool removed;
+    } files[] = {
+        { ".AppState_temp3fa2b1c0.xml", true },
+        { ".uiState_temp1a.xml", true },
+        { ".guestOutbox_tempffffffff.txt", true },
+        { ".general_temp7b2c", true },
+        { "Tessarel/.tsl-state_temp42.xml", true },
+        { "AppState.xml", false },
+        { "hostOutbox.txt", false },
+        { "my_temp12.txt", false },
+        { ".AppState_tempXYZ.xml", false },
+        { ".hidden", false },
+    };
+
+    for (const auto& f : files)
+        ASSERT_TRUE (root.getChildFile (f.path).replaceWithText ("x")) << f.path;
+
+    // The names JUCE gives temporary siblings match the pattern.
+    juce::TemporaryFile sibling (root.getChildFile ("general.txt"), juce::TemporaryFile::useHiddenFile);
+    ASSERT_TRUE (sibling.getFile().replaceWithText ("x"));
+
+    EXPECT_EQ (utils::removeLeftoverTempFiles (root), 6);
+
+    for (const auto& f : files)
+        EXPECT_EQ (root.getChildFile (f.path).exists(), ! f.removed) << f.path;
+    EXPECT_FALSE (sibling.getFile().exists()) << sibling.getFile().getFileName();
+
+    root.deleteRecursively();
+}
+
+// Settings written owner-only are never readable by others, not even while written.
+TEST (TextFiles, OwnerOnlyFilesAre0600FromTheStart)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto target = folder.getFile().getChildFile ("state.xml");
+
+    int tempMode = -1;
+    utils::setBeforeReplaceHook ([&tempMode] (const juce::File& temp)
+                                 { tempMode = static_cast<int> (std::filesystem::status (temp.getFullPathName().toStdString()).permissions() & std::filesystem::perms::all); });
+    const auto written = utils::replaceFileWithText (target, "<a/>", { true, true });
+    utils::setBeforeReplaceHook (nullptr);
+
+    ASSERT_TRUE (written);
+    EXPECT_EQ (tempMode, 0600);
+    EXPECT_EQ (static_cast<int> (std::filesystem::status (target.getFullPathName().toStdString()).permissions() & std::filesystem::perms::all), 0600);
+    EXPECT_EQ (target.loadFileAsString(), "<a/>");
+    folder.getFile().deleteRecursively();
 }

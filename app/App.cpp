@@ -28,10 +28,10 @@ App::App()
 
     productMgr = std::make_unique<products::ProductMgr>();
     comm = std::make_unique<comm::Comm> (appState->getTree(), *productMgr);
-    comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return products::getTessarel(); });
+    comm->setEditorLocator ([this]() -> comm::IEditorProduct* { return getTessarel(); });
     comm->setHostTrigger (std::make_unique<comm::HostTrigger> (*comm, [this]() -> juce::String
                                                                {
-                                                                   auto* editor = products::getTessarel();
+                                                                   auto* editor = getTessarel();
                                                                    return editor != nullptr ? editor->getScore().fileName : juce::String();
                                                                }));
     comm::SessionTimings connectTimings;

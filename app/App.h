@@ -52,7 +52,7 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override { quit(); }
 
-    products::ITessarel* products::getTessarel() override;
+    products::ITessarel* getTessarel() override;
     comm::Comm* getComm() override { return comm.get(); }
 
     bool hasStarted() const noexcept { return started; }

@@ -248,8 +248,11 @@ TEST_F (VennickToolTest, PaintsLogoFrameAndLabels)
     EXPECT_EQ (tsl::test::pixelText (canvas, 150, 308), "fff3cfbe");
     EXPECT_EQ (tsl::test::pixelText (canvas, 40, 46), "fff3cfbe");
     EXPECT_NE (tsl::test::pixelText (canvas, 150, 46), "fff3cfbe");
-    // The "APPLY TO" box darkens the body by 40 % black, away from its label.
-    const auto body = canvas.getPixelAt (70, 140);
+    // The "APPLY TO" box lays 40 % black over the body, away from its label.
+    const auto body = canvas.getPixelAt (68, 140);
+    const auto expected = body.overlaidWith (juce::Colour (0x66000000));
     const auto box = canvas.getPixelAt (68, 103);
-    EXPECT_LT (box.getBrightness(), body.getBrightness());
+    EXPECT_NEAR (box.getRed(), expected.getRed(), 1);
+    EXPECT_NEAR (box.getGreen(), expected.getGreen(), 1);
+    EXPECT_NEAR (box.getBlue(), expected.getBlue(), 1);
 }

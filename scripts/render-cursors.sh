@@ -16,7 +16,7 @@ if ! command -v rsvg-convert >/dev/null; then
     exit 1
 fi
 
-for svg in cursors/*.svg gadget/*.svg logo/*.svg wizard/*.svg; do
+for svg in cursors/*.svg gadget/*.svg logo/*.svg wizard/*.svg loopsmith/*.svg vennick/*.svg; do
     png="${svg%.svg}.png"
     "$convert" -background none -density 96 "$svg" -strip "PNG32:$png"
     echo "$png: $(identify -format '%wx%h' "$png")"

@@ -81,6 +81,64 @@ TEST_F (HostPluginFiles, StickwiseTextHoldsItsContract)
         EXPECT_TRUE (text.contains (contract)) << contract;
 }
 
+TEST_F (HostPluginFiles, LoopsmithTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    const auto text = products.getProduct ("LSM")->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    juce::StringArray names;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        names.add (method.name);
+    for (const auto* name : { "Initialize", "Run", "addRepeatPoint", "generateRepeats", "Constants_kRepMarkText",
+                              "Location_fromTicksClamped", "Location_getScoreEndOutLoc", "Writer_generate" })
+        EXPECT_TRUE (names.contains (name)) << "method " << name;
+
+    for (const auto* contract : { "AddToPluginsMenu('Loopsmith Tool 2025.12.18', 'Run');",
+                                  "TSE.UserTriggerProduct('LSM', '');",
+                                  "'[RP]'",
+                                  "'text.staff.plain'",
+                                  "'line.staff.dashed.vertical'",
+                                  "'optimize_staff_spacing'",
+                                  "'SuppressDodge'",
+                                  "return 64;",
+                                  "TSE.math_round(",
+                                  "TSE.safeArg(args, 'numRepeats')",
+                                  "TSE.safeArg(args, 'dashedLines')",
+                                  "TSE.selection_findTopStartLocation(" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+}
+
+TEST_F (HostPluginFiles, VennickTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    const auto text = products.getProduct ("VNT")->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    juce::StringArray names;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        names.add (method.name);
+    for (const auto* name : { "Initialize", "Run", "apply", "boxedTextsRight_forScore", "boxedTextsUp_forScore",
+                              "optimizeScore", "resetSpaces_forScore", "resetSpaces_forPart", "utils_moveToDy",
+                              "utils_findRehearsalMark", "utils_getFirstBoxedSystemText" })
+        EXPECT_TRUE (names.contains (name)) << "method " << name;
+
+    for (const auto* contract : { "AddToPluginsMenu('Vennick Tool 2025.9', 'Run');",
+                                  "TSE.UserTriggerProduct('VNT', '');",
+                                  "TSE.utils_PayloadToDictionary(payload)",
+                                  "args['applyToAll'] = '1'",
+                                  "'ResetSpaces'", "'Optimize'", "'BoxedTextsRight'", "'BoxedTextsUp'",
+                                  "'text.system.boxed'", "'RehearsalMark'", "'SystemTextItem'",
+                                  "'align_horizontally'", "'align_vertically'", "'select_all'",
+                                  "'optimize_staff_spacing'", "'move_object_up'", "'move_object_down'",
+                                  "TSE.math_truncDiv(" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+}
+
 TEST (HostPluginTexts, LintPassesAWellFormedSample)
 {
     EXPECT_EQ (tsl::test::lintHostPlugin (validPlugin).joinIntoString ("\n"), "");

@@ -227,16 +227,13 @@ TEST_F (HostPluginFiles, KeyshiftTextHoldsItsContract)
     }
     EXPECT_FALSE (text.contains ("trWrittenSig")) << "no method reads it";
     EXPECT_FALSE (text.contains ("autoPlay"));
+}
+
 TEST_F (HostPluginFiles, StridelineTextHoldsItsContract)
 {
     tsl::test::TempProgramTree tree;
     products::ProductMgr products;
     auto* product = products.getProduct ("SDL");
-TEST_F (HostPluginFiles, SplitwaveTextHoldsItsContract)
-{
-    tsl::test::TempProgramTree tree;
-    products::ProductMgr products;
-    auto* product = products.getProduct ("SPW");
     ASSERT_NE (product, nullptr);
     const auto text = product->getHostPluginSource();
     ASSERT_TRUE (text.startsWith ("{\n"));
@@ -278,6 +275,18 @@ TEST_F (HostPluginFiles, SplitwaveTextHoldsItsContract)
                              "JSON_quote('pos')", "JSON_quote('name')", "JSON_quote('chromBass')", "JSON_quote('diatBass')",
                              "JSON_quote('pitches')" })
         EXPECT_TRUE (text.contains (key)) << key;
+}
+
+TEST_F (HostPluginFiles, SplitwaveTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    auto* product = products.getProduct ("SPW");
+    ASSERT_NE (product, nullptr);
+    const auto text = product->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
     juce::StringArray names;
     for (const auto& method : tsl::test::parseHostPluginMethods (text))
         names.add (method.name);

@@ -174,7 +174,7 @@ void App::showCannotRunHereAndQuit (const juce::File& folder)
 
     auto options = juce::MessageBoxOptions()
                        .withIconType (juce::MessageBoxIconType::WarningIcon)
-                       .withTitle (applicationName)
+                       .withTitle (products::applicationName)
                        .withMessage (cannotRunHereText (folder))
                        .withButton ("OK");
     juce::AlertWindow::showAsync (options, [] (int) { quit(); });

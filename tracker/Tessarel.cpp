@@ -146,7 +146,7 @@ bool Tessarel::loadScoreText (const juce::String& text, int mode)
     if (loader.load (mode, transport, trackStyles))
         return true;
 
-    utils::debug::Console::getInstance().writeLine ("Score text (mode " + juce::String (mode)
+    comm::debug::Console::getInstance().writeLine ("Score text (mode " + juce::String (mode)
                                                     + ") dropped, the open score is kept: " + loader.getLastError());
     return false;
 }

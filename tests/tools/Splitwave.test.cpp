@@ -1,5 +1,5 @@
-#include "products/FakeApplication.h"
-#include "products/GadgetTestSupport.h"
+#include "support/FakeApplication.h"
+#include "products/gadget/GadgetTestSupport.h"
 #include "tools/SplitwaveAudio.h"
 
 #include "comm/Comm.h"

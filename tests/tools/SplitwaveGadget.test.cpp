@@ -1,4 +1,4 @@
-#include "products/GadgetTestSupport.h"
+#include "products/gadget/GadgetTestSupport.h"
 #include "support/Screenshots.h"
 #include "tools/splitwave/SpwGadget.h"
 

@@ -1,4 +1,4 @@
-#include "gui/GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "support/PropertyChangeCounter.h"
 #include "tools/splitwave/SpwOptionsPanel.h"
 

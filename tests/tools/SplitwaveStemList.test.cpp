@@ -1,4 +1,4 @@
-#include "products/GadgetTestSupport.h"
+#include "products/gadget/GadgetTestSupport.h"
 #include "tools/splitwave/SpwStemListView.h"
 
 #include "support/SibeliusConnectFakes.h"

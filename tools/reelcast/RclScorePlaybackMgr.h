@@ -10,7 +10,10 @@
 #include <deque>
 #include <memory>
 
-class products::IProduct;
+namespace products
+{
+class IProduct;
+}
 
 namespace rcl
 {

@@ -32,6 +32,7 @@ const juce::StringArray& getBuiltIns()
         "CreateSparseArray",
         "CreateArray",
         "CreateHash",
+        "CreateDictionary",
         "Substring",
         "Length",
         "Chr",

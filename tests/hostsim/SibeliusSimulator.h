@@ -78,8 +78,9 @@ public:
     /** The user invokes the MIDI editor: "TSL.USER_TRIGGER" with the sample score, and the
         program starts. Returns the host line's id (-1 on failure). */
     int invokeEditor();
-    /** The user invokes a tool: "<code>.USER_TRIGGER". */
-    int invokeTool (const std::string& code);
+    /** The user invokes a tool: "<code>.USER_TRIGGER" with the payload its plug-in builds
+        (Pedalmap sends the key at the selection, {"name":"D","isMajor":1}). */
+    int invokeTool (const std::string& code, const std::string& payload = {});
 
     bool isWindowShown() const;
     bool isWindowOpen() const;

@@ -15,7 +15,7 @@ constexpr std::size_t windowLogLines = 12;
 
 std::filesystem::path mailboxFolderOf (const SimulatorOptions& options)
 {
-    if (! options.mailboxFolder.empty())
+    if (!options.mailboxFolder.empty())
         return options.mailboxFolder;
     return options.program.parent_path() / "temp";
 }
@@ -24,11 +24,20 @@ std::filesystem::path mailboxFolderOf (const SimulatorOptions& options)
 const std::vector<ToolKey>& getToolKeys()
 {
     static const std::vector<ToolKey> keys {
-        { "1", "STW", "Stickwise Tool" }, { "2", "BWC", "Bowchart" },    { "3", "LSM", "Loopsmith" },
-        { "4", "TVB", "Tavrin Bar" },     { "5", "OKB", "Osker Bar" },   { "6", "RCL", "Reelcast" },
-        { "7", "CDW", "Cedarwind" },      { "8", "VNT", "Vennick Tool" }, { "9", "SPW", "Splitwave" },
-        { "0", "PGW", "Pagewright" },     { "q", "PDM", "Pedalmap" },    { "w", "KSH", "Keyshift" },
-        { "r", "SDL", "Strideline" },     { "t", "OVL", "Ovrelle" },
+        { "1", "STW", "Stickwise Tool" },
+        { "2", "BWC", "Bowchart" },
+        { "3", "LSM", "Loopsmith" },
+        { "4", "TVB", "Tavrin Bar" },
+        { "5", "OKB", "Osker Bar" },
+        { "6", "RCL", "Reelcast" },
+        { "7", "CDW", "Cedarwind" },
+        { "8", "VNT", "Vennick Tool" },
+        { "9", "SPW", "Splitwave" },
+        { "0", "PGW", "Pagewright" },
+        { "q", "PDM", "Pedalmap" },
+        { "w", "KSH", "Keyshift" },
+        { "r", "SDL", "Strideline" },
+        { "t", "OVL", "Ovrelle" },
     };
     return keys;
 }
@@ -38,14 +47,15 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     , mailbox (mailboxFolderOf (options), options.program)
     , server (options.port)
 {
-    server.setLog ([this] (const std::string& line) { log ("Sibelius Connect: " + line); });
-    mailbox.setLog ([this] (const std::string& line) { log (line); });
+    server.setLog ([this] (const std::string& line)
+                   { log ("Sibelius Connect: " + line); });
+    mailbox.setLog ([this] (const std::string& line)
+                    { log (line); });
 
     server.setHandler ("TSE", "HandleGuestRequest", [this] (const ReceivedCall&)
                        {
                            mailbox.runHostPlugin ("HandleGuestRequest over Sibelius Connect");
-                           return ScriptedReply { "true", 0, false };
-                       });
+                           return ScriptedReply { "true", 0, false }; });
 
     // The tools' host plug-ins that do their work over Sibelius Connect; their methods
     // return null.
@@ -75,8 +85,10 @@ void SibeliusSimulator::openWindow()
 {
     auto standIn = std::make_unique<SibeliusStandIn> (
         options.scoreName,
-        SibeliusStandIn::Callbacks { [this] (const std::string& keyName) { onKeyPressed (keyName); },
-                                     [this] { log ("the Sibelius window was closed"); } });
+        SibeliusStandIn::Callbacks { [this] (const std::string& keyName)
+                                     { onKeyPressed (keyName); },
+                                     [this]
+                                     { log ("the Sibelius window was closed"); } });
 
     const std::scoped_lock lock (logMutex);
     window = std::move (standIn);
@@ -136,8 +148,8 @@ void SibeliusSimulator::log (const std::string& line)
 std::vector<std::string> SibeliusSimulator::windowText() const
 {
     const auto mode = usesSibeliusConnect()
-                        ? "Sibelius Connect on ws://127.0.0.1:" + std::to_string (server.getPort())
-                        : "keystroke: plug-in key " + options.pluginKey;
+                          ? "Sibelius Connect on ws://127.0.0.1:" + std::to_string (server.getPort())
+                          : "keystroke: plug-in key " + options.pluginKey;
 
     std::vector<std::string> lines {
         "Sibelius stand-in: a simulator of the host for Tessarel. It is not Sibelius.",
@@ -353,7 +365,8 @@ void SibeliusSimulator::watchProgress()
     std::optional<int> lastSent;
 
     std::unique_lock lock (watchMutex);
-    while (! watchWake.wait_for (lock, std::chrono::milliseconds (100), [this] { return stopWatching; }))
+    while (!watchWake.wait_for (lock, std::chrono::milliseconds (100), [this]
+                                { return stopWatching; }))
     {
         const auto received = readTaggedNumber (guestState, "lastReceived");
         const auto sent = readTaggedNumber (guestState, "currentMessageId");

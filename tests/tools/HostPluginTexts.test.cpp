@@ -314,3 +314,39 @@ TEST_F (HostPluginFiles, SplitwaveTextHoldsItsContract)
     const auto exported = exportBody.indexOf ("'Exported'");
     EXPECT_TRUE (processing >= 0 && processing < render && render < exported);
 }
+
+TEST_F (HostPluginFiles, PedalmapTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    const auto text = products.getProduct ("PDM")->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    juce::StringArray names;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        names.add (method.name);
+    for (const auto* name : { "Initialize", "Run", "Apply", "InsertDiagram", "utils_EncodeKeySignature", "utils_GetPedalNames",
+                              "utils_GetAccidentalFromPedaling", "utils_DiatonicToSoundPitch", "utils_GetNoteNameFromDiat",
+                              "utils_objectIsWithinObjectsExcl", "DiagramWriter", "DiagramWriter_write", "GlissWriter",
+                              "GlissWriter_write", "PerformanceWriter", "CommandNote" })
+        EXPECT_TRUE (names.contains (name)) << "method " << name;
+
+    for (const auto* contract : { "AddToPluginsMenu('Pedalmap 2026.01.12', 'Run');",
+                                  "TSE.UserTriggerProduct('PDM', utils_EncodeKeySignature());",
+                                  "'Welcome! In order to use the Pedalmap, please select a passage with at least two notes first.'",
+                                  "Opus Text Std", "'text.staff.technique'", "'line.staff.gliss.wavy'", "'line.staff.plain'",
+                                  "'line.staff.slur.up'", "'gliss.'", "'text.staff.expression'", "TSE.utils_PayloadToDictionary(payload)",
+                                  "TSE.selection_findTopStartLocation(selection)", "TSE.utils_GetTicksDistanceForObjects(",
+                                  "TSE.utils_GetNoteDy(", "TSE.utils_FindRealBarAndPos(note.bar, note.position + note.duration)",
+                                  "text.Dy = -256;", "'end_beam'", "'flip'", "'reset_note_spacing'", "'start_sub_beam'" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+
+    // The TSE calls are the six of the fixed plug-in's table and no others.
+    juce::StringArray calls;
+    for (auto at = text.indexOf ("TSE."); at >= 0; at = text.indexOf (at + 1, "TSE."))
+        calls.addIfNotAlreadyThere (text.substring (at + 4).upToFirstOccurrenceOf ("(", false, false));
+    calls.sort (false);
+    EXPECT_EQ (calls.joinIntoString (" "), "UserTriggerProduct selection_findTopStartLocation utils_FindRealBarAndPos "
+                                           "utils_GetNoteDy utils_GetTicksDistanceForObjects utils_PayloadToDictionary");
+}

@@ -3,10 +3,15 @@
 #include "gui/DesktopAccess.h"
 #include "gui/Drawing.h"
 
+#include <algorithm>
+
 namespace products
 {
 
-GadgetDrawer::GadgetDrawer (IGadget& owner) : panel (owner) {}
+GadgetDrawer::GadgetDrawer (IGadget& owner)
+    : panel (owner)
+{
+}
 
 void GadgetDrawer::setContent (juce::Component* component)
 {
@@ -68,7 +73,10 @@ void GadgetDrawer::resized()
         component->setBounds (getContentBounds());
 }
 
-GadgetDrawerViewPort::GadgetDrawerViewPort (IGadget& panel) : drawer (panel) {}
+GadgetDrawerViewPort::GadgetDrawerViewPort (IGadget& panel)
+    : drawer (panel)
+{
+}
 
 GadgetDrawerViewPort::~GadgetDrawerViewPort()
 {
@@ -119,24 +127,54 @@ void GadgetDrawerViewPort::conceal (std::function<void()> followUp)
     slideTo (getHiddenBounds(), std::move (followUp));
 }
 
+// A follow-up waiting for its slide to end.
+class GadgetDrawerViewPort::FollowUp final : private juce::Timer
+{
+public:
+    FollowUp (GadgetDrawerViewPort& owner, std::function<void()> function)
+        : window (owner)
+        , followUp (std::move (function))
+    {
+        startTimer (followUpDelayMs);
+    }
+
+    ~FollowUp() override { stopTimer(); }
+
+    std::function<void()> takeFunction() { return std::move (followUp); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        window.runFollowUp (*this);
+    }
+
+    GadgetDrawerViewPort& window;
+    std::function<void()> followUp;
+};
+
 void GadgetDrawerViewPort::slideTo (juce::Rectangle<int> bounds, std::function<void()> followUp)
 {
     juce::Desktop::getInstance().getAnimator().animateComponent (&drawer, bounds, 1.0f, slideMs, false, 1.0, 1.0);
 
-    if (! followUp)
-        return;
+    // Owned by the window: when the window is replaced or its panel closed first, the
+    // follow-up is dropped with it.
+    if (followUp)
+        followUps.push_back (std::make_unique<FollowUp> (*this, std::move (followUp)));
+}
 
-    // The window may be replaced or its panel closed before the timer fires.
-    juce::Component::SafePointer<GadgetDrawerViewPort> window (this);
-    juce::Timer::callAfterDelay (followUpDelayMs, [window, followUp = std::move (followUp)]
-                                 {
-                                     if (window == nullptr)
-                                         return;
-                                     // A busy message thread can leave the last animation step
-                                     // undone: the drawer always rests at its final place.
-                                     juce::Desktop::getInstance().getAnimator().cancelAnimation (&window->drawer, true);
-                                     followUp();
-                                 });
+void GadgetDrawerViewPort::runFollowUp (FollowUp& followUp)
+{
+    // A busy message thread can leave the last animation step undone: the drawer always
+    // rests at its final place.
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (&drawer, true);
+
+    auto function = followUp.takeFunction();
+    followUps.erase (std::find_if (followUps.begin(), followUps.end(), [&] (const auto& f)
+                                   { return f.get() == &followUp; }));
+
+    // Last: the follow-up may delete this window.
+    function();
 }
 
 } // namespace products

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace products
 {
@@ -39,7 +41,7 @@ public:
     void resized() override;
 
 protected:
-    virtual void paintContent (juce::Graphics&) {}
+    virtual void paintContent (juce::Graphics&) { }
 
     IGadget& panel;
 
@@ -91,9 +93,14 @@ public:
     static constexpr int followUpDelayMs = 210;
 
 private:
+    class FollowUp;
+
     void slideTo (juce::Rectangle<int> bounds, std::function<void()> followUp);
+    void runFollowUp (FollowUp& followUp);
 
     GadgetDrawer drawer;
+    // Follow-ups still waiting for their slide to end; they go with the window.
+    std::vector<std::unique_ptr<FollowUp>> followUps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetDrawerViewPort)
 };

@@ -74,7 +74,13 @@ protected:
 class LoopsmithOnTheWire : public Loopsmith
 {
 protected:
-    LoopsmithOnTheWire() { application = tsl::test::FakeApplication::create (&link); }
+    LoopsmithOnTheWire()
+    {
+        // The host plug-in's methods return nothing.
+        for (const auto* method : { "addRepeatPoint", "generateRepeats" })
+            server.setReply ("TSL_Loopsmith", method, { "null", 0, false });
+        application = tsl::test::FakeApplication::create (&link);
+    }
     ~LoopsmithOnTheWire() override { application.reset(); }
 
     juce::StringArray invokes() const

@@ -257,7 +257,7 @@ TEST_F (StridelineTool, BadNumbersInTheAnswerStillGiveALineInTheRegister)
         bars.add ("{\"n\":" + juce::String (n) + ",\"length\":" + juce::String (n % 5 == 0 ? 0 : (n % 5 == 1 ? -512 : 1024)) + "}");
         staffBars.add ("{\"n\":" + juce::String (n) + ",\"chordSymbols\":[{\"pos\":" + juce::String (n % 3 == 0 ? 2147483647 : 0)
                        + ",\"chromBass\":" + (n % 2 == 0 ? juce::String ("1e300") : juce::String ("\"x\"")) + ",\"pitches\":[-2147483648,\"y\","
-                       + juce::String (n * 1000003) + ",99999999999]}]}");
+                       + juce::String (static_cast<juce::int64> (n) * 1000003) + ",99999999999]}]}");
     }
     const auto passage = "{\"bars\":[" + bars.joinIntoString (",") + "],\"staves\":[{\"n\":1,\"bars\":[" + staffBars.joinIntoString (",") + "]}]}";
 

@@ -55,13 +55,7 @@ protected:
         previousAreas = gui::setDisplayAreas (std::make_unique<tsl::test::FakeDisplayAreas>());
     }
 
-    ~GadgetDrawerTest() override
-    {
-        // A slide's follow-up waits on a timer; let it run so that none is left queued when
-        // the process ends (the leak checker would report it).
-        pump (products::GadgetDrawerViewPort::followUpDelayMs + 50);
-        gui::setDisplayAreas (std::move (previousAreas));
-    }
+    ~GadgetDrawerTest() override { gui::setDisplayAreas (std::move (previousAreas)); }
 
     // A panel whose body stands at screen (100, 200, 300, 300).
     static void placeBody (products::Gadget2& panel)

@@ -214,6 +214,9 @@ int SibeliusSimulator::invokeTool (const std::string& code)
     // Keyshift's plug-in sends the key of the selected passage; the sample score is in C.
     if (code == "KSH")
         return mailbox.runKeyshift ("C", true);
+    // Pedalmap's sends the key at the selection.
+    if (code == "PDM")
+        return mailbox.sendHostMessage ("PDM.USER_TRIGGER", R"({"name":"C","isMajor":1})");
     return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
 }
 

@@ -141,6 +141,16 @@ bool Product::saveStateXml (juce::ValueTree tree, const juce::String& fileName) 
     return saveTree (tree, getTempFolder().getChildFile (fileName));
 }
 
+bool Product::loadStateXmlOfSameType (juce::ValueTree& tree, const juce::String& fileName) const
+{
+    juce::ValueTree loaded (tree.getType());
+    if (! loadStateXml (loaded, fileName) || ! loaded.hasType (tree.getType()))
+        return false;
+
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    return true;
+}
+
 void Product::placeAndShowGadget (Gadget2* gadget, GadgetState state)
 {
     if (gadget == nullptr)

@@ -57,6 +57,10 @@ public:
     bool savePreferencesXml (juce::ValueTree tree, const juce::String& fileName) const;
     bool loadStateXml (juce::ValueTree& tree, const juce::String& fileName) const;
     bool saveStateXml (juce::ValueTree tree, const juce::String& fileName) const;
+    // Loads the state file's properties and children into the tree (which keeps its type
+    // and listeners) only when the file's tree has the tree's type: a file of another kind
+    // counts as damaged and leaves the tree as it was.
+    bool loadStateXmlOfSameType (juce::ValueTree& tree, const juce::String& fileName) const;
 
     // Puts the product's panel on the desktop and shows it: maximized when the state says
     // so, else at the state's ("x", "y") when it has both, else centred on the main

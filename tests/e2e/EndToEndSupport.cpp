@@ -1,5 +1,7 @@
 #include "EndToEndSupport.h"
 
+#include "support/HostWindowStandIn.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <X11/Xlib.h>
@@ -213,6 +215,150 @@ bool saveScreenshotImage (const juce::Image& image, const juce::String& name)
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+//==============================================================================
+juce::String runCommand (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return output;
+}
+
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+}
+
+namespace
+{
+// xwininfo lists the root's children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>".
+std::optional<juce::StringArray> listTopLevelWindows()
+{
+    juce::ChildProcess process;
+    if (! process.start (juce::StringArray { "xwininfo", "-root", "-children" }))
+        return std::nullopt;
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return juce::StringArray::fromLines (output);
+}
+
+juce::String sizeInListing (int width, int height)
+{
+    return " " + juce::String (width) + "x" + juce::String (height) + "+";
+}
+} // namespace
+
+int countWindowsOfSize (int width, int height)
+{
+    const auto lines = listTopLevelWindows();
+    if (! lines.has_value())
+        return -1;
+
+    const auto size = sizeInListing (width, height);
+    auto count = 0;
+    for (const auto& line : *lines)
+        if (line.contains (size))
+            ++count;
+    return count;
+}
+
+std::optional<ScreenPoint> findWindowOfSize (int width, int height)
+{
+    const auto lines = listTopLevelWindows();
+    if (! lines.has_value())
+        return std::nullopt;
+
+    const auto size = sizeInListing (width, height);
+    for (const auto& line : *lines)
+    {
+        const auto at = line.indexOf (size);
+        if (at < 0)
+            continue;
+        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
+        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
+        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
+        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
+            return ScreenPoint { x.getIntValue(), y.getIntValue() };
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenPoint> waitForWindowOfSize (int width, int height, std::chrono::milliseconds timeout)
+{
+    std::optional<ScreenPoint> found;
+    eventually ([&]
+                { return (found = findWindowOfSize (width, height)).has_value(); },
+                timeout);
+    return found;
+}
+
+void click (ScreenPoint at)
+{
+    xdotool ({ "mousemove", juce::String (at.x), juce::String (at.y), "click", "1" });
+}
+
+bool hasXdotool()
+{
+    return juce::File ("/usr/bin/xdotool").existsAsFile();
+}
+
+//==============================================================================
+EndToEndTest::EndToEndTest (XTools tools)
+    : program (juce::File (TSL_PROGRAM_EXECUTABLE))
+    , neededTools (tools)
+{
+}
+
+void EndToEndTest::SetUp()
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const auto hasXwininfo = juce::File ("/usr/bin/xwininfo").existsAsFile();
+    if (neededTools == XTools::xwininfoOnly)
+    {
+        if (! hasXwininfo)
+            GTEST_SKIP() << "needs xwininfo";
+    }
+    else if (! hasXdotool() || ! hasXwininfo)
+    {
+        GTEST_SKIP() << "needs xdotool and xwininfo";
+    }
+}
+
+void EndToEndTest::TearDown()
+{
+    simulator.reset();
+}
+
+void EndToEndTest::startSimulator (hostsim::SimulatorOptions options)
+{
+    options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
+    options.hostVersion = 20240300;
+    options.port = 0;
+    simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
+}
+
+void EndToEndTest::writeProgramSettings()
+{
+    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
+                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+}
+
+void EndToEndTest::startSibelius (hostsim::SimulatorOptions options)
+{
+    startSimulator (std::move (options));
+    ASSERT_TRUE (simulator->isWindowShown());
+    writeProgramSettings();
 }
 
 } // namespace tsl::test

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "hostsim/SibeliusSimulator.h"
+#include "support/ProgramUnderTest.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tsl::test
 {
@@ -46,5 +52,59 @@ bool saveScreenshot (const juce::String& name);
 juce::Image captureScreen();
 // Saves the picture as "<name>.png" in that folder.
 bool saveScreenshotImage (const juce::Image& image, const juce::String& name);
+
+//==============================================================================
+// Runs a command and returns what it printed (empty when it could not start).
+juce::String runCommand (const juce::StringArray& command);
+
+// Runs xdotool with the arguments; true when it ran and succeeded.
+bool xdotool (const juce::StringArray& arguments);
+
+using ScreenPoint = juce::Point<int>;
+
+// Top-level windows of that size on the display (-1 when xwininfo could not run).
+int countWindowsOfSize (int width, int height);
+// The top-left corner of the first top-level window of that size.
+std::optional<ScreenPoint> findWindowOfSize (int width, int height);
+// Waits until a top-level window of that size shows and returns its top-left corner;
+// nothing when none shows within the time.
+std::optional<ScreenPoint> waitForWindowOfSize (int width, int height, std::chrono::milliseconds timeout = std::chrono::seconds (15));
+
+// Moves the pointer to the point of the display and clicks the left button there.
+void click (ScreenPoint at);
+
+//==============================================================================
+// A test of the real program (from a tree of its own) with Sibelius simulated. It is
+// skipped without an X display and the X tools it needs.
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    enum class XTools
+    {
+        xwininfoAndXdotool,
+        xwininfoOnly
+    };
+
+    explicit EndToEndTest (XTools neededTools = XTools::xwininfoAndXdotool);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the Sibelius simulator for the program, on a free port.
+    void startSimulator (hostsim::SimulatorOptions options = {});
+    // Points the program's settings at the simulator's Sibelius Connect port, with F5 as
+    // the host plug-in's key.
+    void writeProgramSettings();
+    // Both, once the simulator's window shows.
+    void startSibelius (hostsim::SimulatorOptions options = {});
+
+    ProgramUnderTest program;
+    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
+
+private:
+    XTools neededTools;
+};
+
+bool hasXdotool();
 
 } // namespace tsl::test

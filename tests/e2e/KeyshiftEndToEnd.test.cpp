@@ -5,103 +5,25 @@
 #include "EndToEndSupport.h"
 
 #include "hostsim/KeyshiftHost.h"
-#include "hostsim/SibeliusSimulator.h"
-#include "support/HostWindowStandIn.h"
-#include "support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
+using tsl::test::countWindowsOfSize;
 using tsl::test::eventually;
+using tsl::test::waitForWindowOfSize;
+using tsl::test::xdotool;
 
 namespace
 {
-const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
-
-// Top-level windows of that size on the display (xwininfo lists the root's children as
-// "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>").
-int countWindowsOfSize (int width, int height)
-{
-    juce::ChildProcess process;
-    if (!process.start (juce::StringArray { "xwininfo", "-root", "-children" }))
-        return -1;
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-
-    const auto size = " " + juce::String (width) + "x" + juce::String (height) + "+";
-    auto count = 0;
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.contains (size))
-            ++count;
-    return count;
-}
-
-struct ScreenPoint
-{
-    int x = 0, y = 0;
-};
-
-// The top-left corner of the first top-level window of that size.
-std::optional<ScreenPoint> findWindowOfSize (int width, int height)
-{
-    juce::ChildProcess process;
-    if (!process.start (juce::StringArray { "xwininfo", "-root", "-children" }))
-        return std::nullopt;
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-
-    const auto size = " " + juce::String (width) + "x" + juce::String (height) + "+";
-    for (const auto& line : juce::StringArray::fromLines (output))
-    {
-        const auto at = line.indexOf (size);
-        if (at < 0)
-            continue;
-        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
-        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
-        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
-        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
-            return ScreenPoint { x.getIntValue(), y.getIntValue() };
-    }
-    return std::nullopt;
-}
-
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    return process.start (command) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
-}
-
-class KeyshiftEndToEnd : public ::testing::Test
+class KeyshiftEndToEnd : public tsl::test::EndToEndTest
 {
 protected:
-    void SetUp() override
+    KeyshiftEndToEnd()
+        : EndToEndTest (XTools::xwininfoOnly)
     {
-        if (!tsl::test::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        if (!juce::File ("/usr/bin/xwininfo").existsAsFile())
-            GTEST_SKIP() << "needs xwininfo";
-    }
-
-    void TearDown() override { simulator.reset(); }
-
-    void startSibelius()
-    {
-        hostsim::SimulatorOptions options;
-        options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-        options.hostVersion = 20240300;
-        options.port = 0;
-        simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
-        ASSERT_TRUE (simulator->isWindowShown());
-
-        const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-        ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                               + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
     }
 
     ::testing::AssertionResult programReceives (int id) const
@@ -123,9 +45,6 @@ protected:
         simulator.reset();
         return juce::parseXML (program.getTempFolder().getChildFile ("Keyshift/state.xml"));
     }
-
-    tsl::test::ProgramUnderTest program { builtProgram };
-    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
 };
 } // namespace
 
@@ -176,18 +95,15 @@ TEST_F (KeyshiftEndToEnd, TheHostsTriggerOpensOnePanelAndALaterSourceKeyChangesO
 
 TEST_F (KeyshiftEndToEnd, ByIntervalADragToTheThirdAndSetSignatureReachSibeliusAndComeBackAsTheNewKey)
 {
-    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+    if (!tsl::test::hasXdotool())
         GTEST_SKIP() << "needs xdotool";
 
     startSibelius();
     ASSERT_EQ (simulator->getMailbox().runKeyshift ("D", true), 1);
     ASSERT_TRUE (programReceives (1));
 
-    std::optional<ScreenPoint> panel;
-    ASSERT_TRUE (eventually ([&]
-                             { return (panel = findWindowOfSize (250, 336)).has_value(); },
-                             15s))
-        << "no 250 x 336 panel on the display";
+    const auto panel = waitForWindowOfSize (250, 336);
+    ASSERT_TRUE (panel.has_value()) << "no 250 x 336 panel on the display";
     std::this_thread::sleep_for (500ms);
     const auto at = [&panel] (int x, int y)
     { return juce::StringArray { "mousemove", juce::String (panel->x + x), juce::String (panel->y + y) }; };

@@ -4,99 +4,32 @@
 
 #include "EndToEndSupport.h"
 
-#include "hostsim/SibeliusSimulator.h"
-#include "support/HostWindowStandIn.h"
-#include "support/ProgramUnderTest.h"
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
 using tsl::test::eventually;
+using tsl::test::waitForWindowOfSize;
 
 namespace
 {
-const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
-
-juce::String runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start (command))
-        return {};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return output;
-}
-
-// The top-left corner of a top-level window of that size (xwininfo lists the root's
-// children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>").
-std::optional<juce::Point<int>> findWindowOfSize (int width, int height)
-{
-    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
-    for (const auto& line : juce::StringArray::fromLines (runCommand (juce::StringArray { "xwininfo", "-root", "-children" })))
-    {
-        const auto at = line.indexOf (size);
-        if (at < 0)
-            continue;
-        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
-        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
-        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
-        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
-            return juce::Point<int> { x.getIntValue(), y.getIntValue() };
-    }
-    return std::nullopt;
-}
-
-std::optional<juce::Point<int>> waitForWindowOfSize (int width, int height)
-{
-    std::optional<juce::Point<int>> found;
-    eventually ([&]
-                { return (found = findWindowOfSize (width, height)).has_value(); },
-                15s);
-    return found;
-}
-
 void clickOnScreen (juce::Point<int> where)
 {
-    runCommand ({ "xdotool", "mousemove", juce::String (where.x), juce::String (where.y), "click", "1" });
+    tsl::test::click (where);
     std::this_thread::sleep_for (200ms);
 }
 
-class LoopsmithVennickEndToEnd : public ::testing::Test
+class LoopsmithVennickEndToEnd : public tsl::test::EndToEndTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!tsl::test::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        if (!juce::File ("/usr/bin/xdotool").existsAsFile() || !juce::File ("/usr/bin/xwininfo").existsAsFile())
-            GTEST_SKIP() << "needs xdotool and xwininfo";
-    }
-
-    void TearDown() override { simulator.reset(); }
-
-    tsl::test::ProgramUnderTest program { builtProgram };
-    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
 };
 } // namespace
 
 TEST_F (LoopsmithVennickEndToEnd, ClicksOnBothPanelsReachTheirHostPlugins)
 {
-    hostsim::SimulatorOptions options;
-    options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-    options.hostVersion = 20240300;
-    options.port = 0;
-    simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
-    ASSERT_TRUE (simulator->isWindowShown());
-
-    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+    ASSERT_NO_FATAL_FAILURE (startSibelius());
 
     ASSERT_GT (simulator->invokeTool ("LSM"), 0);
     const auto loopsmith = waitForWindowOfSize (410, 370);

@@ -4,10 +4,7 @@
 
 #include "EndToEndSupport.h"
 
-#include "hostsim/SibeliusSimulator.h"
 #include "hostsim/StemExport.h"
-#include "support/HostWindowStandIn.h"
-#include "support/ProgramUnderTest.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -15,56 +12,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
+using tsl::test::countWindowsOfSize;
 using tsl::test::eventually;
+using tsl::test::waitForWindowOfSize;
 
 namespace
 {
-const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
-
-juce::String runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return {};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return output;
-}
-
-bool hasTopLevelWindowOfSize (int width, int height)
-{
-    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
-    return runCommand (juce::StringArray { "xwininfo", "-root", "-children" }).contains (size);
-}
-
-// The top-left corner of a top-level window of that size (xwininfo lists the root's
-// children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>").
-std::optional<juce::Point<int>> findWindowOfSize (int width, int height)
-{
-    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
-    for (const auto& line : juce::StringArray::fromLines (runCommand (juce::StringArray { "xwininfo", "-root", "-children" })))
-    {
-        const auto at = line.indexOf (size);
-        if (at < 0)
-            continue;
-        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
-        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
-        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
-        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
-            return juce::Point<int> { x.getIntValue(), y.getIntValue() };
-    }
-    return std::nullopt;
-}
-
 void clickAt (juce::Point<int> where)
 {
-    runCommand (juce::StringArray { "xdotool", "mousemove", juce::String (where.x), juce::String (where.y) });
+    tsl::test::runCommand (juce::StringArray { "xdotool", "mousemove", juce::String (where.x), juce::String (where.y) });
     std::this_thread::sleep_for (200ms);
-    runCommand (juce::StringArray { "xdotool", "click", "1" });
+    tsl::test::runCommand (juce::StringArray { "xdotool", "click", "1" });
     std::this_thread::sleep_for (300ms);
 }
 
@@ -93,21 +54,13 @@ private:
     juce::String previous;
 };
 
-class SplitwaveEndToEnd : public ::testing::Test
+class SplitwaveEndToEnd : public tsl::test::EndToEndTest
 {
 protected:
-    void SetUp() override
+    SplitwaveEndToEnd()
+        : EndToEndTest (XTools::xwininfoOnly)
     {
-        if (! tsl::test::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        if (! juce::File ("/usr/bin/xwininfo").existsAsFile())
-            GTEST_SKIP() << "needs xwininfo";
     }
-
-    void TearDown() override { simulator.reset(); }
-
-    tsl::test::ProgramUnderTest program { builtProgram };
-    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
 };
 } // namespace
 
@@ -128,16 +81,8 @@ TEST_F (SplitwaveEndToEnd, AnExportedStemIsRewrittenAsAiffAndItsFolderShown)
     ASSERT_TRUE (options.getParentDirectory().createDirectory());
     ASSERT_TRUE (options.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SPW_STATE audioFormat=\"Aiff\"/>\r\n"));
 
-    hostsim::SimulatorOptions simulatorOptions;
-    simulatorOptions.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-    simulatorOptions.hostVersion = 20240300;
-    simulatorOptions.port = 0;
-    simulator = std::make_unique<hostsim::SibeliusSimulator> (simulatorOptions);
-
-    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+    startSimulator();
+    ASSERT_NO_FATAL_FAILURE (writeProgramSettings());
 
     const auto storedState = R"(<?xml version="1.0" encoding="UTF-8"?> <SCORE_STATE><STEM_LIST stemIdAutoIncr="2"><STEM id="2" name="Vln"/></STEM_LIST></SCORE_STATE>)";
     ASSERT_GT (simulator->invokeTool ("SPW", stems.getFullPathName().toStdString() + "|" + storedState), 0);
@@ -154,7 +99,7 @@ TEST_F (SplitwaveEndToEnd, AnExportedStemIsRewrittenAsAiffAndItsFolderShown)
                              15s))
         << "no connect request reached Sibelius";
     ASSERT_TRUE (eventually ([]
-                             { return hasTopLevelWindowOfSize (610, 286); },
+                             { return countWindowsOfSize (610, 286) > 0; },
                              10s))
         << "no 610 x 286 panel on the display";
     std::this_thread::sleep_for (300ms);
@@ -183,7 +128,7 @@ TEST_F (SplitwaveEndToEnd, AnExportedStemIsRewrittenAsAiffAndItsFolderShown)
 
 TEST_F (SplitwaveEndToEnd, ClicksAddAStemChooseAiffAndExportIt)
 {
-    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+    if (! tsl::test::hasXdotool())
         GTEST_SKIP() << "needs xdotool";
 
     const auto fakeBin = program.getRoot().getChildFile ("fake-bin");
@@ -196,24 +141,13 @@ TEST_F (SplitwaveEndToEnd, ClicksAddAStemChooseAiffAndExportIt)
     const auto stems = program.getRoot().getChildFile ("Stems");
     ASSERT_TRUE (stems.createDirectory());
 
-    hostsim::SimulatorOptions simulatorOptions;
-    simulatorOptions.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-    simulatorOptions.hostVersion = 20240300;
-    simulatorOptions.port = 0;
-    simulator = std::make_unique<hostsim::SibeliusSimulator> (simulatorOptions);
+    startSimulator();
     simulator->getServer().setReply ("TSL_Splitwave", "addStemFromSelection", { R"({"stemId":1,"name":"Vln. I|Vln. II","staffCount":2})" });
-
-    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+    ASSERT_NO_FATAL_FAILURE (writeProgramSettings());
 
     ASSERT_GT (simulator->invokeTool ("SPW", stems.getFullPathName().toStdString() + "|"), 0);
-    std::optional<juce::Point<int>> panel;
-    ASSERT_TRUE (eventually ([&]
-                             { return (panel = findWindowOfSize (610, 286)).has_value(); },
-                             15s))
-        << "no panel";
+    const auto panel = waitForWindowOfSize (610, 286);
+    ASSERT_TRUE (panel.has_value()) << "no panel";
     std::this_thread::sleep_for (800ms);
 
     const auto callsOf = [this] (const std::string& method)

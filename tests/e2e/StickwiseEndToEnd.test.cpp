@@ -3,10 +3,6 @@
 
 #include "EndToEndSupport.h"
 
-#include "hostsim/SibeliusSimulator.h"
-#include "support/HostWindowStandIn.h"
-#include "support/ProgramUnderTest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,47 +10,14 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using tsl::test::click;
 using tsl::test::eventually;
+using tsl::test::findWindowOfSize;
+using tsl::test::ScreenPoint;
+using tsl::test::waitForWindowOfSize;
 
 namespace
 {
-const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
-
-juce::String runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start (command))
-        return {};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return output;
-}
-
-struct ScreenPoint
-{
-    int x = 0, y = 0;
-    bool operator== (const ScreenPoint&) const = default;
-};
-
-// The top-left corner of a top-level window of that size (xwininfo lists the root's
-// children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>").
-std::optional<ScreenPoint> findWindowOfSize (int width, int height)
-{
-    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
-    for (const auto& line : juce::StringArray::fromLines (runCommand (juce::StringArray { "xwininfo", "-root", "-children" })))
-    {
-        const auto at = line.indexOf (size);
-        if (at < 0)
-            continue;
-        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
-        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
-        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
-        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
-            return ScreenPoint { x.getIntValue(), y.getIntValue() };
-    }
-    return std::nullopt;
-}
-
 int countCalls (hostsim::SibeliusConnectServer& server, const std::string& method)
 {
     auto count = 0;
@@ -67,7 +30,7 @@ int countCalls (hostsim::SibeliusConnectServer& server, const std::string& metho
 // The visible windows on the display whose name starts with the text.
 int countWindowsNamed (const juce::String& prefix)
 {
-    auto lines = juce::StringArray::fromLines (runCommand (juce::StringArray { "xdotool", "search", "--onlyvisible", "--name", "^" + prefix }));
+    auto lines = juce::StringArray::fromLines (tsl::test::runCommand (juce::StringArray { "xdotool", "search", "--onlyvisible", "--name", "^" + prefix }));
     lines.removeEmptyStrings();
     return lines.size();
 }
@@ -82,42 +45,16 @@ std::string connectWithToken (const std::string& token)
          + token + "\"}";
 }
 
-class StickwiseEndToEnd : public ::testing::Test
+class StickwiseEndToEnd : public tsl::test::EndToEndTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!tsl::test::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        if (!juce::File ("/usr/bin/xdotool").existsAsFile() || !juce::File ("/usr/bin/xwininfo").existsAsFile())
-            GTEST_SKIP() << "needs xdotool and xwininfo";
-    }
-
-    void TearDown() override { simulator.reset(); }
-
-    void startSibelius (bool refuseConnections = false)
-    {
-        hostsim::SimulatorOptions options;
-        options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-        options.hostVersion = 20240300;
-        options.port = 0;
-        options.refuseConnections = refuseConnections;
-        simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
-        ASSERT_TRUE (simulator->isWindowShown());
-
-        const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-        ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                               + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
-    }
-
     // The user invokes Stickwise in Sibelius; its panel shows.
     ::testing::AssertionResult invokeStickwise (int hostLineId)
     {
         if (simulator->invokeTool ("STW") != hostLineId)
             return ::testing::AssertionFailure() << "the tool was not invoked as host line " << hostLineId;
 
-        if (! eventually ([&] { return (shownPanel = findWindowOfSize (310, 330)).has_value(); }, 15s))
+        if (! (shownPanel = waitForWindowOfSize (310, 330)).has_value())
             return ::testing::AssertionFailure() << "no 310 x 330 panel on the display";
         std::this_thread::sleep_for (500ms);
         return ::testing::AssertionSuccess();
@@ -126,11 +63,7 @@ protected:
     void clickApplyStickings() const
     {
         // "Apply Stickings" stands at (90, 116, 120, 60) in the panel.
-        juce::StringArray clickCommand { "xdotool", "mousemove" };
-        clickCommand.add (juce::String (shownPanel->x + 150));
-        clickCommand.add (juce::String (shownPanel->y + 146));
-        clickCommand.addArray (juce::StringArray { "click", "1" });
-        runCommand (clickCommand);
+        click ({ shownPanel->x + 150, shownPanel->y + 146 });
     }
 
     ::testing::AssertionResult invokeStickwiseAndClickApplyStickings (int hostLineId)
@@ -150,42 +83,23 @@ protected:
         ASSERT_TRUE (simulator->isWindowShown());
     }
 
-    tsl::test::ProgramUnderTest program { builtProgram };
-    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
     std::optional<ScreenPoint> shownPanel;
 };
 } // namespace
 
 TEST_F (StickwiseEndToEnd, AClickOnApplyStickingsReachesSibelius)
 {
-    hostsim::SimulatorOptions options;
-    options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-    options.hostVersion = 20240300;
-    options.port = 0;
-    simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
-    ASSERT_TRUE (simulator->isWindowShown());
-
-    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+    ASSERT_NO_FATAL_FAILURE (startSibelius());
 
     ASSERT_EQ (simulator->invokeTool ("STW"), 1);
 
-    std::optional<ScreenPoint> panel;
-    ASSERT_TRUE (eventually ([&]
-                             { return (panel = findWindowOfSize (310, 330)).has_value(); },
-                             15s))
-        << "no 310 x 330 panel on the display";
+    const auto panel = waitForWindowOfSize (310, 330);
+    ASSERT_TRUE (panel.has_value()) << "no 310 x 330 panel on the display";
     std::this_thread::sleep_for (500ms);
     EXPECT_TRUE (tsl::test::saveScreenshot ("StickwisePanel"));
 
     // "Apply Stickings" stands at (90, 116, 120, 60) in the panel.
-    juce::StringArray clickCommand { "xdotool", "mousemove" };
-    clickCommand.add (juce::String (panel->x + 150));
-    clickCommand.add (juce::String (panel->y + 146));
-    clickCommand.addArray (juce::StringArray { "click", "1" });
-    runCommand (clickCommand);
+    click ({ panel->x + 150, panel->y + 146 });
 
     EXPECT_TRUE (eventually ([&]
                              { return countCalls (simulator->getServer(), "applyStickings") == 1; },
@@ -263,7 +177,9 @@ TEST_F (StickwiseEndToEnd, AfterSibeliusForgotTheTokenTheClickArrivesAfterOneRec
 
 TEST_F (StickwiseEndToEnd, WhenTheUserRefusesTheConnectionAClickShowsTheBoxWithinASecond)
 {
-    startSibelius (true);
+    hostsim::SimulatorOptions refusing;
+    refusing.refuseConnections = true;
+    startSibelius (refusing);
     ASSERT_TRUE (invokeStickwise (1));
     // Refusals of what the program sent at its start have had their boxes by now.
     std::this_thread::sleep_for (1500ms);

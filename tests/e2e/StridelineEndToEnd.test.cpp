@@ -4,10 +4,6 @@
 
 #include "EndToEndSupport.h"
 
-#include "hostsim/SibeliusSimulator.h"
-#include "support/HostWindowStandIn.h"
-#include "support/ProgramUnderTest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,68 +12,19 @@
 
 using namespace std::chrono_literals;
 using tsl::test::eventually;
+using tsl::test::findWindowOfSize;
+using tsl::test::ScreenPoint;
+using tsl::test::waitForWindowOfSize;
+using tsl::test::xdotool;
 
 namespace
 {
-const juce::File builtProgram { TSL_PROGRAM_EXECUTABLE };
-
 const std::string expectedApply = "SDL.Apply|1#1:0,256,36;256,256,40;512,256,46;768,256,43|2:0,256,41;256,256,39;"
                                   "512,256,36;768,256,33|3:0,256,36";
 
-juce::String runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return {};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return output;
-}
-
-struct ScreenPoint
-{
-    int x = 0, y = 0;
-};
-
-// The top-left corner of a top-level window of that size (xwininfo lists the root's
-// children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>").
-std::optional<ScreenPoint> findWindowOfSize (int width, int height)
-{
-    const auto size = juce::String (width) + "x" + juce::String (height) + "+";
-    for (const auto& line : juce::StringArray::fromLines (runCommand (juce::StringArray { "xwininfo", "-root", "-children" })))
-    {
-        const auto at = line.indexOf (size);
-        if (at < 0)
-            continue;
-        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
-        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
-        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
-        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
-            return ScreenPoint { x.getIntValue(), y.getIntValue() };
-    }
-    return std::nullopt;
-}
-
-void xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    runCommand (command);
-}
-
-class StridelineEndToEnd : public ::testing::Test
+class StridelineEndToEnd : public tsl::test::EndToEndTest
 {
 protected:
-    void SetUp() override
-    {
-        if (! tsl::test::hasDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        if (! juce::File ("/usr/bin/xdotool").existsAsFile() || ! juce::File ("/usr/bin/xwininfo").existsAsFile())
-            GTEST_SKIP() << "needs xdotool and xwininfo";
-    }
-
-    void TearDown() override { simulator.reset(); }
-
     std::vector<std::string> handledTexts() const
     {
         std::vector<std::string> texts;
@@ -85,9 +32,6 @@ protected:
             texts.push_back (line.text);
         return texts;
     }
-
-    tsl::test::ProgramUnderTest program { builtProgram };
-    std::unique_ptr<hostsim::SibeliusSimulator> simulator;
 };
 } // namespace
 
@@ -99,23 +43,12 @@ TEST_F (StridelineEndToEnd, AClickOnTheMainButtonWritesTheWalkingLineIntoSibeliu
     ASSERT_TRUE (state.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                         "<STATE jumpToClosestWeight=\"0.0\" jumpToFifthWeight=\"0.0\" jumpToOctaveWeight=\"0.0\"/>\r\n"));
 
-    hostsim::SimulatorOptions options;
-    options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
-    options.hostVersion = 20240300;
-    options.port = 0;
-    simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
-    ASSERT_TRUE (simulator->isWindowShown());
-
-    const auto settings = program.getRoot().getChildFile ("Preferences/general.txt");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settings.replaceWithText ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort())
-                                           + "\r\n\r\n[general]\r\npluginKey=F5\r\n"));
+    ASSERT_NO_FATAL_FAILURE (startSibelius());
 
     ASSERT_EQ (simulator->invokeTool ("SDL"), 1);
 
-    std::optional<ScreenPoint> panel;
-    ASSERT_TRUE (eventually ([&] { return (panel = findWindowOfSize (210, 316)).has_value(); }, 15s))
-        << "no 210 x 316 panel on the display";
+    const auto panel = waitForWindowOfSize (210, 316);
+    ASSERT_TRUE (panel.has_value()) << "no 210 x 316 panel on the display";
     std::this_thread::sleep_for (500ms);
     EXPECT_TRUE (tsl::test::saveScreenshot ("StridelinePanel"));
 

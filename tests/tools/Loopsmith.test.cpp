@@ -19,18 +19,10 @@ using tsl::test::MemoryTokenStore;
 using tsl::test::pumpUntil;
 using tsl::test::WebSocketInvoker;
 
+using tsl::test::clickAt;
+
 namespace
 {
-
-// A press and release at a point of the panel, delivered to the component under it.
-void clickAt (juce::Component& panel, juce::Point<int> where)
-{
-    auto* target = panel.getComponentAt (where);
-    ASSERT_NE (target, nullptr);
-    const auto local = target->getLocalPoint (&panel, where).toFloat();
-    target->mouseDown (tsl::test::mouseEventAt (*target, local, local));
-    target->mouseUp (tsl::test::mouseEventAt (*target, local, local));
-}
 
 // Points inside the panel's controls.
 const juce::Point<int> addPoint { 110, 170 };

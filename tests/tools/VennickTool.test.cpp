@@ -11,18 +11,10 @@
 
 #include <gtest/gtest.h>
 
+using tsl::test::clickAt;
+
 namespace
 {
-
-// A press and release at a point of the panel, delivered to the component under it.
-void clickAt (juce::Component& panel, juce::Point<int> where)
-{
-    auto* target = panel.getComponentAt (where);
-    ASSERT_NE (target, nullptr);
-    const auto local = target->getLocalPoint (&panel, where).toFloat();
-    target->mouseDown (tsl::test::mouseEventAt (*target, local, local));
-    target->mouseUp (tsl::test::mouseEventAt (*target, local, local));
-}
 
 // Points inside the panel's buttons.
 const juce::Point<int> allPartsPoint { 200, 115 };

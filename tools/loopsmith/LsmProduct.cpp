@@ -12,10 +12,7 @@ const products::ProductRegistration registration { "LSM", []
 
 LsmProduct::LsmProduct()
 {
-    // A file of another kind counts as damaged: the defaults stay.
-    juce::ValueTree loaded (lsm::ids::LSM_STATE);
-    if (loadStateXml (loaded, stateFileName) && loaded.hasType (lsm::ids::LSM_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (loaded, nullptr);
+    loadStateXmlOfSameType (state.getTree(), stateFileName);
     state.clampStoredNumRepeats();
 
     gadget = std::make_unique<LsmGadget> (state);

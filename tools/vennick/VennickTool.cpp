@@ -12,10 +12,7 @@ const products::ProductRegistration registration { "VNT", []
 
 VennickTool::VennickTool()
 {
-    // A file of another kind counts as damaged: the defaults stay.
-    juce::ValueTree loaded (vnt::ids::VNT_STATE);
-    if (loadStateXml (loaded, stateFileName) && loaded.hasType (vnt::ids::VNT_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (loaded, nullptr);
+    loadStateXmlOfSameType (state.getTree(), stateFileName);
 }
 
 VennickTool::~VennickTool()

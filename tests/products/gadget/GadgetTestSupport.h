@@ -76,4 +76,14 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
                              false);
 }
 
+// A press and release at a point of the panel, delivered to the component under it.
+inline void clickAt (juce::Component& panel, juce::Point<int> where)
+{
+    auto* target = panel.getComponentAt (where);
+    ASSERT_NE (target, nullptr);
+    const auto local = target->getLocalPoint (&panel, where).toFloat();
+    target->mouseDown (mouseEventAt (*target, local, local));
+    target->mouseUp (mouseEventAt (*target, local, local));
+}
+
 } // namespace tsl::test

@@ -13,7 +13,7 @@ juce::File NamedValueTree::getFile() const
 bool NamedValueTree::load()
 {
     auto loaded = readTreeFile (getFile());
-    if (! loaded.isValid())
+    if (!loaded.isValid())
         return false;
 
     tree = loaded;
@@ -25,16 +25,27 @@ bool NamedValueTree::save() const
     const auto file = getFile();
     const auto folder = file.getParentDirectory();
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         folder.createDirectory();
 
     return writeTreeFile (file, tree);
 }
 
-juce::ValueTree readTreeFile (const juce::File& file)
+namespace
 {
-    const auto text = utils::loadFileAsTextLeniently (file);
-    if (text.isEmpty())
+bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
+{
+    auto body = text.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    return body.contains ("<?");
+}
+} // namespace
+
+juce::ValueTree parseTreeText (const juce::String& text)
+{
+    if (text.isEmpty() || hasProcessingInstructionAfterDeclaration (text))
         return {};
 
     const auto xml = juce::XmlDocument::parse (text);
@@ -42,6 +53,11 @@ juce::ValueTree readTreeFile (const juce::File& file)
         return {};
 
     return juce::ValueTree::fromXml (*xml);
+}
+
+juce::ValueTree readTreeFile (const juce::File& file)
+{
+    return parseTreeText (utils::loadFileAsTextLeniently (file));
 }
 
 juce::String treeFileText (const juce::ValueTree& tree)

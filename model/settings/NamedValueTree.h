@@ -21,6 +21,10 @@ struct NamedValueTree
     bool save() const;
 };
 
+// The tree an XML text holds, or an invalid tree when it holds no XML element. Processing
+// instructions are only accepted as the leading declaration: juce::XmlDocument never
+// returns on one that stands among an element's content, and no tree we write has one.
+juce::ValueTree parseTreeText (const juce::String& text);
 // The tree stored in an XML file, or an invalid tree when the file is missing or holds no
 // XML element.
 juce::ValueTree readTreeFile (const juce::File& file);

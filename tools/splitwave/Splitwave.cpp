@@ -2,6 +2,7 @@
 
 #include "comm/LenientJson.h"
 #include "model/IntText.h"
+#include "model/settings/NamedValueTree.h"
 #include "platform/DesktopOpen.h"
 #include "products/Actions.h"
 #include "products/AppBridge.h"
@@ -15,7 +16,7 @@
 namespace
 {
 const products::ProductRegistration registration { "SPW", []
-                                         { return std::make_unique<Splitwave>(); } };
+                                                   { return std::make_unique<Splitwave>(); } };
 
 // The product behind a reply or a posted call, or null when it is gone.
 Splitwave* alive (const juce::WeakReference<products::Product>& product)
@@ -32,7 +33,7 @@ bool isJsonObject (const juce::var& value)
 // A path from the host as a file; nothing for a relative path (or one of another system).
 std::optional<juce::File> hostPath (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (path.isEmpty() || !juce::File::isAbsolutePath (path))
         return std::nullopt;
     return juce::File (path);
 }
@@ -102,9 +103,7 @@ void Splitwave::loadScoreState (const juce::String& payload)
     const auto defaultFolder = bar > 0 ? payload.substring (0, bar) : juce::String();
     const auto stored = bar >= 0 ? payload.substring (bar + 1) : payload;
 
-    juce::ValueTree parsed;
-    if (const auto xml = juce::parseXML (stored))
-        parsed = juce::ValueTree::fromXml (*xml);
+    const auto parsed = parseTreeText (stored);
 
     auto& tree = scoreState.getTree();
     tree.copyPropertiesFrom (parsed, nullptr);
@@ -149,7 +148,7 @@ void Splitwave::addStemFromSelection()
 
 void Splitwave::onStemAdded (const juce::var& reply)
 {
-    if (! isJsonObject (reply))
+    if (!isJsonObject (reply))
         return;
 
     if (static_cast<int> (reply.getProperty ("staffCount", 0)) == 0)
@@ -178,7 +177,7 @@ void Splitwave::removeStem (int stemId)
 
 void Splitwave::onStemRemoved (const juce::var& reply)
 {
-    if (! isJsonObject (reply))
+    if (!isJsonObject (reply))
         return;
 
     if (const auto stem = scoreState.findStem (reply.getProperty ("stemId", 0)))
@@ -191,7 +190,7 @@ void Splitwave::exportStems()
     for (const auto& child : scoreState.getStemList())
     {
         const SpwScoreState::Stem stem (child);
-        if (! stem.isSelected())
+        if (!stem.isSelected())
             continue;
 
         auto* entry = new juce::DynamicObject();
@@ -224,7 +223,7 @@ void Splitwave::handleExportStatus (const juce::String& payload)
     const auto fileText = status.getProperty ("file", {}).toString();
 
     auto stem = scoreState.findStem (utils::parseIntLikeAtoi (stemIdText));
-    if (! stem.has_value())
+    if (!stem.has_value())
         return;
 
     if (statusText == "Processing")
@@ -246,7 +245,7 @@ void Splitwave::handleExportStatus (const juce::String& payload)
         // A pipe or a device would block the reader for good: regular files only.
         std::error_code error;
         const auto resolved = std::filesystem::canonical (file->getFullPathName().toRawUTF8(), error);
-        if (! error && std::filesystem::is_regular_file (resolved, error))
+        if (!error && std::filesystem::is_regular_file (resolved, error))
             convertExportedFile (juce::File (juce::String::fromUTF8 (resolved.c_str())), options.getAudioFormat());
     }
 
@@ -257,7 +256,7 @@ void Splitwave::handleExportStatus (const juce::String& payload)
 void Splitwave::convertExportedFile (const juce::File& file, const juce::String& audioFormat)
 {
     const auto extension = spw::getTargetExtension (audioFormat);
-    if (extension.isNotEmpty() && ! file.hasFileExtension (extension))
+    if (extension.isNotEmpty() && !file.hasFileExtension (extension))
         converter.convert (file, extension);
 }
 

@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/settings/NamedValueTree.h"
+#include "model/Identifiers.h"
 #include "support/TempProgramTree.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +84,9 @@ TEST (NamedValueTree, DamagedOrMissingFileLeavesTreeAndFileAsTheyWere)
         { "binary bytes", binary },
         { "binary after a good start", "<APP_STATE hostVersion=\"3\">" + binary },
         { "a 10 MB line", std::string (10 * 1024 * 1024, 'x') },
+        // The XML reader would spin for ever on a processing instruction among content.
+        { "processing instruction before text", "<APP_STATE><?pi?>text</APP_STATE>" },
+        { "processing instruction found by the fuzzer", "<0><?><0><0?>\xac><0" },
     };
 
     for (const auto& c : cases)
@@ -103,6 +106,14 @@ TEST (NamedValueTree, DamagedOrMissingFileLeavesTreeAndFileAsTheyWere)
     NamedValueTree missing { juce::ValueTree (STATE_TYPE), "missing.xml" };
     EXPECT_FALSE (missing.load());
     EXPECT_EQ (missing.tree.getNumProperties(), 0);
+}
+
+TEST (NamedValueTree, LeadingDeclarationIsTheOnlyProcessingInstructionRead)
+{
+    const auto tree = parseTreeText (" \r\n<?xml version=\"1.0\"?>\r\n<APP_STATE hostVersion=\"3\"/>");
+    EXPECT_EQ (tree.getType(), STATE_TYPE);
+    EXPECT_EQ (static_cast<int> (tree[ids::hostVersion]), 3);
+    EXPECT_FALSE (parseTreeText ("<?xml version=\"1.0\"?><APP_STATE><?x?></APP_STATE>").isValid());
 }
 
 TEST (NamedValueTree, InvalidTreeIsSavedAsEmptyText)

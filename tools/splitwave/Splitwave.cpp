@@ -33,7 +33,7 @@ bool isJsonObject (const juce::var& value)
 // A path from the host as a file; nothing for a relative path (or one of another system).
 std::optional<juce::File> hostPath (const juce::String& path)
 {
-    if (path.isEmpty() || !juce::File::isAbsolutePath (path))
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return std::nullopt;
     return juce::File (path);
 }
@@ -148,7 +148,7 @@ void Splitwave::addStemFromSelection()
 
 void Splitwave::onStemAdded (const juce::var& reply)
 {
-    if (!isJsonObject (reply))
+    if (! isJsonObject (reply))
         return;
 
     if (static_cast<int> (reply.getProperty ("staffCount", 0)) == 0)
@@ -177,7 +177,7 @@ void Splitwave::removeStem (int stemId)
 
 void Splitwave::onStemRemoved (const juce::var& reply)
 {
-    if (!isJsonObject (reply))
+    if (! isJsonObject (reply))
         return;
 
     if (const auto stem = scoreState.findStem (reply.getProperty ("stemId", 0)))
@@ -190,7 +190,7 @@ void Splitwave::exportStems()
     for (const auto& child : scoreState.getStemList())
     {
         const SpwScoreState::Stem stem (child);
-        if (!stem.isSelected())
+        if (! stem.isSelected())
             continue;
 
         auto* entry = new juce::DynamicObject();
@@ -223,7 +223,7 @@ void Splitwave::handleExportStatus (const juce::String& payload)
     const auto fileText = status.getProperty ("file", {}).toString();
 
     auto stem = scoreState.findStem (utils::parseIntLikeAtoi (stemIdText));
-    if (!stem.has_value())
+    if (! stem.has_value())
         return;
 
     if (statusText == "Processing")
@@ -245,7 +245,7 @@ void Splitwave::handleExportStatus (const juce::String& payload)
         // A pipe or a device would block the reader for good: regular files only.
         std::error_code error;
         const auto resolved = std::filesystem::canonical (file->getFullPathName().toRawUTF8(), error);
-        if (!error && std::filesystem::is_regular_file (resolved, error))
+        if (! error && std::filesystem::is_regular_file (resolved, error))
             convertExportedFile (juce::File (juce::String::fromUTF8 (resolved.c_str())), options.getAudioFormat());
     }
 
@@ -256,7 +256,7 @@ void Splitwave::handleExportStatus (const juce::String& payload)
 void Splitwave::convertExportedFile (const juce::File& file, const juce::String& audioFormat)
 {
     const auto extension = spw::getTargetExtension (audioFormat);
-    if (extension.isNotEmpty() && !file.hasFileExtension (extension))
+    if (extension.isNotEmpty() && ! file.hasFileExtension (extension))
         converter.convert (file, extension);
 }
 

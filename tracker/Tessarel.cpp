@@ -348,7 +348,8 @@ void Tessarel::openTracker()
         trackerWindow->setBounds (mouse.x, mouse.y, defaultWindowWidth, defaultWindowHeight);
     }
 
-    trackerWindow->setAlwaysOnTop (true);
+    // A window opened while the preferences are open stays below them.
+    trackerWindow->setOnTopAllowed (preferencesWindow == nullptr);
     trackerWindow->setVisible (true);
     trackerWindow->getTracker().restoreLanes();
     trackerWindow->getHub().syncVelocityTab();
@@ -366,7 +367,7 @@ void Tessarel::closeTracker()
 void Tessarel::setTrackerAlwaysOnTop (bool onTop)
 {
     if (trackerWindow != nullptr)
-        trackerWindow->setAlwaysOnTop (onTop);
+        trackerWindow->setOnTopAllowed (onTop);
 }
 
 void Tessarel::bringTrackerToFront()

@@ -9,8 +9,9 @@
 namespace tracker
 {
 
-// Puts the window back on top, with the keyboard focus, whenever the pointer comes into it
-// (the product takes it off the top while the preferences window is open).
+// Puts the window back on top, with the keyboard focus, whenever the pointer comes into it,
+// unless the product keeps it off the top. On X11 a change of the flag re-creates the window,
+// under the pointer when it is there, so this runs at once after each change.
 class TrackerWin::EnterWatcher final : public juce::MouseListener
 {
 public:
@@ -18,7 +19,7 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override
     {
-        if (! window.isAlwaysOnTop())
+        if (window.isOnTopAllowed() && ! window.isAlwaysOnTop())
             window.setAlwaysOnTop (true);
 
         if (! window.hasKeyboardFocus (true))
@@ -52,6 +53,12 @@ TrackerWin::~TrackerWin()
 {
     hub.removeMouseListener (enterWatcher.get());
     clearContentComponent();
+}
+
+void TrackerWin::setOnTopAllowed (bool allowed)
+{
+    onTopAllowed = allowed;
+    setAlwaysOnTop (allowed);
 }
 
 void TrackerWin::closeButtonPressed()

@@ -32,6 +32,11 @@ public:
     juce::BorderSize<int> getBorderThickness() override { return {}; }
     juce::BorderSize<int> getContentComponentBorder() override { return {}; }
 
+    // The product keeps the window off the top while its preferences window is open; the
+    // pointer coming into the window then leaves it there.
+    void setOnTopAllowed (bool allowed);
+    bool isOnTopAllowed() const noexcept { return onTopAllowed; }
+
     // A close asked for by the window manager acts like the close button.
     void closeButtonPressed() override;
 
@@ -46,6 +51,7 @@ private:
     juce::ValueTree trackerState;
     TrackerHub hub;
     std::unique_ptr<EnterWatcher> enterWatcher;
+    bool onTopAllowed = true;
 };
 
 } // namespace tracker

@@ -13,7 +13,9 @@
 #include "support/FakeApplication.h"
 #include "support/GuiTestSupport.h"
 #include "support/PluginLint.h"
+#include "support/Screenshots.h"
 #include "support/TempProgramTree.h"
+#include "support/XScreen.h"
 #include "tracker/Tessarel.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +36,53 @@ int countNodes (const juce::ValueTree& tree, const juce::Identifier& type)
 class NoProducts final : public IProductMessageHandler
 {
 public:
-    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override {}
+    void processHostMessageStr (const juce::String&, const juce::String&, const juce::String&) override { }
 };
 
 class MouseAt final : public gui::DesktopAccess
 {
 public:
-    juce::Point<float> getMousePosition() override { return { 120.0f, 90.0f }; }
+    juce::Point<float> getMousePosition() override { return position; }
+    juce::Point<float> position { 120.0f, 90.0f };
 };
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    for (auto waited = 0; waited < timeoutMs; waited += 20)
+    {
+        if (condition())
+            return true;
+        pump (20);
+    }
+    return condition();
+}
+
+// The pointer of the X server, moved as a user would.
+void movePointerTo (juce::Point<int> screen)
+{
+    juce::ChildProcess xdotool;
+    ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (screen.x), juce::String (screen.y) }));
+    xdotool.waitForProcessToFinish (5000);
+    pumpUntil ([screen]
+               { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == screen; });
+    pump (100);
+}
+
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+bool isAboveInWindowManager (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && getWindowManagerState (peer->getNativeHandle()).contains ("_NET_WM_STATE_ABOVE");
+}
 
 class TessarelTest : public ::testing::Test
 {
@@ -50,9 +91,12 @@ protected:
     {
         ignoreXErrors();
         UiStateStore::deleteInstance();
-        previousDesktop = gui::setDesktopAccess (std::make_unique<MouseAt>());
+        auto desktop = std::make_unique<MouseAt>();
+        mouse = desktop.get();
+        previousDesktop = gui::setDesktopAccess (std::move (desktop));
         comm::getMailboxFolder().createDirectory();
-        link = std::make_unique<comm::Comm> (appState, products, [this] { return editor.get(); });
+        link = std::make_unique<comm::Comm> (appState, products, [this]
+                                             { return editor.get(); });
         application = FakeApplication::create (link.get());
         editor = std::make_unique<Tessarel>();
     }
@@ -91,6 +135,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI juce;
     TempProgramTree tree;
     std::unique_ptr<gui::DesktopAccess> previousDesktop;
+    MouseAt* mouse = nullptr;
     juce::ValueTree appState { "APP_STATE" };
     NoProducts products;
     std::unique_ptr<comm::Comm> link;
@@ -200,6 +245,100 @@ TEST_F (TessarelTest, TheTrackerLeavesTheTopWhileThePreferencesAreOpen)
     EXPECT_FALSE (editor->getTrackerWindow()->isAlwaysOnTop());
     editor->setTrackerAlwaysOnTop (true);
     EXPECT_TRUE (editor->getTrackerWindow()->isAlwaysOnTop());
+}
+
+TEST_F (TessarelTest, ThePointerComingIntoTheEditorLeavesItBelowTheOpenPreferences)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto* tracker = editor->getTrackerWindow();
+    ASSERT_NE (tracker, nullptr);
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
+    auto* preferences = editor->getPreferencesWindow();
+    ASSERT_NE (preferences, nullptr);
+    pump (200);
+
+    // A corner of the editor that the preferences do not cover, and one outside both.
+    const auto overEditor = tracker->getScreenBounds().getTopLeft() + juce::Point<int> (40, 60);
+    ASSERT_FALSE (preferences->getScreenBounds().contains (overEditor));
+    const auto elsewhere = juce::Point<int> (5, 5);
+    ASSERT_FALSE (tracker->getScreenBounds().contains (elsewhere));
+
+    movePointerTo (elsewhere);
+    movePointerTo (overEditor);
+    EXPECT_FALSE (tracker->isAlwaysOnTop()) << "the pointer in the editor must not put it above the preferences";
+
+    editor->handleMessage ({ products::ITessarel::closePreferencesWindow, 0, {} });
+    EXPECT_TRUE (tracker->isAlwaysOnTop());
+
+    // An editor opened while the preferences are open stays below them too.
+    sendHostLine ("USER_TRIGGER|");
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    EXPECT_FALSE (editor->getTrackerWindow()->isAlwaysOnTop());
+    editor->handleMessage ({ products::ITessarel::closePreferencesWindow, 0, {} });
+    EXPECT_TRUE (editor->getTrackerWindow()->isAlwaysOnTop());
+}
+
+TEST_F (TessarelTest, UnderAWindowManagerThePreferencesShowWholeAndTheEditorGoesBackAbove)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (! OpenboxSession::canStart())
+        GTEST_SKIP() << "openbox is not installed, or another window manager runs";
+
+    OpenboxSession openbox;
+    ASSERT_TRUE (openbox.waitUntilRunning()) << "openbox never announced itself";
+
+    // The editor under the pointer, where the preferences will open over it.
+    mouse->position = { 500.0f, 300.0f };
+    movePointerTo ({ 700, 500 });
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto* tracker = editor->getTrackerWindow();
+    ASSERT_NE (tracker, nullptr);
+    ASSERT_TRUE (pumpUntil ([tracker]
+                            { return isAboveInWindowManager (*tracker); }))
+        << "the editor starts above";
+
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
+    auto* preferences = editor->getPreferencesWindow();
+    ASSERT_NE (preferences, nullptr);
+    ASSERT_TRUE (pumpUntil ([preferences]
+                            { return preferences->isShowing() && preferences->getPeer() != nullptr; }));
+    pump (500);
+
+    // The pointer crosses the editor on its way, as it would in use.
+    movePointerTo (tracker->getScreenBounds().getTopLeft() + juce::Point<int> (20, 40));
+    movePointerTo ({ 700, 500 });
+    pump (500);
+    EXPECT_FALSE (isAboveInWindowManager (*tracker));
+
+    // A row of the automation tab list, as the screen shows it and as the window paints it.
+    auto& panel = dynamic_cast<products::pref::AuPref&> (preferences->getContent().getPanel());
+    auto& row = panel.getRow (3);
+    const auto rowOnScreen = row.getScreenBounds();
+    ASSERT_TRUE (tracker->getScreenBounds().intersects (rowOnScreen)) << "the test needs the editor under that row";
+    const auto shown = captureScreenArea (rowOnScreen);
+    const auto painted = preferences->createComponentSnapshot (preferences->getLocalArea (&row, row.getLocalBounds()), true, 1.0f);
+    ASSERT_TRUE (shown.isValid());
+    saveScreenshotPng (captureScreenArea (preferences->getScreenBounds().getUnion (tracker->getScreenBounds())),
+                       "preferences-over-editor.png");
+    auto differing = 0;
+    for (auto y = 0; y < shown.getHeight(); ++y)
+        for (auto x = 0; x < shown.getWidth(); ++x)
+            if (shown.getPixelAt (x, y).withAlpha (1.0f) != painted.getPixelAt (x, y).withAlpha (1.0f))
+                ++differing;
+    // The editor over the row would change most of its pixels; a few may differ in the
+    // anti-aliasing of the text.
+    EXPECT_LT (differing, shown.getWidth() * shown.getHeight() / 100) << "tab row 3 hidden on the screen";
+
+    editor->handleMessage ({ products::ITessarel::closePreferencesWindow, 0, {} });
+    EXPECT_TRUE (pumpUntil ([tracker]
+                            { return isAboveInWindowManager (*tracker); }))
+        << "the window manager has the editor above again";
 }
 
 TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)

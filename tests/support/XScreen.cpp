@@ -1,0 +1,150 @@
+#include "support/XScreen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tsl::test
+{
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* display) const { XCloseDisplay (display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+juce::uint8 channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    auto shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+
+Window readWindowProperty (Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty (display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
+        && type == XA_WINDOW && count == 1 && data != nullptr)
+        found = *reinterpret_cast<const Window*> (data);
+    if (data != nullptr)
+        XFree (data);
+    return found;
+}
+
+// A window manager that ended leaves its check window's id on the root window: only one
+// whose check window still names itself is running.
+bool hasWindowManager (Display* display)
+{
+    const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto checkWindow = readWindowProperty (display, DefaultRootWindow (display), check);
+    return checkWindow != None && readWindowProperty (display, checkWindow, check) == checkWindow;
+}
+} // namespace
+
+juce::Image captureScreenArea (juce::Rectangle<int> area)
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr || area.isEmpty())
+        return {};
+
+    auto* picture = XGetImage (display.get(), DefaultRootWindow (display.get()), area.getX(), area.getY(),
+                               static_cast<unsigned> (area.getWidth()), static_cast<unsigned> (area.getHeight()), AllPlanes,
+                               ZPixmap);
+    if (picture == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+    for (auto y = 0; y < area.getHeight(); ++y)
+    {
+        for (auto x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (picture, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, picture->red_mask), channel (pixel, picture->green_mask), channel (pixel, picture->blue_mask)));
+        }
+    }
+    XDestroyImage (picture);
+    return image;
+}
+
+juce::StringArray getWindowManagerState (void* nativeWindowHandle)
+{
+    juce::StringArray names;
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr || nativeWindowHandle == nullptr)
+        return names;
+
+    const auto window = static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (nativeWindowHandle));
+    const auto state = XInternAtom (display.get(), "_NET_WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display.get(), window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data != nullptr)
+    {
+        const auto* atoms = reinterpret_cast<const Atom*> (data);
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            if (auto* name = XGetAtomName (display.get(), atoms[i]))
+            {
+                names.add (name);
+                XFree (name);
+            }
+        }
+    }
+    if (data != nullptr)
+        XFree (data);
+    return names;
+}
+
+//==============================================================================
+OpenboxSession::OpenboxSession()
+{
+    process = std::make_unique<juce::ChildProcess>();
+    if (! process->start (juce::StringArray { "openbox", "--sm-disable" }, 0))
+        process.reset();
+}
+
+OpenboxSession::~OpenboxSession()
+{
+    if (process != nullptr && process->isRunning())
+        process->kill();
+}
+
+bool OpenboxSession::canStart()
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr || hasWindowManager (display.get()))
+        return false;
+
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (folder.isNotEmpty() && juce::File (folder).getChildFile ("openbox").existsAsFile())
+            return true;
+    return false;
+}
+
+bool OpenboxSession::waitUntilRunning()
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (process == nullptr || display == nullptr)
+        return false;
+
+    for (auto i = 0; i < 200; ++i)
+    {
+        if (hasWindowManager (display.get()))
+            return true;
+        juce::Thread::sleep (50);
+    }
+    return false;
+}
+
+} // namespace tsl::test

@@ -356,6 +356,8 @@ void Tracker::resized()
 
     topBar.setBounds (100, 0, w, TopBar::height);
     timePort.setBounds (100, 30, positive (w - 120), positive (h - 30));
+    // A wider or narrower port shows another span: the thumb and the step follow it.
+    timePort.updateScrollRange();
     tempoTab.setBounds (0, 50, 100, 20);
 
     if (tempoTray.isVisible())

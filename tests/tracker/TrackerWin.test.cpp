@@ -405,6 +405,59 @@ TEST_F (TrackerWinTest, MaximizeSwitchesFullScreenAndBack)
     EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (40, 40, 600, 400));
 }
 
+TEST_F (TrackerWinTest, AfterAResizeTheTimeThumbShowsWhatThePortShows)
+{
+    auto& w = openWindow ({ 700, 560, 600, 400 });
+    w.getTracker().refreshAll();
+    w.toFront (true);
+    pump (200);
+
+    auto& port = w.getTracker().getTimePort();
+    auto& bar = port.getScrollBar();
+    const auto whole = juce::Range<double> (0.0, 4096.0);
+    ASSERT_EQ (bar.getRangeLimit(), whole) << "the four bars of the sample score";
+    const auto smallSpan = (double) port.pixelsToTicks (port.getWidth());
+    ASSERT_LT (smallSpan, 4096.0);
+    EXPECT_EQ (bar.getCurrentRange(), juce::Range<double> (0.0, smallSpan));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::Rectangle<int> bounds;
+        bool wholeScoreFits;
+    };
+    auto& maximize = w.getHub().getMaximizeButton();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    for (const auto& c : { Case { "resized to 1280 x 900", [&]
+                                  { w.setBounds (20, 60, 1280, 900); },
+                                  { 20, 60, 1280, 900 },
+                                  true },
+                           Case { "back to 600 x 400", [&]
+                                  { w.setBounds (700, 560, 600, 400); },
+                                  { 700, 560, 600, 400 },
+                                  false },
+                           Case { "maximized", [&]
+                                  { maximize.mouseDown (eventAt (maximize)); },
+                                  screen, true },
+                           Case { "restored", [&]
+                                  { maximize.mouseDown (eventAt (maximize)); },
+                                  { 700, 560, 600, 400 },
+                                  false } })
+    {
+        SCOPED_TRACE (c.what);
+        c.act();
+        ASSERT_EQ (w.getBounds(), c.bounds);
+        const auto span = (double) port.pixelsToTicks (port.getWidth());
+        EXPECT_EQ (bar.getRangeLimit(), whole);
+        if (c.wholeScoreFits)
+            EXPECT_EQ (bar.getCurrentRange(), whole) << "the thumb fills the track";
+        else
+            EXPECT_EQ (bar.getCurrentRange(), juce::Range<double> (0.0, span)) << "the thumb shrinks again";
+        EXPECT_DOUBLE_EQ (bar.getSingleStepSize(), span * 0.25);
+    }
+}
+
 TEST_F (TrackerWinTest, ThePluginKeyNoticeShowsInKeystrokeModeOnly)
 {
     auto& hub = openWindow().getHub();

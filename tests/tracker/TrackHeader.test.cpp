@@ -417,5 +417,59 @@ TEST_F (TrackHeaderOnScreenTest, AClickIntoTheRollAppliesTheEditsAndStillReaches
     roll.removeMouseListener (&rollPresses);
 }
 
+TEST_F (TrackHeaderOnScreenTest, TypedOrPastedBarsAndLineBreaksNeverReachTheNamedArguments)
+{
+    auto& helmet = harness->rows[1]->getHelmet();
+    auto& panel = helmet.getPropsPanel();
+
+    struct Case
+    {
+        const char* what;
+        bool shortName;
+        const char* typed;
+        const char* pasted;
+        const char* sent;
+    };
+    for (const auto& c : { Case { "a bar typed in the name", false, "Bass|x:y", nullptr,
+                                  "TSL.GM_SetTrackProps|staffIndex:1|name:Bassx:y|shortName:Vio." },
+                           Case { "a bar typed in the short name", true, "V|c.", nullptr,
+                                  "TSL.GM_SetTrackProps|staffIndex:1|name:Bassx:y|shortName:Vc." },
+                           Case { "line breaks and a bar pasted into the name", false, nullptr, "Bass\r\nline|2\n",
+                                  "TSL.GM_SetTrackProps|staffIndex:1|name:Bassline2|shortName:Vc." },
+                           Case { "a line break pasted into the short name", true, nullptr, "V\nc:1",
+                                  "TSL.GM_SetTrackProps|staffIndex:1|name:Bassline2|shortName:Vc:1" } })
+    {
+        SCOPED_TRACE (c.what);
+        juce::File (comm::getMailboxFolder().getChildFile ("guestOutbox.txt")).deleteFile();
+
+        ASSERT_TRUE (clickAt (helmet.getHeader().getNameLabel().getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return panel.isVisible(); }));
+        auto& editor = c.shortName ? panel.getShortNameEditor() : panel.getNameEditor();
+        ASSERT_TRUE (clickAt (editor.getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return editor.hasKeyboardFocus (false); }));
+        ASSERT_TRUE (xdotool ({ "key", "ctrl+a", "BackSpace" }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return editor.isEmpty(); }));
+
+        if (c.typed != nullptr)
+        {
+            ASSERT_TRUE (xdotool ({ "type", "--delay", "30", c.typed }));
+        }
+        else
+        {
+            juce::SystemClipboard::copyTextToClipboard (c.pasted);
+            ASSERT_TRUE (xdotool ({ "key", "ctrl+v" }));
+        }
+        pump (300);
+        ASSERT_TRUE (xdotool ({ "key", "Return" }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! panel.isVisible(); }));
+
+        EXPECT_EQ (sentTexts(), juce::StringArray ({ c.sent }));
+    }
+}
+
 } // namespace
 } // namespace tsl::test

@@ -14,6 +14,17 @@ juce::String asOneLine (const juce::String& text)
 {
     return text.replaceCharacters ("\r\n", "  ");
 }
+
+// The names go to the host as "name:value" pairs joined by "|", one message a line, with no
+// escaping: "|" and line breaks are refused as they are typed or pasted.
+class TrackNameFilter final : public juce::TextEditor::InputFilter
+{
+public:
+    juce::String filterNewText (juce::TextEditor&, const juce::String& newInput) override
+    {
+        return newInput.removeCharacters ("|\r\n");
+    }
+};
 } // namespace
 
 TrackPropsPanel::TrackPropsPanel (Track trackToEdit)
@@ -23,6 +34,7 @@ TrackPropsPanel::TrackPropsPanel (Track trackToEdit)
     for (auto* editor : { &nameEditor, &shortNameEditor })
     {
         editor->setFont (gui::getFont (editorFontStyle));
+        editor->setInputFilter (new TrackNameFilter(), true);
         editor->onReturnKey = [this]
         { applyEdits(); };
         addAndMakeVisible (*editor);

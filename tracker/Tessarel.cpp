@@ -345,7 +345,10 @@ void Tessarel::openTracker()
     {
         trackerWindow->setFullScreen (false);
         const auto mouse = gui::getDesktopAccess().getMousePosition().roundToInt();
-        trackerWindow->setBounds (mouse.x, mouse.y, defaultWindowWidth, defaultWindowHeight);
+        juce::Rectangle<int> userArea;
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (mouse))
+            userArea = display->userArea;
+        trackerWindow->setBounds (boundsAtMouse (mouse, userArea));
     }
 
     // A window opened while the preferences are open stays below them.
@@ -353,6 +356,18 @@ void Tessarel::openTracker()
     trackerWindow->setVisible (true);
     trackerWindow->getTracker().restoreLanes();
     trackerWindow->getHub().syncVelocityTab();
+}
+
+juce::Rectangle<int> Tessarel::boundsAtMouse (juce::Point<int> mouse, juce::Rectangle<int> userArea)
+{
+    if (userArea.isEmpty())
+        return { mouse.x, mouse.y, defaultWindowWidth, defaultWindowHeight };
+
+    // Near the right or bottom edge the window moves back inside; in an area smaller than
+    // the window its top-left corner stays visible.
+    const auto x = juce::jmax (userArea.getX(), juce::jmin (mouse.x, userArea.getRight() - defaultWindowWidth));
+    const auto y = juce::jmax (userArea.getY(), juce::jmin (mouse.y, userArea.getBottom() - defaultWindowHeight));
+    return { x, y, defaultWindowWidth, defaultWindowHeight };
 }
 
 void Tessarel::closeTracker()

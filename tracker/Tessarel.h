@@ -82,6 +82,9 @@ public:
     tracker::TrackerWin* getTrackerWindow() const noexcept { return trackerWindow.get(); }
 
     void openTracker();
+    // The first open's bounds: 600 x 400 with the top-left corner at the mouse, moved inside
+    // the user area of the mouse's display (none when empty).
+    static juce::Rectangle<int> boundsAtMouse (juce::Point<int> mouse, juce::Rectangle<int> userArea);
     // Keeps the window's state in "windowState" of the UI state, then deletes the window.
     void closeTracker();
     // The tracker window leaves the top while the preferences window is open, and comes back

@@ -341,6 +341,45 @@ TEST_F (TessarelTest, UnderAWindowManagerThePreferencesShowWholeAndTheEditorGoes
         << "the window manager has the editor above again";
 }
 
+TEST_F (TessarelTest, TheFirstOpenAtTheMouseStaysInsideTheUserArea)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> mouse;
+        juce::Rectangle<int> userArea;
+        juce::Rectangle<int> bounds;
+    };
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    for (const auto& c : { Case { "at the mouse", { 120, 90 }, screen, { 120, 90, 600, 400 } },
+                           Case { "bottom-right corner", { 1900, 1060 }, screen, { 1320, 680, 600, 400 } },
+                           Case { "right edge", { 1500, 300 }, screen, { 1320, 300, 600, 400 } },
+                           Case { "above a panel at the top", { 10, 5 }, { 0, 30, 1920, 1050 }, { 10, 30, 600, 400 } },
+                           Case { "second display", { 3800, 2000 }, { 1920, 0, 1920, 2160 }, { 3240, 1760, 600, 400 } },
+                           Case { "area smaller than the window", { 300, 300 }, { 0, 0, 500, 300 }, { 0, 0, 600, 400 } },
+                           Case { "no display known", { 1900, 1060 }, {}, { 1900, 1060, 600, 400 } } })
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (Tessarel::boundsAtMouse (c.mouse, c.userArea), c.bounds);
+    }
+
+    if (! hasDisplay())
+        GTEST_SKIP() << "the window itself needs an X display (run under xvfb-run)";
+
+    mouse->position = { 1900.0f, 1060.0f };
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_NE (editor->getTrackerWindow(), nullptr);
+    const auto userArea = juce::Desktop::getInstance().getDisplays().getDisplayForPoint ({ 1900, 1060 })->userArea;
+    const auto bounds = editor->getTrackerWindow()->getBounds();
+    EXPECT_EQ (bounds.getWidth(), 600);
+    EXPECT_EQ (bounds.getHeight(), 400);
+    EXPECT_TRUE (userArea.contains (bounds)) << bounds.toString() << " outside " << userArea.toString();
+    if (userArea == screen)
+    {
+        EXPECT_EQ (bounds, juce::Rectangle<int> (1320, 680, 600, 400));
+    }
+}
+
 TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)
 {
     sendHostLine ("REFRESH|" + juce::String (hostsim::sampleScoreText));

@@ -6,6 +6,7 @@
 
 class PreferencesStore;
 class Score;
+class StateIniFile;
 class Transport;
 
 namespace products
@@ -43,6 +44,8 @@ public:
     virtual AuTabPresets& getAuTabPresets() = 0;
     // The settings store; null once it has been deleted at shutdown.
     virtual PreferencesStore* getPreferencesStore() = 0;
+    // The editor's own copy of the application's state settings ("state" in "App/temp").
+    virtual StateIniFile& getStateIniFile() = 0;
 
     // Brings the tracker window, when it exists, to the front with the keyboard focus.
     virtual void bringTrackerToFront() = 0;

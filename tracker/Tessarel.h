@@ -3,6 +3,7 @@
 #include "comm/AppMsg.h"
 #include "model/Score.h"
 #include "model/Transport.h"
+#include "model/settings/IniFile.h"
 #include "products/ITessarel.h"
 #include "products/Product.h"
 #include "products/prefs/AuTabPresets.h"
@@ -58,6 +59,7 @@ public:
     juce::ValueTree getTrackStyles() override { return trackStyles; }
     products::AuTabPresets& getAuTabPresets() override { return auTabPresets; }
     PreferencesStore* getPreferencesStore() override;
+    StateIniFile& getStateIniFile() override { return stateIniFile; }
     void bringTrackerToFront() override;
 
     juce::ValueTree getProductState() const { return productState; }
@@ -111,6 +113,7 @@ private:
     juce::ValueTree preferences;
     products::AuTabPresets auTabPresets;
     juce::ValueTree trackStyles;
+    StateIniFile stateIniFile;
     products::WizardManager wizardManager { products::TslState (productState), *this };
     std::unique_ptr<products::ConfigWin> preferencesWindow;
 

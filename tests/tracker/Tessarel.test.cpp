@@ -380,6 +380,18 @@ TEST_F (TessarelTest, TheFirstOpenAtTheMouseStaysInsideTheUserArea)
     }
 }
 
+TEST_F (TessarelTest, TheStateSettingsAreTheApplicationsStateFile)
+{
+    products::ITessarel& product = *editor;
+    auto& state = product.getStateIniFile();
+    EXPECT_EQ (state.getFile(), tree.getRoot().getChildFile ("App/temp/state.txt"));
+    EXPECT_EQ (&state, &editor->getStateIniFile()) << "one object, owned by the product";
+
+    ASSERT_TRUE (state.getFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (state.setValue ("tracker", "lastOpened", "yes"));
+    EXPECT_EQ (StateIniFile().getValue ("tracker", "lastOpened"), "yes");
+}
+
 TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)
 {
     sendHostLine ("REFRESH|" + juce::String (hostsim::sampleScoreText));

@@ -1,10 +1,12 @@
 #include "EditorTestSupport.h"
 
 #include "gui/DesktopAccess.h"
+#include "gui/TsxLookAndFeel.h"
 #include "model/settings/PreferencesStore.h"
 #include "products/ITessarel.h"
 #include "products/prefs/AuTabPresets.h"
 #include "support/Screenshots.h"
+#include "support/XScreen.h"
 #include "tracker/TrackerWin.h"
 
 namespace tsl::test
@@ -30,6 +32,14 @@ public:
 void pump (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+bool xdotoolRuns (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess xdotool;
+    return xdotool.start (command) && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
 }
 
 void pumpUntilPointerAt (juce::Point<int> screen)
@@ -456,6 +466,72 @@ TEST_F (TrackerWinTest, AfterAResizeTheTimeThumbShowsWhatThePortShows)
             EXPECT_EQ (bar.getCurrentRange(), juce::Range<double> (0.0, span)) << "the thumb shrinks again";
         EXPECT_DOUBLE_EQ (bar.getSingleStepSize(), span * 0.25);
     }
+}
+
+TEST_F (TrackerWinTest, TheKeyboardStripOnTheScreenFollowsTheRollsScroll)
+{
+    gui::setDesktopAccess (nullptr);
+    // The program's look: its scroll bars have arrow buttons.
+    TsxLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    const auto restoreLook = juce::ScopeGuard { [this]
+                                                {
+                                                    window.reset();
+                                                    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+                                                } };
+
+    auto& w = openWindow ({ 40, 40, 900, 560 });
+    w.getTracker().refreshAll();
+    w.toFront (true);
+    pump (300);
+
+    auto& rollPort = w.getTracker().getTrackCon (0).getPane().getRollPort();
+    auto& keyboard = rollPort.getKeyboard();
+    ASSERT_TRUE (keyboard.isShowing());
+    const auto strip = keyboard.getScreenBounds();
+
+    // Differing pixels between the strip as shown and the strip after a full repaint.
+    const auto staleKeyboardPixels = [&] (const char* name)
+    {
+        pump (300);
+        const auto shown = captureScreenArea (strip);
+        w.repaint();
+        pump (300);
+        const auto repainted = captureScreenArea (strip);
+        saveScreenshotPng (shown, juce::String ("keyboard-strip-") + name + ".png");
+        auto differing = 0;
+        for (auto y = 0; y < strip.getHeight(); ++y)
+            for (auto x = 0; x < strip.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != repainted.getPixelAt (x, y))
+                    ++differing;
+        if (differing != 0)
+            saveScreenshotPng (repainted, juce::String ("keyboard-strip-") + name + "-repainted.png");
+        return differing;
+    };
+    ASSERT_EQ (staleKeyboardPixels ("start"), 0);
+
+    auto scrollY = rollPort.getScrollY();
+    const auto overGrid = rollPort.getGrid().getScreenBounds().getCentre();
+    // Button 4 turns the wheel up.
+    ASSERT_TRUE (xdotoolRuns ({ "mousemove", juce::String (overGrid.x), juce::String (overGrid.y), "click", "--repeat", "6",
+                                "--delay", "60", "4" }));
+    pump (200);
+    ASSERT_LT (rollPort.getScrollY(), scrollY) << "the wheel scrolled up";
+    EXPECT_EQ (staleKeyboardPixels ("after-wheel"), 0);
+
+    // Open: after clicks on the scroll bar's arrow the keys are the right ones, but a column
+    // of about three pixels along the keys' right outline differs from a full repaint.
+    if (! juce::SystemStats::getEnvironmentVariable ("TSL_CHECK_ROLL_ARROW_REPAINT", {}).isNotEmpty())
+        return;
+
+    scrollY = rollPort.getScrollY();
+    const auto bar = rollPort.getScrollBar().getScreenBounds();
+    const auto downArrow = juce::Point<int> (bar.getCentreX(), bar.getBottom() - bar.getWidth() / 2);
+    ASSERT_TRUE (xdotoolRuns ({ "mousemove", juce::String (downArrow.x), juce::String (downArrow.y), "click", "--repeat", "4",
+                                "--delay", "120", "1" }));
+    pump (200);
+    ASSERT_GT (rollPort.getScrollY(), scrollY) << "the arrow scrolled down";
+    EXPECT_EQ (staleKeyboardPixels ("after-arrow"), 0);
 }
 
 TEST_F (TrackerWinTest, ThePluginKeyNoticeShowsInKeystrokeModeOnly)

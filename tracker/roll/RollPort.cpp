@@ -99,8 +99,14 @@ float RollPort::getMaxScrollY() const
 
 void RollPort::setScrollY (float y)
 {
+    const auto previous = scrollY;
     scrollY = y < 0.0f ? 0.0f : juce::jmin (y, getMaxScrollY());
     updateScrollBar();
+
+    // The keyboard strip is not a child of this port (the helmet shows it): it follows the
+    // scroll here, whoever scrolls.
+    if (scrollY != previous)
+        keyboard.repaint();
 }
 
 void RollPort::updateScrollBar()

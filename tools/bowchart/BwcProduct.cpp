@@ -3,6 +3,8 @@
 #include "products/ProductRegistry.h"
 #include "tools/bowchart/SvgBuilder.h"
 
+#include <TslBinaryData.h>
+
 namespace
 {
 const products::ProductRegistration registration { "BWC", []
@@ -22,6 +24,11 @@ BwcProduct::~BwcProduct()
     if (gadget != nullptr)
         saveFiles();
     gadget.reset();
+}
+
+juce::String BwcProduct::getHostPluginSource() const
+{
+    return decompressEmbedded ({ TslBinaryData::TSL_Bowchart_plg_gz, TslBinaryData::TSL_Bowchart_plg_gzSize });
 }
 
 void BwcProduct::saveFiles() const

@@ -19,6 +19,7 @@ public:
     juce::String getCode() const override { return "BWC"; }
     juce::String getId() const override { return "Bowchart"; }
     juce::String getName() const override { return "Bowchart Tool"; }
+    juce::String getHostPluginSource() const override;
 
     // "USER_TRIGGER" (any payload) opens a fresh panel; other methods are ignored.
     void processHostMessageStr (juce::StringRef methodId, juce::StringRef payload) override;

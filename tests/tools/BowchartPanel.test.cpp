@@ -2,6 +2,7 @@
 // the size selector and the bass-note and library buttons.
 
 #include "products/gadget/GadgetTestSupport.h"
+#include "support/Screenshots.h"
 
 #include "tools/bowchart/BwcGadget.h"
 
@@ -439,4 +440,23 @@ TEST_F (BowchartPanel, AddingAndChoosingLibraryItems)
     clickAt (panel,
              inPanel (panel, broken).getTopLeft() + juce::Point<int> (20, 10));
     EXPECT_EQ (fingering(), BwcFingering());
+}
+
+TEST_F (BowchartPanel, PaintsAFinishedPanel)
+{
+    auto fingering = BwcFingering::fromJsonText (R"({"chordName":"Am7","bassNote":{"text":"A","fretNumber":0},"stringModes":[{"stringNumber":1,"stringMode":"Open"},{"stringNumber":4,"stringMode":"Muted"}],"spots":[{"fretNumber":2,"stringNumber":2,"fingerNumber":1},{"fretNumber":4,"stringNumber":3,"fingerNumber":3},{"fretNumber":5,"stringNumber":2}]})");
+    state.setFingering (fingering);
+    auto list = library.getItemList();
+    for (const auto* name : { "Am7", "Am", "A7" })
+        list.appendChild (item (name, fingering), nullptr);
+
+    BwcGadget panel (state, library);
+    auto canvas = tsl::test::makeCanvas (panel.getWidth(), panel.getHeight());
+    {
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colour (0xff2b2b2b));
+        panel.paintEntireComponent (g, true);
+    }
+    EXPECT_TRUE (tsl::test::saveScreenshotPng (canvas, "Bowchart.png"));
+    EXPECT_EQ (tsl::test::pixelText (canvas, 30 + 132, 76 + 160), "ff000000") << "the active spot of string 2 at position 2";
 }

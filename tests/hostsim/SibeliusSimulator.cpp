@@ -63,6 +63,7 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
         server.setReply ("TSL_StickwiseTool", method, ScriptedReply { "null", 0, false });
     for (const auto* method : { "addRepeatPoint", "generateRepeats" })
         server.setReply ("TSL_Loopsmith", method, ScriptedReply { "null", 0, false });
+    server.setReply ("TSL_Bowchart", "insertDiagram", ScriptedReply { "null", 0, false });
 
     server.setApproval (options.refuseConnections ? Approval::refuse : Approval::allow, options.approvalDelayMs);
     // What "TSE" answers when a tool asks for the connection before showing its panel.

@@ -350,3 +350,29 @@ TEST_F (HostPluginFiles, PedalmapTextHoldsItsContract)
     EXPECT_EQ (calls.joinIntoString (" "), "UserTriggerProduct selection_findTopStartLocation utils_FindRealBarAndPos "
                                            "utils_GetNoteDy utils_GetTicksDistanceForObjects utils_PayloadToDictionary");
 }
+
+TEST_F (HostPluginFiles, BowchartTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    const auto text = products.getProduct ("BWC")->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    juce::StringArray names;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        names.add (method.name);
+    EXPECT_EQ (names, (juce::StringArray { "Initialize", "Run", "insertDiagram", "diagram_insertDiagram", "diagram_clearDiagramIfPresent",
+                                           "diagram_sizeToRatio", "diagram_displaceXForSize" }));
+
+    for (const auto* contract : { "AddToPluginsMenu('Bowchart Tool 2025.12.8', 'Run');",
+                                  "TSE.UserTriggerProduct('BWC', '');",
+                                  "TSE.safeArg(arg, 'fingering')", "TSE.safeArg(arg, 'diagramSize')", "TSE.safeArg(arg, 'svgContent')",
+                                  "TSE.selection_findTopStartLocation(", "TSE.file_getTempFolder() & '/Bowchart'",
+                                  "TSE.file_createOrReplaceWithContent(", "'/temp_diagram.svg'",
+                                  "if (diagramSize = 'Small') {\nreturn 1.30;", "if (diagramSize = 'Default') {\nreturn 1.63;",
+                                  "if (diagramSize = 'Big') {\nreturn 2.7;", "return -(6.85 * ratio);", "displaceY = 16;",
+                                  "'graphic_rotate_270'", "'optimize_staff_spacing'",
+                                  "'Error: Failed to create the temporary folder: ' & folderPath" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+}

@@ -64,6 +64,13 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     for (const auto* method : { "addRepeatPoint", "generateRepeats" })
         server.setReply ("TSL_Loopsmith", method, ScriptedReply { "null", 0, false });
     server.setReply ("TSL_Bowchart", "insertDiagram", ScriptedReply { "null", 0, false });
+    // Pagewright's host plug-in reports the sample score's four bars on one page of one
+    // system; the layout it is asked for is not applied.
+    const std::string samplePages = R"({"pageCount":1,"pageList":[{"index":0,"firstBar":1,"barCount":4,"systemCount":1}]})";
+    server.setReply ("TSL_Pagewright", "init", ScriptedReply { samplePages, 0, false });
+    server.setReply ("TSL_Pagewright", "applyLayoutScript", ScriptedReply { "null", 0, false });
+    for (const auto* method : { "setPageCount", "setPageBarCount", "setPageFirstBar" })
+        server.setReply ("TSL_Pagewright", method, ScriptedReply { samplePages, 0, false });
 
     server.setApproval (options.refuseConnections ? Approval::refuse : Approval::allow, options.approvalDelayMs);
     // What "TSE" answers when a tool asks for the connection before showing its panel.

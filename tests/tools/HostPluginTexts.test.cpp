@@ -376,3 +376,74 @@ TEST_F (HostPluginFiles, BowchartTextHoldsItsContract)
                                   "'Error: Failed to create the temporary folder: ' & folderPath" })
         EXPECT_TRUE (text.contains (contract)) << contract;
 }
+
+TEST_F (HostPluginFiles, PagewrightTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    const auto text = products.getProduct ("PGW")->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    std::map<juce::String, tsl::test::PluginMethod> methods;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        methods[method.name] = method;
+    for (const auto* name : { "Initialize", "Run", "init", "applyLayoutScript", "setPageCount", "setPageBarCount", "setPageFirstBar" })
+        EXPECT_EQ (methods.count (name), 1u) << "method " << name;
+    for (const auto* name : { "init", "applyLayoutScript", "setPageCount", "setPageBarCount", "setPageFirstBar" })
+        EXPECT_EQ (methods[name].parameters, juce::StringArray { "args" }) << "method " << name;
+
+    // The break types written: middle of system, end of system, end of page.
+    const struct
+    {
+        const char* method;
+        const char* returns;
+    } breakTypes[] { { "constants_kMiddleOfSystem", "return 1;" }, { "constants_kEndOfSystem", "return 2;" }, { "constants_kEndOfPage", "return 4;" } };
+    for (const auto& b : breakTypes)
+        EXPECT_EQ (methods[b.method].body.removeCharacters ("{}").trim(), b.returns) << b.method;
+
+    for (const auto* contract : { "AddToPluginsMenu('Pagewright 2025.8', 'Run');",
+                                  "TSE.UserTriggerProduct('PGW', payload);",
+                                  "TSE.utils_DictionaryToJson(CreateDictionary('pageCount', pageCount))",
+                                  "Sibelius.ExecuteCommand('unlock_format');",
+                                  "Sibelius.ExecuteCommand('make_into_page');",
+                                  "bar.BreakType = breakType;",
+                                  "TSE.math_ceilDiv(excess, pageCount)",
+                                  "TSE.safeArg(args, 'pageList')",
+                                  "TSE.safeArg(args, 'pageCount')",
+                                  "TSE.safeArg(args, 'pageFirstBar')",
+                                  "TSE.safeArg(args, 'pageLastBar')",
+                                  "TSE.safeArg(args, 'nextPageLastBar')",
+                                  "TSE.safeArg(args, 'aux')",
+                                  "TSE.safeArg(aux, 'previousPageFirstBar')",
+                                  "TSE.safeArg(aux, 'newFirstBar')",
+                                  "TSE.safeArg(aux, 'pageLastBar')",
+                                  "CreateDictionary('pageCount', score.PageCount, 'pageList', pageList)",
+                                  "CreateDictionary('index', bar.OnNthPage, 'firstBar', bar.BarNumber, 'barCount', 1, 'systemCount', 1)" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+
+    // Every method that changes the score turns its redraw on again before each return.
+    for (const auto* name : { "applyLayoutScript", "setPageCount", "setPageBarCount", "setPageFirstBar" })
+    {
+        SCOPED_TRACE (name);
+        const auto body = methods[name].body;
+        const auto off = body.indexOf ("score.Redraw = false;");
+        ASSERT_GE (off, 0);
+        auto redrawOn = false;
+        for (const auto& line : juce::StringArray::fromLines (body.substring (off)))
+        {
+            if (line.startsWith ("score.Redraw = "))
+                redrawOn = line == "score.Redraw = true;";
+            if (line.startsWith ("return"))
+            {
+                EXPECT_TRUE (redrawOn) << line;
+            }
+        }
+    }
+
+    juce::StringArray calls;
+    for (auto at = text.indexOf ("TSE."); at >= 0; at = text.indexOf (at + 1, "TSE."))
+        calls.addIfNotAlreadyThere (text.substring (at + 4).upToFirstOccurrenceOf ("(", false, false));
+    calls.sort (false);
+    EXPECT_EQ (calls.joinIntoString (" "), "UserTriggerProduct math_ceilDiv math_truncDiv safeArg utils_DictionaryToJson");
+}

@@ -16,5 +16,7 @@ inline const juce::Identifier loading { "loading" };
 inline const juce::Identifier STATE { "STATE" };
 inline const juce::Identifier pageCount { "pageCount" };
 inline const juce::Identifier layoutScript { "layoutScript" };
+// Why the last applied script was not sent; empty once a script was sent.
+inline const juce::Identifier scriptError { "scriptError" };
 
 } // namespace pgw::ids

@@ -73,3 +73,53 @@ TEST_F (CedarwindEndToEnd, ClicksOnTheDiagramInsertAndAutoReachTheHostPlugin)
                              10s));
     EXPECT_EQ (cedarwindCalls (simulator->getServer()), expected);
 }
+
+TEST_F (CedarwindEndToEnd, ANewCustomPresetFileIsEditedAndAutoUsesIt)
+{
+    ASSERT_NO_FATAL_FAILURE (startSibelius());
+    simulator->getServer().setReply ("TSL_Cedarwind", "autoInsert", { R"([{"staff":1,"bar":1,"position":0,"nameOct":"F#4"}])" });
+
+    ASSERT_EQ (simulator->invokeTool ("CDW"), 1);
+    const auto panel = waitForWindowOfSize (350, 360);
+    ASSERT_TRUE (panel.has_value()) << "no 350 x 360 panel on the display";
+    std::this_thread::sleep_for (500ms);
+
+    // "Presets": the drawer window (240 + 10 wide, the body less 10 high) opens on the right.
+    click ({ panel->x + 270, panel->y + 321 });
+    const auto drawer = waitForWindowOfSize (250, 270);
+    ASSERT_TRUE (drawer.has_value()) << "no presets drawer";
+    std::this_thread::sleep_for (500ms);
+
+    // The manager stands 10 below the window's top: "Custom Preset", then "Create New".
+    click ({ drawer->x + 175, drawer->y + 70 });
+    std::this_thread::sleep_for (300ms);
+    click ({ drawer->x + 50, drawer->y + 190 });
+    const auto dialog = waitForWindowOfSize (400, 200);
+    ASSERT_TRUE (dialog.has_value()) << "no New Preset window";
+    std::this_thread::sleep_for (500ms);
+    EXPECT_TRUE (tsl::test::saveScreenshot ("CedarwindNewPreset"));
+    click ({ dialog->x + 310, dialog->y + 170 });
+
+    const auto preset = program.getRoot().getChildFile ("Preferences/Cedarwind/Presets/user-preset-1.cdw-preset.txt");
+    ASSERT_TRUE (eventually ([&]
+                             { return preset.existsAsFile(); },
+                             10s))
+        << "no preset file written";
+    std::this_thread::sleep_for (300ms);
+    EXPECT_TRUE (tsl::test::saveScreenshot ("CedarwindPresets"));
+
+    // The user edits the six-hole F#4 in another program.
+    auto text = preset.loadFileAsString();
+    const auto sixHole = text.indexOf ("[SixHole]");
+    const auto line = text.indexOf (sixHole, "F#4 = 111 111");
+    ASSERT_GT (sixHole, 0);
+    ASSERT_GT (line, sixHole);
+    text = text.replaceSection (line, 13, "F#4 = 111 11H");
+    ASSERT_TRUE (preset.replaceWithText (text, false, false, nullptr));
+
+    click ({ panel->x + 270, panel->y + 253 });
+    EXPECT_TRUE (eventually ([&]
+                             { return cedarwindCalls (simulator->getServer()).contains (R"(autoInsertApply {"fluteType":"SixHole","fingerings":[{"staff":1,"bar":1,"position":0,"nameOct":"F#4","fingering":"11111H"}]})"); },
+                             10s))
+        << cedarwindCalls (simulator->getServer()).joinIntoString ("\n");
+}

@@ -71,6 +71,11 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     server.setReply ("TSL_Pagewright", "applyLayoutScript", ScriptedReply { "null", 0, false });
     for (const auto* method : { "setPageCount", "setPageBarCount", "setPageFirstBar" })
         server.setReply ("TSL_Pagewright", method, ScriptedReply { samplePages, 0, false });
+    // Cedarwind's host plug-in: "autoInsert" lists the selected notes (none unless a test
+    // scripts them); the others draw or select charts and return null.
+    for (const auto* method : { "insertDiagram", "autoInsertApply", "selectDiagrams" })
+        server.setReply ("TSL_Cedarwind", method, ScriptedReply { "null", 0, false });
+    server.setReply ("TSL_Cedarwind", "autoInsert", ScriptedReply { "[]", 0, false });
 
     server.setApproval (options.refuseConnections ? Approval::refuse : Approval::allow, options.approvalDelayMs);
     // What "TSE" answers when a tool asks for the connection before showing its panel.

@@ -447,3 +447,49 @@ TEST_F (HostPluginFiles, PagewrightTextHoldsItsContract)
     calls.sort (false);
     EXPECT_EQ (calls.joinIntoString (" "), "UserTriggerProduct math_ceilDiv math_truncDiv safeArg utils_DictionaryToJson");
 }
+
+TEST_F (HostPluginFiles, CedarwindTextHoldsItsContract)
+{
+    tsl::test::TempProgramTree tree;
+    products::ProductMgr products;
+    auto* product = products.getProduct ("CDW");
+    ASSERT_NE (product, nullptr);
+    const auto text = product->getHostPluginSource();
+    ASSERT_TRUE (text.startsWith ("{\n"));
+    EXPECT_EQ (tsl::test::lintHostPlugin (text).joinIntoString ("\n"), "");
+
+    juce::StringArray names;
+    for (const auto& method : tsl::test::parseHostPluginMethods (text))
+        names.add (method.name);
+    for (const auto* name : { "Initialize", "Run", "insertDiagram", "autoInsert", "autoInsertApply", "selectDiagrams",
+                              "safeArg", "utils_findSelectionStartLocation", "utils_insertDiagram",
+                              "utils_clearDiagramIfPresent", "utils_showGraphicInParts", "ScoreToVarEncoder",
+                              "ScoreToVarEncoder_notesInSelectionToArray", "SvgBuilder", "SvgBuilder_buildDiagram",
+                              "SvgBuilder_getHolesXml", "SvgBuilder_getHoleXml", "SvgBuilder_getHoleXmlCenterY" })
+        EXPECT_TRUE (names.contains (name)) << "method " << name;
+
+    const auto outline = "M9 6.15l.14.16a22.89 22.89 0 0 1 2.6 3.86V54.28H2.42V10.17A22.31 22.31 0 0 1 5 6.31l.14-.16A3.84 "
+                         "3.84 0 0 0 9 6.15m.12-1.37a2.82 2.82 0 0 1-2.05.89 2.78 2.78 0 0 1-2-.89c-.26.28-.53.58-.79.89A23.25 "
+                         "23.25 0 0 0 1.42 9.92V55.28H12.76V9.92A22.85 22.85 0 0 0 9.92 5.67c-.26-.31-.52-.61-.78-.89Z";
+    for (const auto* contract : { "AddToPluginsMenu('Cedarwind 2025.11.25', 'Run');",
+                                  "TSE.UserTriggerProduct('CDW', '');",
+                                  "'An error occured. Argument ' & quote & name & quote & ' could not be found.'",
+                                  "quote = Chr(39);",
+                                  "safeArg(args, 'fingering')", "safeArg(args, 'fluteType')", "safeArg(args, 'fingerings')",
+                                  "viewBox=\\'0 0 11.34 50.49\\'", outline, "transform=\\'translate(-1.42 -4.78)\\'",
+                                  "cx=\\'7.09\\'", "'M7.06,' & (cy + 2.2) & 'a2.34,2.34,0,0,1,0-4.67Z",
+                                  "CreateDictionary('kHoleTopMargin', 13, 'kHoleRadius', 2.5, 'kHoleGap', 1.5)",
+                                  "cy = builder.kHoleTopMargin + index * (2 * builder.kHoleRadius + builder.kHoleGap);",
+                                  "cy = cy + 3.5;", "cy = cy + 6;", "cy = cy + 3;",
+                                  "'/Cedarwind'", "'/temp_diagram.svg'", "'optimize_staff_spacing'",
+                                  "'Error: Failed to create the temporary folder: '",
+                                  "bar.AddGraphic(file, position, true, 0, 8, 2.0);", "'Graphic'" })
+        EXPECT_TRUE (text.contains (contract)) << contract;
+
+    // The TSE calls are those of the fixed plug-in's table and no others.
+    juce::StringArray calls;
+    for (auto at = text.indexOf ("TSE."); at >= 0; at = text.indexOf (at + 1, "TSE."))
+        calls.addIfNotAlreadyThere (text.substring (at + 4).upToFirstOccurrenceOf ("(", false, false));
+    calls.sort (false);
+    EXPECT_EQ (calls.joinIntoString (" "), "UserTriggerProduct file_createOrReplaceWithContent file_getTempFolder music_getMidiPitchOctave");
+}

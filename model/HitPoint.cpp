@@ -2,6 +2,7 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+bool HitPoint::hasId() const { return tree.hasProperty (ids::id); }
 int HitPoint::getId() const { return property::getInt (tree, ids::id); }
 void HitPoint::setId (int hitPointId) { property::setInt (tree, ids::id, hitPointId); }
 
@@ -43,4 +44,9 @@ void appendHitPoint (juce::ValueTree hitPointList, juce::ValueTree hitPoint)
 void clearHitPoints (juce::ValueTree hitPointList)
 {
     hitPointList.removeAllChildren (nullptr);
+}
+
+juce::String cleanHitPointLabel (const juce::String& label)
+{
+    return label.removeCharacters (";").replaceCharacters ("\r\n", "  ");
 }

@@ -8,11 +8,15 @@
 class HitPoint
 {
 public:
-    explicit HitPoint (juce::ValueTree hitPointTree) : tree (std::move (hitPointTree)) {}
+    explicit HitPoint (juce::ValueTree hitPointTree)
+        : tree (std::move (hitPointTree))
+    {
+    }
 
     const juce::ValueTree& getTree() const noexcept { return tree; }
 
-    // Shared with the host.
+    // Shared with the host. A hit point added here has none until the host's list replaces it.
+    bool hasId() const;
     int getId() const;
     void setId (int hitPointId);
 
@@ -44,3 +48,7 @@ std::optional<HitPoint> findHitPointById (const juce::ValueTree& hitPointList, i
 void appendHitPoint (juce::ValueTree hitPointList, juce::ValueTree hitPoint);
 
 void clearHitPoints (juce::ValueTree hitPointList);
+
+// A label as it may enter a hit point and a mailbox line: the host splits the arguments of
+// its hit-point requests at ";", so every ";" is dropped, and line breaks become spaces.
+juce::String cleanHitPointLabel (const juce::String& label);

@@ -108,4 +108,50 @@ ActionStoreScoreState::ActionStoreScoreState (const juce::String& productId, con
         stateXml = xml->toString (juce::XmlElement::TextFormat().singleLine());
 }
 
+//==============================================================================
+juce::String ActionAddHitPoint::getArgs()
+{
+    if (! hitPoint)
+        return {};
+
+    return cleanHitPointLabel (hitPoint->getLabel()) + ";" + juce::String (hitPoint->getBarId()) + ","
+           + juce::String (hitPoint->getPos());
+}
+
+void ActionEditHitPoint::prepare()
+{
+    hitPoint.reset();
+    newPosition.reset();
+}
+
+void ActionEditHitPoint::execute()
+{
+    if (hitPoint && ! hitPoint->hasId())
+        cancel();
+}
+
+juce::String ActionEditHitPoint::getArgs()
+{
+    if (! hitPoint)
+        return {};
+
+    auto args = juce::String (hitPoint->getId()) + ";" + cleanHitPointLabel (hitPoint->getLabel()) + ";";
+
+    if (newPosition)
+        args << hitPoint->getBarId() << "," << hitPoint->getPos();
+
+    return args;
+}
+
+void ActionDeleteHitPoint::execute()
+{
+    if (hitPoint && ! hitPoint->hasId())
+        cancel();
+}
+
+juce::String ActionDeleteHitPoint::getArgs()
+{
+    return hitPoint ? juce::String (hitPoint->getId()) : juce::String();
+}
+
 } // namespace products

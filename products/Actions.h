@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/HitPoint.h"
 #include "model/Poser.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -7,6 +8,8 @@
 #include "products/Action.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
 
 namespace products
 {
@@ -225,24 +228,59 @@ private:
 };
 
 //==============================================================================
-// Hit points: the editor's hit-point list gives their arguments and local effects.
+// Hit points. Each holds the "HITPOINT" tree itself, so the caller changes the model through
+// it before perform() sends the request; the host answers with its whole list. A held hit
+// point without a host id yet is not sent as an edit or a deletion: the host would take the
+// id 0 for its first hit point. Labels go out through cleanHitPointLabel.
 
-class ActionAddHitPoint : public Action
+class ActionAddHitPoint final : public Action
 {
 public:
     juce::String getMethodId() const override { return "ADD_HIT_POINT"; }
+    void prepare() override { hitPoint.reset(); }
+    // "<label>;<bar id>,<pos>"; empty without a hit point.
+    juce::String getArgs() override;
+
+    void setHitPoint (const HitPoint& added) { hitPoint = added; }
+    const std::optional<HitPoint>& getHitPoint() const noexcept { return hitPoint; }
+
+private:
+    std::optional<HitPoint> hitPoint;
 };
 
-class ActionEditHitPoint : public Action
+class ActionEditHitPoint final : public Action
 {
 public:
     juce::String getMethodId() const override { return "EDIT_HIT_POINT"; }
+    void prepare() override;
+    void execute() override;
+    // "<id>;<label>;" and, for a move, "<bar id>,<pos>" of the hit point; empty without one.
+    juce::String getArgs() override;
+
+    void setHitPoint (const HitPoint& edited) { hitPoint = edited; }
+    const std::optional<HitPoint>& getHitPoint() const noexcept { return hitPoint; }
+    void setNewPosition (const Poser& position) { newPosition = position; }
+    const std::optional<Poser>& getNewPosition() const noexcept { return newPosition; }
+
+private:
+    std::optional<HitPoint> hitPoint;
+    std::optional<Poser> newPosition;
 };
 
-class ActionDeleteHitPoint : public Action
+class ActionDeleteHitPoint final : public Action
 {
 public:
     juce::String getMethodId() const override { return "DELETE_HIT_POINT"; }
+    void prepare() override { hitPoint.reset(); }
+    void execute() override;
+    // "<id>"; empty without a hit point.
+    juce::String getArgs() override;
+
+    void setHitPoint (const HitPoint& deleted) { hitPoint = deleted; }
+    const std::optional<HitPoint>& getHitPoint() const noexcept { return hitPoint; }
+
+private:
+    std::optional<HitPoint> hitPoint;
 };
 
 } // namespace products

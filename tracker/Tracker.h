@@ -7,7 +7,7 @@
 #include "tracker/TopBar.h"
 #include "tracker/tempo/TempoTab.h"
 #include "tracker/tempo/TempoTray.h"
-#include "tracker/timePort/Ruler.h"
+#include "tracker/ruler/Ruler.h"
 #include "tracker/timePort/TimePort.h"
 #include "tracker/tracks/TrackCon.h"
 

@@ -426,6 +426,61 @@ TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
     }
 }
 
+TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
+{
+    finishTheWelcomeWizard();
+    startSibelius (sibeliusConnectHostVersion);
+
+    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    const auto window = findEditorWindow();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    // The ruler starts at (100, 60) in the window, 0.15625 pixels a tick; its lower half
+    // (from y 20) places the play line, the hit-point labels sit at y 28 to 40.
+    const auto rulerX = window->x + 100;
+    const auto rulerY = window->y + 60;
+    const auto handled = [this] (const std::string& text)
+    {
+        return eventually ([&]
+                           {
+                               for (const auto& line : mailbox().getHandledLines())
+                                   if (line.text == text)
+                                       return true;
+                               return false;
+                           },
+                           5s);
+    };
+
+    // Tick 704 of bar 1 lies in its third beat, which starts at tick 512.
+    tsl::test::click ({ rulerX + 110, rulerY + 30 });
+    EXPECT_TRUE (handled ("SET_PLAY_LINE_POS|1,512")) << readText (mailboxFile ("guestOutbox.txt"));
+
+    // The sample score's hit point 1, "Chorus", at bar 3 (x 320): its form opens below it.
+    tsl::test::click ({ rulerX + 360, rulerY + 34 });
+    const auto form = tsl::test::waitForWindowOfSize (200, 100, 5s);
+    ASSERT_TRUE (form.has_value()) << "the hit point form did not open";
+    EXPECT_EQ (*form, tsl::test::ScreenPoint (rulerX + 320, rulerY + 28 + 20));
+    std::this_thread::sleep_for (300ms);
+    saveScreenshotOf ("ruler-hit-point-form");
+
+    tsl::test::click ({ form->x + 100, form->y + 50 });
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+a" }));
+    ASSERT_TRUE (xdotool ({ "type", "--delay", "50", "Verse" }));
+    ASSERT_TRUE (xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (handled ("EDIT_HIT_POINT|1;Verse;")) << readText (mailboxFile ("guestOutbox.txt"));
+
+    // Sibelius renames its hit point and sends its list back.
+    ASSERT_TRUE (eventually ([&] { return mailbox().getHitPoints().size() == 1 && mailbox().getHitPoints()[0].label == "Verse"; }, 5s));
+    EXPECT_TRUE (programReceives (2)) << "the TEMPO_REFRESH answer";
+    EXPECT_TRUE (eventually ([] { return tsl::test::countWindowsOfSize (200, 100) == 0; }, 5s))
+        << "the new list replaces the labels, and the open form goes with them";
+    std::this_thread::sleep_for (300ms);
+    saveScreenshotOf ("ruler-after-rename");
+}
+
 TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)
 {
     // Killed early in a long batch: however fast the program's writes are, it is still

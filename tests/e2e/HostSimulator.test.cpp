@@ -102,6 +102,59 @@ TEST_F (MailboxPeerTest, StridelinesFetchIsAnsweredWithThePassageAndItsApplyOnly
     EXPECT_EQ (passage["staves"][0]["bars"][1]["chordSymbols"][0]["name"].toString(), "F7");
 }
 
+TEST_F (MailboxPeerTest, HitPointRequestsChangeTheListAndAreAnsweredWithIt)
+{
+    struct Case
+    {
+        const char* request;
+        const char* answer; // host lines after it; empty: refused
+    };
+    const Case cases[] = {
+        { "ADD_HIT_POINT|New hit point;2,512", "TEMPO_REFRESH|[{2,2,512,3000,'New hit point'},{1,3,0,4000,'Chorus'}]\r\nRE_ADD_HIT_POINT|2" },
+        { "EDIT_HIT_POINT|1;Verse;", "TEMPO_REFRESH|[{2,2,512,3000,'New hit point'},{1,3,0,4000,'Verse'}]" },
+        { "EDIT_HIT_POINT|2;Intro;1,0", "TEMPO_REFRESH|[{2,1,0,0,'Intro'},{1,3,0,4000,'Verse'}]" },
+        { "DELETE_HIT_POINT|1", "TEMPO_REFRESH|[{2,1,0,0,'Intro'}]" },
+        { "EDIT_HIT_POINT|2;Intro", "" },
+        { "EDIT_HIT_POINT|2;a;b;1,0", "" },
+        { "EDIT_HIT_POINT|9;X;", "" },
+        { "EDIT_HIT_POINT|2;X;1,x", "" },
+        { "ADD_HIT_POINT|A;B;1,0", "" },
+        { "DELETE_HIT_POINT|", "" },
+        { "DELETE_HIT_POINT|1", "" },
+    };
+
+    hostsim::MailboxPeer peer (path());
+    ASSERT_EQ (peer.getHitPoints(), hostsim::sampleHitPoints());
+    int id = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+        folder.getChildFile ("hostOutbox.txt").deleteFile();
+        write ("guestOutbox.txt", "G" + juce::String (++id) + ":" + c.request + "\r\n");
+        ASSERT_EQ (peer.runHostPlugin ("test").size(), 1u);
+
+        juce::StringArray lines;
+        lines.addLines (read ("hostOutbox.txt"));
+        lines.removeEmptyStrings();
+        for (auto& line : lines)
+            line = line.fromFirstOccurrenceOf (":", false, false);
+        EXPECT_EQ (lines.joinIntoString ("\r\n"), c.answer);
+    }
+
+    // The editor reads the list it sends.
+    Score score { juce::ValueTree (ids::SCORE) };
+    for (int barId = 1; barId <= 4; ++barId)
+    {
+        score.getOrCreateBar (barId);
+        score.setBarLength (barId, 1024);
+    }
+    StructuredTextReader reader (hostsim::hitPointsText (peer.getHitPoints()));
+    HostScoreLoader (reader, score).loadHitPoints();
+    ASSERT_EQ (score.getHitPointList().getNumChildren(), 1);
+    EXPECT_EQ (HitPoint (score.getHitPointList().getChild (0)).getLabel(), "Intro");
+}
+
 TEST_F (MailboxPeerTest, PlaybackKeepsThePlayStateAndTellsTheProgram)
 {
     hostsim::MailboxPeer peer (path());

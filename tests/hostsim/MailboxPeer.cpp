@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,7 +74,68 @@ std::string methodOf (const std::string& guestText)
 {
     return guestText.substr (0, guestText.find ('|'));
 }
+
+std::vector<std::string> split (const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (auto found = text.find (separator); found != std::string::npos; found = text.find (separator, start))
+    {
+        parts.push_back (text.substr (start, found - start));
+        start = found + 1;
+    }
+    parts.push_back (text.substr (start));
+    return parts;
+}
+
+std::optional<int> parseInt (const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of ("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoi (text);
+}
+
+// "<bar>,<pos>"
+std::optional<std::pair<int, int>> parsePosition (const std::string& text)
+{
+    const auto parts = split (text, ',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const auto bar = parseInt (parts[0]);
+    const auto pos = parseInt (parts[1]);
+    if (! bar || ! pos)
+        return std::nullopt;
+    return std::make_pair (*bar, *pos);
+}
+
+// The sample score: 4/4 at 120 beats a minute, two seconds a bar of 1024 ticks.
+int millisAt (int barId, int pos)
+{
+    return (barId - 1) * 2000 + pos * 2000 / 1024;
+}
 } // namespace
+
+std::vector<HostHitPoint> sampleHitPoints()
+{
+    return { { 1, 3, 0, 4000, "Chorus" } };
+}
+
+std::string hitPointsText (const std::vector<HostHitPoint>& hitPoints)
+{
+    std::string text = "[";
+    for (const auto& hitPoint : hitPoints)
+    {
+        // The host's quoted strings have no escapes: a quote cannot be part of a label.
+        auto label = hitPoint.label;
+        label.erase (std::remove (label.begin(), label.end(), '\''), label.end());
+
+        if (text.size() > 1)
+            text += ",";
+        text += "{" + std::to_string (hitPoint.id) + "," + std::to_string (hitPoint.barId) + ","
+                + std::to_string (hitPoint.pos) + "," + std::to_string (hitPoint.timeMillis) + ",'" + label + "'}";
+    }
+    return text + "]";
+}
 
 std::string readWholeFile (const std::filesystem::path& file)
 {
@@ -139,7 +201,8 @@ MailboxPeer::~MailboxPeer()
         std::unique_lock lock (programsMutex);
         const auto allEnded = [this]
         {
-            return std::all_of (programs.begin(), programs.end(), [] (const auto& p) { return p->ended; });
+            return std::all_of (programs.begin(), programs.end(), [] (const auto& p)
+                                { return p->ended; });
         };
 
         if (! programEnded.wait_for (lock, std::chrono::seconds (5), allEnded))
@@ -186,8 +249,8 @@ bool MailboxPeer::replaceFile (const std::filesystem::path& file, const std::str
     std::filesystem::create_directories (file.parent_path(), error);
 
     const auto temp = file.parent_path()
-                    / ("." + file.filename().string() + ".host-" + std::to_string (::getpid()) + "-"
-                       + std::to_string (++counter));
+                      / ("." + file.filename().string() + ".host-" + std::to_string (::getpid()) + "-"
+                         + std::to_string (++counter));
     {
         std::ofstream out (temp, std::ios::binary | std::ios::trunc);
         out << text;
@@ -330,8 +393,7 @@ std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::str
                                            }
                                            programEnded.notify_all();
                                            log ("program process " + std::to_string (started->pid)
-                                                + " ended, exit code " + std::to_string (code));
-                                       });
+                                                + " ended, exit code " + std::to_string (code)); });
     }
 
     log ("started the program (process " + std::to_string (pid) + ")");
@@ -363,7 +425,8 @@ std::optional<int> MailboxPeer::waitForProgram (std::size_t index, std::chrono::
         return std::nullopt;
 
     const auto entry = programs[index];
-    if (! programEnded.wait_for (lock, timeout, [&entry] { return entry->ended; }))
+    if (! programEnded.wait_for (lock, timeout, [&entry]
+                                 { return entry->ended; }))
         return std::nullopt;
     return entry->exitCode;
 }
@@ -433,9 +496,95 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
             applyKeyshift (line.text.substr (method.size()));
         else if (method == "SDL.Fetch")
             sendHostMessage ("SDL.RE_FETCH", stridelinePassageText);
+        else if (method == "ADD_HIT_POINT" || method == "EDIT_HIT_POINT" || method == "DELETE_HIT_POINT")
+        {
+            const auto bar = line.text.find ('|');
+            const auto answer = applyHitPointRequest (method, bar == std::string::npos ? std::string() : line.text.substr (bar + 1));
+            if (answer.empty())
+                log ("hit-point request refused: " + shortened (line.text));
+            else if (appendHostLines (answer) >= 0)
+                startProgram();
+        }
     }
 
     return handled;
+}
+
+std::vector<HostHitPoint> MailboxPeer::getHitPoints() const
+{
+    const std::scoped_lock lock (mutex);
+    return hitPoints;
+}
+
+void MailboxPeer::setHitPoints (std::vector<HostHitPoint> newHitPoints)
+{
+    const std::scoped_lock lock (mutex);
+    hitPoints = std::move (newHitPoints);
+}
+
+std::vector<std::pair<std::string, std::string>> MailboxPeer::applyHitPointRequest (const std::string& method,
+                                                                                    const std::string& arguments)
+{
+    const std::scoped_lock lock (mutex);
+    const auto parts = split (arguments, ';');
+    std::optional<int> addedId;
+
+    const auto find = [this] (const std::string& idText)
+    {
+        const auto id = parseInt (idText);
+        return std::find_if (hitPoints.begin(), hitPoints.end(), [&id] (const auto& h)
+                             { return id && h.id == *id; });
+    };
+
+    if (method == "ADD_HIT_POINT")
+    {
+        // "<label>;<bar>,<pos>"
+        const auto position = parts.size() == 2 ? parsePosition (parts[1]) : std::nullopt;
+        if (! position)
+            return {};
+
+        int id = 0;
+        for (const auto& h : hitPoints)
+            id = std::max (id, h.id + 1);
+
+        hitPoints.push_back ({ id, position->first, position->second, millisAt (position->first, position->second), parts[0] });
+        addedId = id;
+    }
+    else if (method == "EDIT_HIT_POINT")
+    {
+        // "<id>;<label>;" and, for a move, "<bar>,<pos>"
+        if (parts.size() != 3)
+            return {};
+
+        const auto found = find (parts[0]);
+        const auto position = parsePosition (parts[2]);
+        if (found == hitPoints.end() || (! parts[2].empty() && ! position))
+            return {};
+
+        found->label = parts[1];
+        if (position)
+        {
+            found->barId = position->first;
+            found->pos = position->second;
+            found->timeMillis = millisAt (position->first, position->second);
+        }
+    }
+    else
+    {
+        const auto found = parts.size() == 1 ? find (parts[0]) : hitPoints.end();
+        if (found == hitPoints.end())
+            return {};
+        hitPoints.erase (found);
+    }
+
+    std::stable_sort (hitPoints.begin(), hitPoints.end(),
+                      [] (const auto& a, const auto& b)
+                      { return std::tie (a.barId, a.pos) < std::tie (b.barId, b.pos); });
+
+    std::vector<std::pair<std::string, std::string>> answer { { "TEMPO_REFRESH", hitPointsText (hitPoints) } };
+    if (addedId)
+        answer.emplace_back ("RE_ADD_HIT_POINT", std::to_string (*addedId));
+    return answer;
 }
 
 int MailboxPeer::runKeyshift (const std::string& keyName, bool isMajor)
@@ -514,7 +663,7 @@ std::string playStateLine (bool playing, long long elapsedMs)
 {
     const auto ticks = elapsedMs * 256 / 500;
     return std::string (playing ? "T" : "F") + ";" + std::to_string (ticks / 1024 + 1) + ","
-         + std::to_string (ticks % 1024) + ";4/4;" + std::to_string (elapsedMs) + crlf;
+           + std::to_string (ticks % 1024) + ";4/4;" + std::to_string (elapsedMs) + crlf;
 }
 } // namespace
 
@@ -539,7 +688,8 @@ void MailboxPeer::startPlayback()
         }
 
         replaceFile (fileInMailbox ("playState.txt"), playStateLine (true, 0));
-        playThread = std::thread ([this] { playLoop(); });
+        playThread = std::thread ([this]
+                                  { playLoop(); });
     }
 
     log ("playback started");
@@ -587,7 +737,8 @@ bool MailboxPeer::isPlaying() const
 void MailboxPeer::playLoop()
 {
     std::unique_lock lock (playMutex);
-    while (! playWake.wait_for (lock, std::chrono::milliseconds (playStatePeriodMs), [this] { return ! playing; }))
+    while (! playWake.wait_for (lock, std::chrono::milliseconds (playStatePeriodMs), [this]
+                                { return ! playing; }))
     {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - playStart);
         replaceFile (fileInMailbox ("playState.txt"), playStateLine (true, elapsed.count()));

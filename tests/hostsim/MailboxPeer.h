@@ -15,6 +15,24 @@
 
 namespace hostsim
 {
+/** One hit point of the host score, as the editor's host plug-in lists it. */
+struct HostHitPoint
+{
+    int id = 0;
+    int barId = 0;
+    int pos = 0;
+    int timeMillis = 0;
+    std::string label;
+
+    bool operator== (const HostHitPoint&) const = default;
+};
+
+/** The sample score's hit points: hit point 1, "Chorus", at the start of bar 3. */
+std::vector<HostHitPoint> sampleHitPoints();
+
+/** The hit points as "TEMPO_REFRESH" carries them: "[{id,bar,pos,ms,'label'},...]". */
+std::string hitPointsText (const std::vector<HostHitPoint>& hitPoints);
+
 /** One line of the guest outbox as the host plug-in handled it: "G<id>:<text>". */
 struct GuestLine
 {
@@ -35,8 +53,11 @@ struct GuestLine
       lines above the last one it handled and records that id in "hostCommState.txt".
       Handling "PLAY" and "STOP" starts and stops the playback; "TEST_PLUGIN_KEY" is
       answered with the host message "RE_TEST_PLUGIN_KEY", "SDL.Fetch" with "SDL.RE_FETCH"
-      and the passage of StridelinePassage.h; any other line stands for a change of the
-      score and is only logged.
+      and the passage of StridelinePassage.h. "ADD_HIT_POINT", "EDIT_HIT_POINT" and
+      "DELETE_HIT_POINT" change its hit-point list, which it then sends with
+      "TEMPO_REFRESH" (an addition also with "RE_ADD_HIT_POINT|<new id>"); requests whose
+      arguments do not split into the expected parts are logged and ignored. Any other line
+      stands for a change of the score and is only logged.
     - While it "plays" it reads the guest outbox on its own every tick (Tessarel does not
       wake it then) and keeps "playState.txt" up to date ("T;<bar>,<ticks>;<meter>;<ms>",
       every 100 ms) and tells the program with "START_AUTOM_CONSUME" and
@@ -122,6 +143,11 @@ public:
     int getNumRuns() const;
 
     //==============================================================================
+    /** The host score's hit points, in time order (the sample score's at first). */
+    std::vector<HostHitPoint> getHitPoints() const;
+    void setHitPoints (std::vector<HostHitPoint> hitPoints);
+
+    //==============================================================================
     void startPlayback();
     void stopPlayback();
     bool isPlaying() const;
@@ -132,6 +158,9 @@ private:
     void log (const std::string& line) const;
     // Keyshift's "Apply" for the named values of its request.
     void applyKeyshift (const std::string& argumentText);
+    // A hit-point request; the host lines that answer it (none when it was refused).
+    std::vector<std::pair<std::string, std::string>> applyHitPointRequest (const std::string& method,
+                                                                           const std::string& arguments);
     int nextHostIdLocked();
     bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
     std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);
@@ -149,6 +178,7 @@ private:
     int lastHandledId = 0;
     int runs = 0;
     std::vector<GuestLine> handledLines;
+    std::vector<HostHitPoint> hitPoints = sampleHitPoints();
     std::string keyshiftKeyName;
     bool keyshiftKeyIsMajor = true;
 

@@ -218,6 +218,8 @@ int SibeliusSimulator::invokeEditor()
 {
     // Addressed to the editor product, so that its start-up runs before it opens the score.
     log ("the user invokes the MIDI editor on \"" + options.scoreName + "\"");
+    // The score the editor opens is the sample score, with its hit points.
+    mailbox.setHitPoints (sampleHitPoints());
     return mailbox.sendHostMessage ("TSL.USER_TRIGGER", sampleScoreText);
 }
 

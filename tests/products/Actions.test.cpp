@@ -121,6 +121,46 @@ TEST_F (ActionsTest, MessageTexts)
     }
 }
 
+TEST_F (ActionsTest, HitPointActionsSendTheHeldHitPoint)
+{
+    const auto makeHitPoint = [] (std::optional<int> id, const juce::String& label)
+    {
+        HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        if (id)
+            hitPoint.setId (*id);
+        hitPoint.setBarId (3);
+        hitPoint.setPos (700);
+        hitPoint.setLabel (label);
+        return hitPoint;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> perform;
+        const char* sent; // nullptr: nothing
+    };
+    const Case cases[] = {
+        { "add", [&] { products::ActionAddHitPoint a; a.setHitPoint (makeHitPoint ({}, "New hit point")); a.perform(); }, "ADD_HIT_POINT|New hit point;3,700" },
+        { "rename", [&] { products::ActionEditHitPoint a; a.setHitPoint (makeHitPoint (7, "Verse")); a.perform(); }, "EDIT_HIT_POINT|7;Verse;" },
+        { "move", [&] { products::ActionEditHitPoint a; a.setHitPoint (makeHitPoint (7, "Intro")); a.setNewPosition ({ 3, 700 }); a.perform(); }, "EDIT_HIT_POINT|7;Intro;3,700" },
+        { "first hit point", [&] { products::ActionEditHitPoint a; a.setHitPoint (makeHitPoint (0, "A")); a.perform(); }, "EDIT_HIT_POINT|0;A;" },
+        { "delete", [&] { products::ActionDeleteHitPoint a; a.setHitPoint (makeHitPoint (7, "Intro")); a.perform(); }, "DELETE_HIT_POINT|7" },
+        { "a label from the host never splits the arguments", [&] { products::ActionEditHitPoint a; a.setHitPoint (makeHitPoint (2, "a;b\r\nc")); a.setNewPosition ({ 3, 700 }); a.perform(); }, "EDIT_HIT_POINT|2;ab  c;3,700" },
+        { "edit without a host id", [&] { products::ActionEditHitPoint a; a.setHitPoint (makeHitPoint ({}, "X")); a.perform(); }, nullptr },
+        { "delete without a host id", [&] { products::ActionDeleteHitPoint a; a.setHitPoint (makeHitPoint ({}, "X")); a.perform(); }, nullptr },
+        { "prepare lets go of the hit point", [&] { products::ActionDeleteHitPoint a; a.setHitPoint (makeHitPoint (7, "X")); a.begin(); a.perform(); }, "DELETE_HIT_POINT|" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        comm::getGuestOutboxFile().deleteFile();
+        c.perform();
+        EXPECT_EQ (sentTexts(), c.sent == nullptr ? juce::StringArray() : juce::StringArray (c.sent));
+    }
+}
+
 TEST_F (ActionsTest, StoreScoreStateKeepsTheTreeOfItsConstruction)
 {
     juce::ValueTree state ("SPLITWAVE");

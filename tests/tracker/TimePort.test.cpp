@@ -478,17 +478,19 @@ TEST_F (TimePortPaneTest, RepaintsWhenHitPointsOrThePlayLineChange)
     addHitPoint (2, 0);
     auto& repaints = RepaintCounter::watch (port->getPane());
 
+    // The ruler, a child of the pane, repaints for its label too.
     score.getHitPointList().getChild (0).setProperty (::ids::label, "Door slam", nullptr);
-    EXPECT_EQ (repaints.count, 1) << "a hit point's label";
+    EXPECT_EQ (repaints.count, 2) << "a hit point's label: the pane and its ruler";
+    repaints.count = 0;
 
     transport.setTimeMillis (5);
-    EXPECT_EQ (repaints.count, 1) << "other transport properties";
+    EXPECT_EQ (repaints.count, 0) << "other transport properties";
 
     transport.setPlayLinePoser (Poser (3, 0));
-    EXPECT_EQ (repaints.count, 2) << "the play line";
+    EXPECT_EQ (repaints.count, 1) << "the play line";
 
     transport.setCurrentPlayStartedFrom (Poser (4, 0));
-    EXPECT_EQ (repaints.count, 3) << "the play start";
+    EXPECT_EQ (repaints.count, 2) << "the play start";
 }
 
 TEST_F (TimePortTest, RelaysEveryMessage)

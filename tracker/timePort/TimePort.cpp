@@ -17,7 +17,7 @@ namespace tracker::timePort
 
 //==============================================================================
 TimePortPane::TimePortPane (TimePort& portToUse, Score& score, Transport& transportToUse)
-    : ruler (portToUse, score)
+    : ruler (portToUse, score, transportToUse)
     , port (portToUse)
     , transport (transportToUse)
     , transportTree (transportToUse.getTree())

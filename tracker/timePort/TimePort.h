@@ -2,7 +2,7 @@
 
 #include "gui/MessageBus.h"
 #include "tracker/timePort/ITimePort.h"
-#include "tracker/timePort/Ruler.h"
+#include "tracker/ruler/Ruler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,8 @@
 # Helpers shared by every layer's CMakeLists.
 
-# Warnings for our own code (not for JUCE's modules).
+# Warnings for our own code (not for JUCE's modules). The option comes first: a fresh
+# configure must see it when the flags are set.
+option(TSL_WERROR "Treat warnings in our own code as errors" ON)
 add_library(tsl_warnings INTERFACE)
 target_compile_options(tsl_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
@@ -8,7 +10,6 @@ target_compile_options(tsl_warnings INTERFACE
     # GCC 12 reports false -Wrestrict positives inside std::string at -O3.
     $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>
     $<$<BOOL:${TSL_WERROR}>:-Werror>)
-option(TSL_WERROR "Treat warnings in our own code as errors" ON)
 if("undefined" IN_LIST TSL_SANITIZERS)
     target_compile_options(tsl_warnings INTERFACE -fsanitize=undefined -fno-sanitize-recover=undefined)
 endif()
@@ -47,6 +48,14 @@ function(tsl_add_pch_target)
         <juce_events/juce_events.h>
         <juce_graphics/juce_graphics.h>
         <juce_gui_basics/juce_gui_basics.h>)
+
+    # The compiler cache would hash the 300-MB header at every compile that uses it (seconds
+    # each, even on a hit); a checksum file beside it is hashed instead. It is written after
+    # the header is built and before anything that reuses it compiles.
+    set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tsl_pch.dir/cmake_pch.hxx.gch")
+    add_custom_command(TARGET tsl_pch POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -DFILE=${pch} -P "${PROJECT_SOURCE_DIR}/cmake/WriteChecksum.cmake"
+        VERBATIM)
 endfunction()
 
 function(tsl_use_pch target)

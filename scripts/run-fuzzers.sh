@@ -31,8 +31,12 @@ if ! command -v clang++ >/dev/null; then
     exit 1
 fi
 
+# Light optimisation and line tables only: the build (JUCE included) is most of the step's
+# time, and that is all a finding's stack trace needs.
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTSL_BUILD_FUZZERS=ON -DTSL_BUILD_TESTS=OFF -DTSL_BUILD_BENCHMARKS=OFF \
     -DTSL_WERROR=OFF -DTSL_PCH=OFF >/dev/null

@@ -41,6 +41,21 @@ bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
 
     return body.contains ("<?");
 }
+
+// Like juce::ValueTree::fromXml, but text between elements, which no tree has, is skipped
+// instead of failing an assertion and adding an invalid child.
+juce::ValueTree treeFromXml (const juce::XmlElement& xml)
+{
+    juce::ValueTree tree (xml.getTagName());
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+        tree.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
+
+    for (const auto* child : xml.getChildIterator())
+        if (! child->isTextElement())
+            tree.appendChild (treeFromXml (*child), nullptr);
+
+    return tree;
+}
 } // namespace
 
 juce::ValueTree parseTreeText (const juce::String& text)
@@ -52,7 +67,7 @@ juce::ValueTree parseTreeText (const juce::String& text)
     if (xml == nullptr || xml->getTagName().isEmpty())
         return {};
 
-    return juce::ValueTree::fromXml (*xml);
+    return treeFromXml (*xml);
 }
 
 juce::ValueTree readTreeFile (const juce::File& file)

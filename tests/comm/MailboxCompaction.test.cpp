@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -70,11 +71,8 @@ TEST (GuestOutboxCompaction, KeepsTheBytesOfEveryKeptLine)
 
 TEST (GuestOutboxCompaction, ManyLoneCarriageReturnsStayLinear)
 {
-    juce::MemoryBlock bytes;
-    bytes.append ("G1:A|", 5);
-    for (auto i = 0; i < 200000; ++i)
-        bytes.append ("\r", 1);
-    bytes.append ("G2:B|\n", 6);
+    const auto text = "G1:A|" + std::string (200000, '\r') + "G2:B|\n";
+    const juce::MemoryBlock bytes (text.data(), text.size());
 
     const auto compacted = comm::compactedGuestOutbox (bytes.getData(), bytes.getSize(), -1);
 

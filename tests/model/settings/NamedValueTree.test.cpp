@@ -116,6 +116,13 @@ TEST (NamedValueTree, LeadingDeclarationIsTheOnlyProcessingInstructionRead)
     EXPECT_FALSE (parseTreeText ("<?xml version=\"1.0\"?><APP_STATE><?x?></APP_STATE>").isValid());
 }
 
+TEST (NamedValueTree, TextAmongElementsIsSkipped)
+{
+    const auto tree = parseTreeText ("<UI_STATE a=\"1\">junk<TRACK b=\"2\">more</TRACK>tail</UI_STATE>");
+    EXPECT_EQ (tree.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<UI_STATE a=\"1\"><TRACK b=\"2\"/></UI_STATE>");
+}
+
 TEST (NamedValueTree, InvalidTreeIsSavedAsEmptyText)
 {
     tsl::test::TempProgramTree programTree;

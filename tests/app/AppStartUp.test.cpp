@@ -197,6 +197,11 @@ TEST_F (AppStartUp, LeftoverTemporaryFilesAreRemovedAtStart)
         EXPECT_TRUE (eventually ([&] { return ! file.exists(); }, 5s)) << file.getFullPathName();
     EXPECT_TRUE (kept.existsAsFile());
 
+    // The leftovers go before the program looks for Sibelius; closed at once, Sibelius would
+    // be gone when it looks, and the program would take the welcome path and wait there.
+    std::this_thread::sleep_for (1500ms);
+    ASSERT_TRUE (program.isRunning());
+
     sibelius.close();
     EXPECT_TRUE (program.waitForExit (5s));
 }

@@ -18,6 +18,9 @@ using tsl::test::WebSocketInvoker;
 
 namespace
 {
+using tsl::test::RecordedCall;
+using tsl::test::RecordingInvoker;
+
 class NamedAction final : public WebSocketAction
 {
 public:
@@ -35,26 +38,6 @@ juce::var makeObject (std::initializer_list<std::pair<const char*, juce::var>> p
         object->setProperty (name, value);
     return object;
 }
-
-struct RecordedCall
-{
-    juce::String pluginName, methodName;
-    juce::var args;
-    comm::IPluginInvoker::Reply reply;
-};
-
-struct RecordingInvoker final : comm::IPluginInvoker
-{
-    explicit RecordingInvoker (std::vector<RecordedCall>& log) : calls (log) {}
-
-    void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args,
-                       Reply reply) override
-    {
-        calls.push_back ({ pluginName, methodName, args, std::move (reply) });
-    }
-
-    std::vector<RecordedCall>& calls;
-};
 
 
 // A running application whose host link hands Sibelius Connect requests to the invoker.

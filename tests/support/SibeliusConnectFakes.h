@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <vector>
 
 namespace tsl::test
 {
@@ -32,7 +33,10 @@ struct CollectedAlerts final : comm::IUserAlerts
 // The Sibelius Connect client as the application wires it into the host link.
 struct WebSocketInvoker final : comm::IPluginInvoker
 {
-    explicit WebSocketInvoker (comm::WebSocketManager& m) : manager (m) {}
+    explicit WebSocketInvoker (comm::WebSocketManager& m)
+        : manager (m)
+    {
+    }
 
     void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args,
                        Reply reply) override
@@ -41,6 +45,31 @@ struct WebSocketInvoker final : comm::IPluginInvoker
     }
 
     comm::WebSocketManager& manager;
+};
+
+// A Sibelius Connect request as a tool made it, with the function that takes its reply.
+struct RecordedCall
+{
+    juce::String pluginName, methodName;
+    juce::var args;
+    comm::IPluginInvoker::Reply reply;
+};
+
+// Keeps the requests instead of sending them; a test answers them through their replies.
+struct RecordingInvoker final : comm::IPluginInvoker
+{
+    explicit RecordingInvoker (std::vector<RecordedCall>& log)
+        : calls (log)
+    {
+    }
+
+    void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args,
+                       Reply reply) override
+    {
+        calls.push_back ({ pluginName, methodName, args, std::move (reply) });
+    }
+
+    std::vector<RecordedCall>& calls;
 };
 
 // Runs the message loop until the condition holds; false when the time is up.

@@ -20,28 +20,8 @@ using tsl::test::pumpUntil;
 
 namespace
 {
-struct RecordedCall
-{
-    juce::String pluginName, methodName;
-    juce::var args;
-    comm::IPluginInvoker::Reply reply;
-};
-
-struct RecordingInvoker final : comm::IPluginInvoker
-{
-    explicit RecordingInvoker (std::vector<RecordedCall>& log)
-        : calls (log)
-    {
-    }
-
-    void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args,
-                       Reply reply) override
-    {
-        calls.push_back ({ pluginName, methodName, args, std::move (reply) });
-    }
-
-    std::vector<RecordedCall>& calls;
-};
+using tsl::test::RecordedCall;
+using tsl::test::RecordingInvoker;
 
 std::string wireText (const juce::var& value)
 {

@@ -1,7 +1,11 @@
 #include "tools/reelcast/RclProduct.h"
 
+#include "platform/DesktopOpen.h"
+#include "products/AppBridge.h"
 #include "products/ProductRegistry.h"
 #include "tools/reelcast/RclActions.h"
+
+#include <limits>
 
 namespace
 {
@@ -27,7 +31,12 @@ RclProduct::~RclProduct()
     if (gadget != nullptr)
         saveStateXml (state, stateFileName);
 
+    // A running export stops first: the encoder ends and the thread is joined.
+    exporter.reset();
+    exportHighlighter.reset();
+    exportPort.reset();
     playbackMgr.reset();
+    exportWindow.reset();
     gadget.reset();
     closedGadget.reset();
 }
@@ -99,4 +108,78 @@ void RclProduct::closeGadget()
 
 void RclProduct::exportVideo()
 {
+    closeGadget();
+
+    // An export still running (the panel reopened by a new trigger) ends before the next.
+    exporter.reset();
+    exportWindow = std::make_unique<RclExportWindow>();
+
+    rcl::Score copy (score.getTree().createCopy());
+    rcl::ScoreView exportView (copy);
+    exportView.setHorizontalZoom (scoreView.getHorizontalZoom());
+    exportHighlighter.reset();
+    exportPort = std::make_shared<RclRollPort> (exportView);
+    exportPort->setSilent (true);
+    exportPort->setSize (RclVideoExporter::frameWidth, RclVideoExporter::frameHeight);
+    exportHighlighter = std::make_shared<rcl::ScorePlaybackNoteHighlighter> (copy);
+
+    exporter = std::make_unique<RclVideoExporter>();
+    exportWindow->setStatus ("Exporting audio.");
+
+    // The host writes the audio into the folder, which must exist.
+    const auto videos = RclVideoExporter::getVideosFolder();
+    videos.createDirectory();
+
+    RclActionExportAudio action;
+    action.setTempDir (videos);
+    action.setReply ([self = juce::WeakReference<products::Product> (this), forExporter = exporter.get()] (const juce::var& reply)
+                     {
+                         auto* product = alive (self);
+                         if (product != nullptr && product->exporter.get() == forExporter)
+                             product->exportVideoGenerateVideo (reply); });
+    sendAction (action);
+}
+
+void RclProduct::exportVideoGenerateVideo (const juce::var& reply)
+{
+    if (exporter == nullptr || exportPort == nullptr)
+        return;
+    if (exportWindow != nullptr)
+        exportWindow->setStatus ("Generating video.");
+
+    const juce::WeakReference<products::Product> self (this);
+    exporter->onProgress = [self] (float progress)
+    {
+        juce::MessageManager::callAsync ([self, progress]
+                                         {
+            if (auto* product = alive (self); product != nullptr && product->exportWindow != nullptr)
+                product->exportWindow->setProgress (progress); });
+    };
+    exporter->onFinished = [self] (const juce::String& error)
+    {
+        juce::MessageManager::callAsync ([self, error]
+                                         {
+            if (auto* product = alive (self))
+                product->endExport (error); });
+    };
+
+    if (! rcl::isJsonObject (reply))
+        return endExport ("The score's audio could not be exported: Sibelius gave no usable answer.");
+
+    if (static_cast<bool> (reply["success"]))
+        exporter->setAudioFile (juce::File::isAbsolutePath (reply["destFile"].toString()) ? juce::File (reply["destFile"].toString()) : juce::File());
+    exporter->setSoundSet (score.getSoundSet());
+    exporter->setDurationMs (static_cast<int> (juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(),
+                                                                          static_cast<juce::int64> (score.getDuration()) + exportPaddingMs)));
+    exporter->start (exportPort, rcl::Score (exportPort->getCanvas().getView().getScore()));
+}
+
+void RclProduct::endExport (const juce::String& error)
+{
+    exportWindow.reset();
+    createAndShowGadget();
+    if (error.isNotEmpty())
+        products::showMessageBox (error, gadget.get());
+    else if (const auto videos = RclVideoExporter::getVideosFolder(); videos.isDirectory())
+        platform::openInDesktop (videos);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "products/Product.h"
+#include "tools/reelcast/RclExportWindow.h"
 #include "tools/reelcast/RclGadget.h"
+#include "tools/reelcast/RclNoteHighlighter.h"
 #include "tools/reelcast/RclScore.h"
 #include "tools/reelcast/RclScorePlaybackMgr.h"
+#include "tools/reelcast/RclVideoExporter.h"
 
 #include <memory>
 
@@ -30,8 +33,14 @@ public:
     void createAndShowGadget();
     // Saves the panel's place to "Reelcast.xml" and closes the panel.
     void closeGadget();
-    // "Export Video".
+    // "Export Video": closes the panel, asks the host for the score's audio, then renders
+    // the video off the message thread; the panel comes back when it is done.
     void exportVideo();
+    void exportVideoGenerateVideo (const juce::var& reply);
+
+    RclExportWindow* getExportWindow() const noexcept { return exportWindow.get(); }
+    RclVideoExporter* getExporter() const noexcept { return exporter.get(); }
+    RclRollPort* getExportPort() const noexcept { return exportPort.get(); }
 
     RclGadget* getGadget() const noexcept { return gadget.get(); }
     rcl::Score& getScore() noexcept { return score; }
@@ -45,6 +54,14 @@ private:
     std::unique_ptr<RclGadget> gadget;
     // A panel closed from its own close button, deleted once the click has returned.
     std::unique_ptr<RclGadget> closedGadget;
+    std::unique_ptr<RclExportWindow> exportWindow;
+    // Stopped and joined before the port and the score copy it paints go.
+    std::unique_ptr<RclVideoExporter> exporter;
     std::unique_ptr<rcl::ScorePlaybackMgr> playbackMgr;
+    // The off-screen roll of the last export, on a private copy of the score.
+    std::shared_ptr<RclRollPort> exportPort;
+    std::shared_ptr<rcl::ScorePlaybackNoteHighlighter> exportHighlighter;
     rcl::ScoreView scoreView { score };
+
+    void endExport (const juce::String& error);
 };

@@ -4,17 +4,28 @@
 //   its lit keys), no paint;
 // - BM_ReelcastFullPaint: the same roll painted whole into an image;
 // - BM_ReelcastExportFrame: one 640 x 360 export frame of a score of 4 staves and 2,000
-//   first-staff notes (60 s): position, paint and the bgr24 copy, no encoder.
+//   first-staff notes (60 s): position, paint and the bgr24 copy, no encoder;
+// - BM_ReelcastExportVideo: the whole export of that score (62 s with the run-out, 1,860
+//   frames) into the real ffmpeg, without audio: frames a second and the growth of the
+//   resident memory across the export;
+// - BM_ReelcastEncoderAlone: ffmpeg with the same arguments fed the same frames,
+//   recorded beforehand into a file: the frames a second the export is measured against.
 // Build in Release: cmake -B build-rel -DCMAKE_BUILD_TYPE=Release && tsl_bench --benchmark_filter=Reelcast
 
+#include "platform/EncoderRunner.h"
+#include "platform/Paths.h"
 #include "tools/reelcast/RclNoteHighlighter.h"
 #include "tools/reelcast/RclRollPort.h"
+#include "tools/reelcast/RclVideoExporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <future>
+#include <string>
 #include <vector>
 
 namespace
@@ -182,5 +193,140 @@ void BM_ReelcastExportFrame (benchmark::State& state)
     times.report (state);
 }
 BENCHMARK (BM_ReelcastExportFrame)->Unit (benchmark::kMillisecond)->Iterations (1860);
+
+//==============================================================================
+constexpr int exportBars = 30;
+constexpr int exportStaves = 4;
+constexpr int exportNotesPerBar = 67;
+// The score's 60 s and the two seconds of run-out the program adds.
+constexpr int exportDurationMs = 62000;
+
+// The resident memory of this process (VmRSS), in megabytes.
+double residentMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return 0.0;
+}
+
+// Points the program's folders at a temporary tree for the benchmark's lifetime; the
+// videos go into its "Videos".
+struct ScopedExportTree
+{
+    ScopedExportTree()
+        : previous (platform::getPaths())
+    {
+        root.createDirectory();
+        platform::setPaths (platform::Paths (root.getChildFile ("bin")));
+    }
+
+    ~ScopedExportTree()
+    {
+        platform::setPaths (previous);
+        root.deleteRecursively();
+    }
+
+    platform::Paths previous;
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tsl-reelcast-bench", "");
+};
+
+void BM_ReelcastExportVideo (benchmark::State& state)
+{
+    if (! RclVideoExporter::findEncoder().has_value())
+        return state.SkipWithError ("ffmpeg is not installed");
+
+    ScopedExportTree tree;
+    for (auto _ : state)
+    {
+        RollBench bench (exportBars, exportStaves, exportNotesPerBar, RclVideoExporter::frameWidth, RclVideoExporter::frameHeight);
+        bench.score.setFileName ("Benchmark.sib");
+        auto roll = std::shared_ptr<juce::Component> (bench.port.get(), [] (juce::Component*) {});
+
+        RclVideoExporter exporter;
+        exporter.setDurationMs (exportDurationMs);
+        std::promise<juce::String> finished;
+        exporter.onFinished = [&finished] (const juce::String& error)
+        { finished.set_value (error); };
+
+        const auto rssBefore = residentMegabytes();
+        const auto begin = std::chrono::steady_clock::now();
+        exporter.start (roll, bench.score);
+        const auto error = finished.get_future().get();
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+        const auto rssAfter = residentMegabytes();
+        exporter.stop();
+
+        if (error.isNotEmpty())
+            return state.SkipWithError (error.toRawUTF8());
+        state.counters["frames"] = exporter.getFramesWritten();
+        state.counters["fps"] = exporter.getFramesWritten() / seconds;
+        state.counters["rss_growth_mb"] = rssAfter - rssBefore;
+    }
+}
+BENCHMARK (BM_ReelcastExportVideo)->Unit (benchmark::kSecond)->Iterations (1)->UseRealTime();
+
+void BM_ReelcastEncoderAlone (benchmark::State& state)
+{
+    const auto encoder = RclVideoExporter::findEncoder();
+    if (! encoder.has_value())
+        return state.SkipWithError ("ffmpeg is not installed");
+
+    ScopedExportTree tree;
+    RclVideoExporter exporter;
+    exporter.setDurationMs (exportDurationMs);
+    const auto frameCount = exporter.getFrameCount();
+    const auto frameBytes = static_cast<size_t> (RclVideoExporter::frameWidth) * RclVideoExporter::frameHeight * 3;
+
+    // The export's frames, rendered as it does, recorded into a file first.
+    const auto recording = tree.root.getChildFile ("frames.raw");
+    {
+        RollBench bench (exportBars, exportStaves, exportNotesPerBar, RclVideoExporter::frameWidth, RclVideoExporter::frameHeight);
+        juce::Image image (juce::Image::RGB, RclVideoExporter::frameWidth, RclVideoExporter::frameHeight, false, juce::SoftwareImageType());
+        std::vector<juce::uint8> frame (frameBytes);
+        std::ofstream out (recording.getFullPathName().toStdString(), std::ios::binary);
+        for (auto i = 0; i < frameCount; ++i)
+        {
+            const auto ticks = bench.score.msToTicks (static_cast<float> (i * 1000.0 / RclVideoExporter::fps)).value_or (0.0f);
+            bench.setPosition (static_cast<int> (ticks));
+            {
+                juce::Graphics g (image);
+                g.fillAll (juce::Colours::black);
+                bench.port->paintEntireComponent (g, true);
+            }
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+            for (auto y = 0; y < RclVideoExporter::frameHeight; ++y)
+                std::memcpy (frame.data() + static_cast<size_t> (y) * RclVideoExporter::frameWidth * 3, pixels.getLinePointer (y),
+                             static_cast<size_t> (RclVideoExporter::frameWidth) * 3);
+            out.write (reinterpret_cast<const char*> (frame.data()), static_cast<std::streamsize> (frame.size()));
+        }
+        if (! out)
+            return state.SkipWithError ("the frames could not be recorded");
+    }
+
+    const auto output = tree.root.getChildFile ("alone.mp4");
+    const auto arguments = exporter.getEncoderArguments (*encoder, RclVideoExporter::frameWidth, RclVideoExporter::frameHeight, output);
+    std::vector<char> frame (frameBytes);
+    for (auto _ : state)
+    {
+        std::ifstream in (recording.getFullPathName().toStdString(), std::ios::binary);
+        const auto begin = std::chrono::steady_clock::now();
+        auto process = platform::getEncoderRunner().start (arguments);
+        if (process == nullptr)
+            return state.SkipWithError ("ffmpeg could not be started");
+        auto frames = 0;
+        while (frames < frameCount && in.read (frame.data(), static_cast<std::streamsize> (frame.size())) && process->write (frame.data(), frame.size()))
+            ++frames;
+        process->closeInput();
+        const auto status = process->waitForExit (-1);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+        if (status != 0)
+            return state.SkipWithError ("ffmpeg failed");
+        state.counters["frames"] = frames;
+        state.counters["fps"] = frames / seconds;
+    }
+}
+BENCHMARK (BM_ReelcastEncoderAlone)->Unit (benchmark::kSecond)->Iterations (1)->UseRealTime();
 
 } // namespace

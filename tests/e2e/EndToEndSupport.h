@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,23 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
+};
+
+// Puts a folder in front of PATH for the programs started while it lives.
+class ScopedPathPrefix
+{
+public:
+    explicit ScopedPathPrefix (const juce::File& folder)
+    {
+        if (const auto* path = std::getenv ("PATH"))
+            previous = path;
+        ::setenv ("PATH", (folder.getFullPathName() + ":" + previous).toRawUTF8(), 1);
+    }
+
+    ~ScopedPathPrefix() { ::setenv ("PATH", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
 };
 
 // Saves a picture of the whole display as "<name>.png" in the screenshot folder of the

@@ -37,23 +37,6 @@ juce::int64 countFrames (const juce::File& file)
     return reader != nullptr ? reader->lengthInSamples : -1;
 }
 
-// Puts a folder in front of PATH for the programs started while it lives.
-class ScopedPathPrefix
-{
-public:
-    explicit ScopedPathPrefix (const juce::File& folder)
-    {
-        if (const auto* path = std::getenv ("PATH"))
-            previous = path;
-        ::setenv ("PATH", (folder.getFullPathName() + ":" + previous).toRawUTF8(), 1);
-    }
-
-    ~ScopedPathPrefix() { ::setenv ("PATH", previous.toRawUTF8(), 1); }
-
-private:
-    juce::String previous;
-};
-
 class SplitwaveEndToEnd : public tsl::test::EndToEndTest
 {
 protected:
@@ -73,7 +56,7 @@ TEST_F (SplitwaveEndToEnd, AnExportedStemIsRewrittenAsAiffAndItsFolderShown)
     const auto opener = fakeBin.getChildFile ("xdg-open");
     ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + openerLog.getFullPathName() + "'\n", false, false, "\n"));
     ASSERT_TRUE (opener.setExecutePermission (true));
-    ScopedPathPrefix path (fakeBin);
+    tsl::test::ScopedPathPrefix path (fakeBin);
 
     const auto stems = program.getRoot().getChildFile ("Stems");
     ASSERT_TRUE (stems.createDirectory());
@@ -136,7 +119,7 @@ TEST_F (SplitwaveEndToEnd, ClicksAddAStemChooseAiffAndExportIt)
     const auto opener = fakeBin.getChildFile ("xdg-open");
     ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nexit 0\n", false, false, "\n"));
     ASSERT_TRUE (opener.setExecutePermission (true));
-    ScopedPathPrefix path (fakeBin);
+    tsl::test::ScopedPathPrefix path (fakeBin);
 
     const auto stems = program.getRoot().getChildFile ("Stems");
     ASSERT_TRUE (stems.createDirectory());

@@ -1,12 +1,15 @@
 #include "hostsim/ReelcastHost.h"
 
 #include "hostsim/SampleScore.h"
+#include "hostsim/StemExport.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace hostsim
@@ -69,7 +72,7 @@ std::string makeSampleScore()
                                        { "time", i * 2000 } });
 
     const json::object score {
-        { "duration", 8000 },
+        { "duration", ReelcastHost::scoreDurationMs },
         { "title", sampleScoreName },
         { "fileName", "C:\\Users\\Composer\\Documents\\Scores\\" + sampleScoreName + ".sib" },
         { "soundSet", "Sibelius Player" },
@@ -90,6 +93,17 @@ std::string transportActionOf (const std::string& argsJson)
 
     const auto* action = args.get_object().if_contains ("transportAction");
     return action != nullptr && action->is_string() ? std::string (action->get_string()) : std::string();
+}
+
+std::string tempDirOf (const std::string& argsJson)
+{
+    boost::system::error_code error;
+    const auto args = json::parse (argsJson, error);
+    if (error || ! args.is_object())
+        return {};
+
+    const auto* folder = args.get_object().if_contains ("tempDir");
+    return folder != nullptr && folder->is_string() ? std::string (folder->get_string()) : std::string();
 }
 } // namespace
 
@@ -114,6 +128,8 @@ void ReelcastHost::install (SibeliusConnectServer& server)
                        { return ScriptedReply { transport (call.argsJson) }; });
     server.setHandler ("TSL_Reelcast", "updatePlaybackState", [this] (const ReceivedCall&)
                        { return ScriptedReply { updatePlaybackState() }; });
+    server.setHandler ("TSL_Reelcast", "exportAudio", [this] (const ReceivedCall& call)
+                       { return ScriptedReply { exportAudio (call.argsJson) }; });
 }
 
 std::string ReelcastHost::init() const
@@ -154,6 +170,36 @@ std::string ReelcastHost::updatePlaybackState()
 {
     const std::scoped_lock lock (mutex);
     return stateJson();
+}
+
+std::string ReelcastHost::exportAudio (const std::string& argsJson) const
+{
+    static const std::string failure = R"({"success":false})";
+
+    const std::filesystem::path folder (tempDirOf (argsJson));
+    std::error_code error;
+    if (folder.empty() || ! folder.is_absolute() || ! std::filesystem::is_directory (folder, error))
+        return failure;
+
+    // Written beside its final name, then renamed: the program never sees half a file.
+    const auto file = folder / (sampleScoreName + ".wav");
+    auto partial = file;
+    partial += ".part";
+    const auto frames = static_cast<int> (static_cast<long long> (scoreDurationMs + audioTailMs) * audioSampleRate / 1000);
+    if (! writeStemWav (partial, audioSampleRate, 16, 2, frames))
+    {
+        std::filesystem::remove (partial, error);
+        return failure;
+    }
+
+    std::filesystem::rename (partial, file, error);
+    if (error)
+    {
+        std::filesystem::remove (partial, error);
+        return failure;
+    }
+
+    return json::serialize (json::object { { "success", true }, { "destFile", file.string() } });
 }
 
 ReelcastHost::PlayState ReelcastHost::getPlayState()

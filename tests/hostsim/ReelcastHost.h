@@ -23,6 +23,11 @@ const std::string& getReelcastSampleScoreJson();
     of bar 1; "FastForward" moves it to the start of the next bar; anything else leaves it.
     Every answer is {"playing", "currentPlaybackPosBar", "currentPlaybackPosSr"}.
 
+    "exportAudio" renders the score's audio as Sibelius does: a 44.1 kHz 16-bit stereo WAV
+    (a quiet sine) three seconds longer than the score, "<score name>.wav" in the folder
+    "tempDir" names, answered {"success":true,"destFile":<its path>}; {"success":false}
+    when there is no such folder or the file could not be written.
+
     Thread-safe: the server calls it on its own thread.
 */
 class ReelcastHost
@@ -38,13 +43,19 @@ public:
     explicit ReelcastHost (Clock clock = []
                            { return std::chrono::steady_clock::now(); });
 
-    /** Answers "init", "transport" and "updatePlaybackState" of "TSL_Reelcast" on the server. */
+    /** Answers "init", "transport", "updatePlaybackState" and "exportAudio" of "TSL_Reelcast"
+        on the server. */
     void install (SibeliusConnectServer& server);
 
     /** The answers, as JSON texts. */
     std::string init() const;
     std::string transport (const std::string& argsJson);
     std::string updatePlaybackState();
+    std::string exportAudio (const std::string& argsJson) const;
+
+    static constexpr int scoreDurationMs = 8000;
+    static constexpr int audioSampleRate = 44100;
+    static constexpr int audioTailMs = 3000;
 
     struct PlayState
     {

@@ -62,3 +62,19 @@ class RclActionInit final : public WebSocketAction
 public:
     juce::String getMethodName() const override { return "init"; }
 };
+
+// Asks the host side to export the score's audio into a folder; the reply is
+// {"success": bool, "destFile": the audio file's full path}.
+class RclActionExportAudio final : public WebSocketAction
+{
+public:
+    // The argument becomes {"tempDir": the folder's full path}.
+    void setTempDir (const juce::File& folder)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("tempDir", folder.getFullPathName());
+        setArgs (juce::var (object));
+    }
+
+    juce::String getMethodName() const override { return "exportAudio"; }
+};

@@ -62,14 +62,28 @@ void fillRoundedRectangleWithImage (juce::Graphics& g, juce::Rectangle<float> ar
 
 juce::Colour brighterChannels (juce::Colour colour, float factor)
 {
-    const auto channel = [factor] (juce::uint8 c) { return (juce::uint8) (255.0f - (255.0f - (float) c) * factor); };
+    const auto channel = [factor] (juce::uint8 c)
+    { return (juce::uint8) (255.0f - (255.0f - (float) c) * factor); };
     return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
 }
 
 juce::Colour darkerChannels (juce::Colour colour, float factor)
 {
-    const auto channel = [factor] (juce::uint8 c) { return (juce::uint8) ((float) c * factor); };
+    const auto channel = [factor] (juce::uint8 c)
+    { return (juce::uint8) ((float) c * factor); };
     return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
+juce::Image cachedPicture (const juce::String& name, const std::function<juce::Image()>& draw)
+{
+    const auto key = static_cast<juce::int64> (name.hashCode64());
+    auto image = juce::ImageCache::getFromHashCode (key);
+    if (image.isNull())
+    {
+        image = draw();
+        juce::ImageCache::addImageToCache (image, key);
+    }
+    return image;
 }
 
 } // namespace gui

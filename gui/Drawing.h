@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace gui
 {
 
@@ -28,5 +30,9 @@ juce::Colour brighterChannels (juce::Colour colour, float factor);
 
 // Each of red, green and blue scaled, c * factor, and truncated; alpha kept.
 juce::Colour darkerChannels (juce::Colour colour, float factor);
+
+// The picture of that name ("Tool/part"), drawn at its first use and then kept in JUCE's
+// image cache.
+juce::Image cachedPicture (const juce::String& name, const std::function<juce::Image()>& draw);
 
 } // namespace gui

@@ -1,5 +1,6 @@
 #include "tools/cedarwind/CdwGadget.h"
 
+#include "gui/Drawing.h"
 #include "gui/Fonts.h"
 
 #include <functional>
@@ -15,16 +16,13 @@ const juce::Colour selectedAmber { 0xffe2852c };
 
 juce::Image cached (const char* name, int width, int height, const std::function<void (juce::Graphics&)>& draw)
 {
-    const auto key = static_cast<juce::int64> ((juce::String ("Cedarwind/") + name).hashCode64());
-    auto image = juce::ImageCache::getFromHashCode (key);
-    if (image.isNull())
-    {
-        image = juce::Image (juce::Image::ARGB, width, height, true);
-        juce::Graphics g (image);
-        draw (g);
-        juce::ImageCache::addImageToCache (image, key);
-    }
-    return image;
+    return gui::cachedPicture (juce::String ("Cedarwind/") + name, [&]
+                               {
+                                   juce::Image image (juce::Image::ARGB, width, height, true);
+                                   juce::Graphics g (image);
+                                   draw (g);
+                                   return image;
+                               });
 }
 
 // Growth rings of a cut cedar log: wavy ellipses around a point, darker towards the bark.

@@ -236,14 +236,7 @@ KshGadgetBody::~KshGadgetBody()
 
 juce::Image KshGadgetBody::getTitleImage()
 {
-    static const auto key = static_cast<juce::int64> (juce::String ("Keyshift/title").hashCode64());
-    auto image = juce::ImageCache::getFromHashCode (key);
-    if (image.isNull())
-    {
-        image = drawTitle();
-        juce::ImageCache::addImageToCache (image, key);
-    }
-    return image;
+    return gui::cachedPicture ("Keyshift/title", [] { return drawTitle(); });
 }
 
 void KshGadgetBody::insertSignature()

@@ -1,5 +1,6 @@
 #include "tools/pedalmap/PdmArtwork.h"
 
+#include "gui/Drawing.h"
 #include "gui/Fonts.h"
 
 #include <functional>
@@ -10,16 +11,13 @@ namespace
 {
 juce::Image cached (const char* name, int width, int height, const std::function<void (juce::Graphics&)>& draw)
 {
-    const auto key = static_cast<juce::int64> ((juce::String ("Pedalmap/") + name).hashCode64());
-    auto image = juce::ImageCache::getFromHashCode (key);
-    if (image.isNull())
-    {
-        image = juce::Image (juce::Image::ARGB, width, height, true);
-        juce::Graphics g (image);
-        draw (g);
-        juce::ImageCache::addImageToCache (image, key);
-    }
-    return image;
+    return gui::cachedPicture (juce::String ("Pedalmap/") + name, [&]
+                               {
+                                   juce::Image image (juce::Image::ARGB, width, height, true);
+                                   juce::Graphics g (image);
+                                   draw (g);
+                                   return image;
+                               });
 }
 
 const juce::Colour ink { 0xffffffff };

@@ -1,5 +1,6 @@
 #include "tools/stickwise/StwGadget.h"
 
+#include "gui/Drawing.h"
 #include "gui/Fonts.h"
 
 namespace
@@ -53,14 +54,7 @@ StwGadget::~StwGadget() = default;
 
 juce::Image StwGadget::getEmblem()
 {
-    static const auto key = static_cast<juce::int64> (juce::String ("StickwiseTool/emblem").hashCode64());
-    auto image = juce::ImageCache::getFromHashCode (key);
-    if (image.isNull())
-    {
-        image = drawEmblem();
-        juce::ImageCache::addImageToCache (image, key);
-    }
-    return image;
+    return gui::cachedPicture ("StickwiseTool/emblem", [] { return drawEmblem(); });
 }
 
 void StwGadget::paintHead (juce::Graphics& g)

@@ -30,4 +30,20 @@ inline juce::String pixelText (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y).toDisplayString (true).toLowerCase();
 }
 
+// The first message box on the desktop, or null.
+inline juce::AlertWindow* findAlert()
+{
+    for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            return alert;
+    return nullptr;
+}
+
+// Closes every message box on the desktop.
+inline void closeAlerts()
+{
+    while (auto* alert = findAlert())
+        delete alert;
+}
+
 } // namespace tsl::test

@@ -1,5 +1,6 @@
 #include "products/gadget/GadgetTestSupport.h"
 #include "support/FakeApplication.h"
+#include "support/GuiTestSupport.h"
 
 #include "comm/Comm.h"
 #include "comm/MailboxFiles.h"
@@ -19,14 +20,7 @@ using tsl::test::pumpUntil;
 
 namespace
 {
-juce::AlertWindow* findAlert()
-{
-    for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            return alert;
-    return nullptr;
-}
-
+using tsl::test::findAlert;
 // The message of the box that shows, which is then closed; empty when none shows.
 juce::String takeAlertMessage()
 {

@@ -1,5 +1,6 @@
 #include "products/gadget/GadgetTestSupport.h"
 #include "support/FakeApplication.h"
+#include "support/GuiTestSupport.h"
 #include "tools/FakeEncoder.h"
 #include "tools/ReelcastTestSupport.h"
 
@@ -22,6 +23,10 @@ using tsl::test::pumpUntil;
 
 namespace
 {
+using tsl::test::RecordingInvoker;
+using tsl::test::RecordedCall;
+using tsl::test::findAlert;
+using tsl::test::closeAlerts;
 namespace rc = tsl::test::reelcast;
 
 juce::var parse (const std::string& json)
@@ -348,42 +353,6 @@ TEST_F (Exporting, TheExportWindowShowsStatusAndProgress)
 //==============================================================================
 namespace
 {
-struct RecordedCall
-{
-    juce::String pluginName, methodName;
-    juce::var args;
-    comm::IPluginInvoker::Reply reply;
-};
-
-struct RecordingInvoker final : comm::IPluginInvoker
-{
-    explicit RecordingInvoker (std::vector<RecordedCall>& log)
-        : calls (log)
-    {
-    }
-
-    void invokePlugin (const juce::String& pluginName, const juce::String& methodName, const juce::var& args, Reply reply) override
-    {
-        calls.push_back ({ pluginName, methodName, args, std::move (reply) });
-    }
-
-    std::vector<RecordedCall>& calls;
-};
-
-juce::AlertWindow* findAlert()
-{
-    for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            return alert;
-    return nullptr;
-}
-
-void closeAlerts()
-{
-    while (auto* alert = findAlert())
-        delete alert;
-}
-
 class ExportFlow : public Exporting
 {
 protected:

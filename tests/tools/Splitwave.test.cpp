@@ -1,4 +1,5 @@
 #include "support/FakeApplication.h"
+#include "support/GuiTestSupport.h"
 #include "products/gadget/GadgetTestSupport.h"
 #include "tools/SplitwaveAudio.h"
 
@@ -24,22 +25,10 @@ using Status = SpwScoreState::Stem::ExportStatus;
 
 namespace
 {
+using tsl::test::findAlert;
+using tsl::test::closeAlerts;
 using tsl::test::RecordedCall;
 using tsl::test::RecordingInvoker;
-
-juce::AlertWindow* findAlert()
-{
-    for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            return alert;
-    return nullptr;
-}
-
-void closeAlerts()
-{
-    while (auto* alert = findAlert())
-        delete alert;
-}
 
 juce::String singleLine (const juce::ValueTree& tree)
 {

@@ -207,15 +207,15 @@ void App::shutdown()
     if (started)
     {
         appState->save();
-        UiStateStore::getInstance()->save();
+        model::UiStateStore::getInstance()->save();
     }
 
     gui::Cursors::getInstance();
     gui::Cursors::deleteInstance();
-    PreferencesStore::getInstance();
-    PreferencesStore::deleteInstance();
-    UiStateStore::getInstance();
-    UiStateStore::deleteInstance();
+    model::PreferencesStore::getInstance();
+    model::PreferencesStore::deleteInstance();
+    model::UiStateStore::getInstance();
+    model::UiStateStore::deleteInstance();
 }
 
 void App::anotherInstanceStarted (const juce::String&)

@@ -73,7 +73,7 @@ private:
     int welcomeAndQuit = 0;
     int showWelcome = 1;
     std::unique_ptr<HostAliveTimer> hostAliveTimer;
-    StateIniFile stateFile;
+    model::StateIniFile stateFile;
     TsxLookAndFeel lookAndFeel;
     bool started = false;
     std::unique_ptr<AppState> appState;

@@ -16,7 +16,7 @@ bool AppState::load()
     if (! state.load())
         return false;
 
-    const auto stored = getWebSocketSessionToken (state.tree);
+    const auto stored = model::getWebSocketSessionToken (state.tree);
     if (stored.isEmpty())
         return true;
 
@@ -54,12 +54,12 @@ bool AppState::save()
 
     // Its temporary file is created readable by the owner only and then takes the place of
     // the old file: the state is never readable by others, not even while it is written.
-    return writeTreeFile (file, stored, true);
+    return model::writeTreeFile (file, stored, true);
 }
 
 juce::String AppState::getSessionToken() const
 {
-    return getWebSocketSessionToken (state.tree);
+    return model::getWebSocketSessionToken (state.tree);
 }
 
 void AppState::setSessionToken (const juce::String& token)

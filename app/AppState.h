@@ -24,7 +24,7 @@ public:
 
     // The record to share (copies share the tree). Load before handing out copies: a
     // load replaces the tree.
-    NamedValueTree& getNamedTree() noexcept { return state; }
+    model::NamedValueTree& getNamedTree() noexcept { return state; }
     juce::ValueTree getTree() const { return state.tree; }
     juce::File getFile() const { return state.getFile(); }
 
@@ -46,7 +46,7 @@ public:
     void setHostVersion (int version);
 
 private:
-    NamedValueTree state;
+    model::NamedValueTree state;
     platform::ProtectedSecret secret;
 };
 

@@ -8,7 +8,7 @@ namespace app
 
 int readSibeliusConnectPort()
 {
-    auto* preferences = PreferencesStore::getInstance();
+    auto* preferences = model::PreferencesStore::getInstance();
     if (preferences == nullptr)
         return defaultSibeliusConnectPort;
 
@@ -22,7 +22,7 @@ int readSibeliusConnectPort()
 
 int readSibeliusConnectReplyTimeoutSeconds()
 {
-    auto* preferences = PreferencesStore::getInstance();
+    auto* preferences = model::PreferencesStore::getInstance();
     if (preferences == nullptr)
         return defaultSibeliusConnectReplyTimeoutSeconds;
 

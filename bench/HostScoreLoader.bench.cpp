@@ -282,7 +282,7 @@ void BM_LoadHostScore (benchmark::State& state)
 
     juce::ValueTree styles (ids::TRACKSTYLES);
     trackStyles::resetToDefaults (styles);
-    Transport transport;
+    model::Transport transport;
 
     double totalSeconds = 0.0;
     size_t scoreBytes = 0;
@@ -291,7 +291,7 @@ void BM_LoadHostScore (benchmark::State& state)
     {
         const auto heapBefore = liveHeapBytes();
         {
-            Score score { juce::ValueTree (ids::SCORE) };
+            model::Score score { juce::ValueTree (ids::SCORE) };
             const auto start = std::chrono::steady_clock::now();
             StructuredTextReader reader (text);
             HostScoreLoader loader (reader, score);
@@ -327,7 +327,7 @@ void BM_LoadTempoCurve (benchmark::State& state)
 {
     const auto numPoints = static_cast<int> (state.range (0));
 
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     for (int barId = 1; barId <= numPoints; ++barId)
     {
         score.getOrCreateBar (barId);

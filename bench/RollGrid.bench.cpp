@@ -31,17 +31,17 @@ struct RollBench
         for (int id = 1; id <= numBars; ++id)
         {
             score.getOrCreateBar (id);
-            Bar (score.getBar (id)).setLength (barLength);
+            model::Bar (score.getBar (id)).setLength (barLength);
         }
 
-        recomputeBarPositionsFrom (score.getBarList().getChild (0));
+        model::recomputeBarPositionsFrom (score.getBarList().getChild (0));
         score.setActiveRegionBars (1, numBars);
         trackerState.setProperty (ids::verticalZoom, verticalZoom, nullptr);
 
         track.setColor (0xff3a7bd5);
 
         for (const auto& bar : score.getBarList())
-            track.getOrCreateTrackBar (Bar (bar).getId(), barLength, Bar (bar).getGlobalPos());
+            track.getOrCreateTrackBar (model::Bar (bar).getId(), barLength, model::Bar (bar).getGlobalPos());
     }
 
     // Builds the port once the notes are in, and scrolls the pitch to the middle.
@@ -62,17 +62,17 @@ struct RollBench
 
     juce::ScopedJuceInitialiser_GUI gui;
     juce::ValueTree scoreTree { ids::SCORE };
-    Score score { scoreTree };
-    Transport transport;
+    model::Score score { scoreTree };
+    model::Transport transport;
     juce::ValueTree uiState { ids::UISTATE };
-    juce::ValueTree trackerState { getTrackerState (uiState) };
+    juce::ValueTree trackerState { model::getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
-    Track track { score.getOrCreateTrack (1) };
+    model::Track track { score.getOrCreateTrack (1) };
     std::unique_ptr<tracker::roll::RollPort> port;
     juce::Image image { juce::Image::ARGB, gridWidth, gridHeight, true, juce::SoftwareImageType() };
 };
 
-void setVelocity (Note note, int i)
+void setVelocity (model::Note note, int i)
 {
     note.setSoundVel (20 + (i * 37) % 108);
     note.setUseSoundVel (true);
@@ -102,7 +102,7 @@ void BM_RollGridZoom (benchmark::State& state)
     {
         const auto global = (i / rows) * length;
         auto note = bench.track.addNote (global / barLength + 1, global % barLength, lowest + i % rows, length,
-                                         i % 10 == 0 ? Note::phantomNote : Note::scoreNote);
+                                         i % 10 == 0 ? model::Note::phantomNote : model::Note::scoreNote);
         setVelocity (note, i);
     }
 
@@ -140,12 +140,12 @@ std::unique_ptr<RollBench> makeLargeScore()
     {
         for (int i = 0; i < 200; ++i)
         {
-            Note note { juce::ValueTree (ids::NOTE) };
+            model::Note note { juce::ValueTree (ids::NOTE) };
             note.setBarId (bar);
             note.setPos (i * barLength / 200);
             note.setDur (128);
             note.setPitch (lowest + (bar * 3 + i * 7) % rows);
-            note.setType (Note::scoreNote);
+            note.setType (model::Note::scoreNote);
             setVelocity (note, i);
             noteList.appendChild (note.getTree(), nullptr);
         }

@@ -22,22 +22,22 @@ constexpr int numCurves = 20;
 constexpr int nodesPerCurveBar = 5;
 constexpr int barLength = 1024;
 
-void buildScore (Score& score, int numBars)
+void buildScore (model::Score& score, int numBars)
 {
     score.clear();
 
     for (int barId = 1; barId <= numBars; ++barId)
     {
-        Bar (score.getOrCreateBar (barId)).setExtNumber (barId);
+        model::Bar (score.getOrCreateBar (barId)).setExtNumber (barId);
         score.setBarLength (barId, barLength);
-        Bar (score.getBar (barId)).setMeter (4, 4);
+        model::Bar (score.getBar (barId)).setMeter (4, 4);
     }
 
     score.setActiveRegionBars (1, numBars);
 
     for (int trackId = 0; trackId < numTracks; ++trackId)
     {
-        Track track (score.getOrCreateTrack (trackId));
+        model::Track track (score.getOrCreateTrack (trackId));
         track.setName ("Staff " + juce::String (trackId));
 
         for (int barId = 1; barId <= numBars; ++barId)
@@ -47,7 +47,7 @@ void buildScore (Score& score, int numBars)
             for (int i = 0; i < notesPerTrackBar; ++i)
             {
                 const auto pos = i * (barLength / notesPerTrackBar);
-                auto note = track.addNote (barId, pos, 48 + (trackId + i) % 40, barLength / notesPerTrackBar, Note::scoreNote);
+                auto note = track.addNote (barId, pos, 48 + (trackId + i) % 40, barLength / notesPerTrackBar, model::Note::scoreNote);
                 note.setSoundVel (0);
                 note.setUseSoundVel (false);
                 note.setSoundDur (note.getDur());
@@ -61,7 +61,7 @@ void buildScore (Score& score, int numBars)
             if (trackId < numCurves)
                 for (int k = 0; k < nodesPerCurveBar; ++k)
                     auCurve::putNode (track.getOrCreateCurve (7), barId, k * (barLength / nodesPerCurveBar),
-                                      (barId + k) % 128, k == 0 ? Node::jump : Node::ramp);
+                                      (barId + k) % 128, k == 0 ? model::Node::jump : model::Node::ramp);
         }
     }
 }
@@ -92,7 +92,7 @@ void BM_BuildScore (benchmark::State& state)
         const auto heapBefore = liveHeapBytes();
         const auto start = std::chrono::steady_clock::now();
         {
-            Score score { juce::ValueTree (ids::SCORE) };
+            model::Score score { juce::ValueTree (ids::SCORE) };
             buildScore (score, numBars);
             totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
             scoreBytes = liveHeapBytes() - heapBefore;

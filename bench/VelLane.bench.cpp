@@ -33,7 +33,7 @@ struct DenseLane
             score.setBarLength (barId, barLength);
         }
 
-        Track track (score.getOrCreateTrack (1));
+        model::Track track (score.getOrCreateTrack (1));
         constexpr int chords = noteCount / 4;
         for (int i = 0; i < chords; ++i)
         {
@@ -42,7 +42,7 @@ struct DenseLane
             for (int voice = 0; voice < 4; ++voice)
             {
                 auto note = track.addNote (barId, globalTicks % barLength, 48 + 4 * voice, 64,
-                                           voice == 3 ? Note::phantomNote : Note::scoreNote);
+                                           voice == 3 ? model::Note::phantomNote : model::Note::scoreNote);
                 note.setVel (80);
                 note.setUseSoundVel (voice != 2);
                 note.setSoundVel (90);
@@ -64,7 +64,7 @@ struct DenseLane
         for (const auto& tree : lane->getTrack().getChildWithName (ids::NOTELIST))
         {
             const auto value = 20 + (i++ * 37) % 108;
-            Note note (tree);
+            model::Note note (tree);
             note.setVel (value);
             note.setSoundVel (value);
         }
@@ -88,8 +88,8 @@ struct DenseLane
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     tracker::timePort::TimePort port { score, transport, juce::ValueTree ("TRACKER") };
     std::unique_ptr<tracker::ve::VelLane> lane;
     juce::Image image;

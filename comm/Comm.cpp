@@ -231,7 +231,7 @@ bool Comm::processHostLine (const juce::String& line)
                                                          payload);
         }
     }
-    catch (const Exception& e)
+    catch (const model::Exception& e)
     {
         comm::debug::Console::getInstance().writeLine ("Host message " + juce::String (id) + " (" + target
                                                         + ") dropped: its text was refused: " + e.getMessage());

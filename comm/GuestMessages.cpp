@@ -16,18 +16,18 @@ namespace comm::guestMessages
 
 namespace
 {
-juce::String rampFlag (const Node& node)
+juce::String rampFlag (const model::Node& node)
 {
-    return node.getNodeType() == Node::ramp ? "1" : "0";
+    return node.getNodeType() == model::Node::ramp ? "1" : "0";
 }
 
 // bar id, ticks and value, joined by ","
-juce::String nodePlace (const Node& node)
+juce::String nodePlace (const model::Node& node)
 {
     return juce::String (node.getBarId()) + "," + juce::String (node.getPos()) + "," + juce::String (node.getVal());
 }
 
-juce::String nodeRecord (const Node& node)
+juce::String nodeRecord (const model::Node& node)
 {
     return nodePlace (node) + "," + rampFlag (node);
 }
@@ -38,7 +38,7 @@ juce::String curveHead (juce::int8 controlId, const juce::ValueTree& track)
 }
 
 // The range ends move outwards only; a null end takes any position.
-void widen (Poser& from, Poser& to, const Poser& poser)
+void widen (model::Poser& from, model::Poser& to, const model::Poser& poser)
 {
     if (from.isNull() || (! poser.isNull() && poser < from))
         from = poser;
@@ -48,13 +48,13 @@ void widen (Poser& from, Poser& to, const Poser& poser)
 }
 } // namespace
 
-juce::String noteKindLetter (const Note& note)
+juce::String noteKindLetter (const model::Note& note)
 {
     return note.isPhantom() ? "C" : "W";
 }
 
 //==============================================================================
-GM_ExpandRegion::GM_ExpandRegion (Score scoreToUse, Transport& transport, juce::ValueTree trackStyles)
+GM_ExpandRegion::GM_ExpandRegion (model::Score scoreToUse, model::Transport& transport, juce::ValueTree trackStyles)
     : score (std::move (scoreToUse))
 {
     // The handler keeps its own copies: messages are copied as values.
@@ -84,7 +84,7 @@ juce::String GM_ExpandRegion::getPayload() const
     return trackIdList() + "|" + juce::String (barId) + "|" + juce::String (low) + "-" + juce::String (high);
 }
 
-bool GM_ExpandRegion::loadReply (const juce::String& reply, Score& score, Transport& transport, juce::ValueTree trackStyles)
+bool GM_ExpandRegion::loadReply (const juce::String& reply, model::Score& score, model::Transport& transport, juce::ValueTree trackStyles)
 {
     StructuredTextReader reader (reply);
     HostScoreLoader loader (reader, score);
@@ -98,22 +98,22 @@ GM_EditCurve::GM_EditCurve (juce::ValueTree trackTree, juce::int8 controlIdToUse
 {
 }
 
-void GM_EditCurve::includePoser (const Poser& poser)
+void GM_EditCurve::includePoser (const model::Poser& poser)
 {
     widen (from, to, poser);
 }
 
 void GM_EditCurve::reset()
 {
-    from = Poser::null();
-    to = Poser::null();
+    from = model::Poser::null();
+    to = model::Poser::null();
 }
 
 juce::String GM_EditCurve::getPayload() const
 {
     auto text = curveHead (controlId, track);
 
-    const auto curve = Track (track).getOrCreateCurve (controlId);
+    const auto curve = model::Track (track).getOrCreateCurve (controlId);
     const auto nodes = auCurve::getNodesWithin (curve, from, to);
     if (nodes.empty())
         return text;
@@ -162,10 +162,10 @@ GM_EraseCurve::GM_EraseCurve (juce::ValueTree trackTree)
 
 juce::ValueTree GM_EraseCurve::getCurve() const
 {
-    return Track (track).getOrCreateCurve (controlId);
+    return model::Track (track).getOrCreateCurve (controlId);
 }
 
-void GM_EraseCurve::includePoser (const Poser& poser)
+void GM_EraseCurve::includePoser (const model::Poser& poser)
 {
     widen (from, to, poser);
 
@@ -174,32 +174,32 @@ void GM_EraseCurve::includePoser (const Poser& poser)
     if (const auto n = auCurve::findNodeAtOrAfter (curve, from);
         n && ! to.isNull() && n->getPoser() <= to && (firstErased.isNull() || n->getPoser() < firstErased.getPoser()))
     {
-        firstErased = NodeSnapshot::of (*n);
+        firstErased = model::NodeSnapshot::of (*n);
     }
 
     if (const auto m = auCurve::findNodeAtOrBefore (curve, to);
         m && ! from.isNull() && m->getPoser() >= from && (lastErased.isNull() || m->getPoser() > lastErased.getPoser()))
     {
-        lastErased = NodeSnapshot::of (*m);
+        lastErased = model::NodeSnapshot::of (*m);
     }
 }
 
 void GM_EraseCurve::reset()
 {
-    from = Poser::null();
-    to = Poser::null();
+    from = model::Poser::null();
+    to = model::Poser::null();
     firstErased = {};
     lastErased = {};
 }
 
-NodeSpan GM_EraseCurve::nearNodes() const
+model::NodeSpan GM_EraseCurve::nearNodes() const
 {
-    NodeSpan span;
+    model::NodeSpan span;
     const auto curve = getCurve();
 
     if (const auto before = auCurve::findNodeAtOrBefore (curve, firstErased.getPoser()))
     {
-        span.from = NodeSnapshot::of (*before);
+        span.from = model::NodeSnapshot::of (*before);
         span.fromOpen = true;
     }
     else
@@ -209,7 +209,7 @@ NodeSpan GM_EraseCurve::nearNodes() const
 
     if (const auto after = auCurve::findNodeAtOrAfter (curve, lastErased.getPoser()))
     {
-        span.to = NodeSnapshot::of (*after);
+        span.to = model::NodeSnapshot::of (*after);
         span.toOpen = true;
     }
     else
@@ -236,14 +236,14 @@ juce::String GM_EraseCurve::getPayload() const
 //==============================================================================
 juce::String GM_CommandNoteInsert::getPayload() const
 {
-    const Note n (note);
+    const model::Note n (note);
     return juce::StringArray { juce::String (n.getTrackId()), juce::String (n.getBarId()), juce::String (n.getPos()),
                                juce::String (n.getPitch()), juce::String (n.getSoundVel()), juce::String (n.getDur()) }
         .joinIntoString (",");
 }
 
 //==============================================================================
-juce::String GM_NoteSound::addNote (const Note& note)
+juce::String GM_NoteSound::addNote (const model::Note& note)
 {
     if (payload.isNotEmpty())
         payload << ";";
@@ -267,7 +267,7 @@ juce::String GM_NoteSound::addNote (const Note& note)
 }
 
 //==============================================================================
-void GM_NoteVel::addNote (const Note& note)
+void GM_NoteVel::addNote (const model::Note& note)
 {
     if (std::find (notes.begin(), notes.end(), note.getTree()) == notes.end())
         notes.push_back (note.getTree());
@@ -279,7 +279,7 @@ juce::String GM_NoteVel::getPayload() const
 
     for (const auto& tree : notes)
     {
-        const Note note (tree);
+        const model::Note note (tree);
         juce::String record;
         record << note.getTrackId() << "," << note.getBarId() << "," << noteKindLetter (note) << ",";
 
@@ -312,7 +312,7 @@ void GM_NoteErase::collectNotes()
             if (! item.selected)
                 continue;
 
-            const Note note (item.note);
+            const model::Note note (item.note);
             juce::String record;
             record << note.getTrackId() << "," << note.getBarId() << "," << noteKindLetter (note) << ",";
 

@@ -26,7 +26,7 @@ class GM_ExpandRegion final : public GuestMessage
 public:
     // The editor's score, transport and track styles: the reply handler loads the host's
     // answer into them.
-    GM_ExpandRegion (Score score, Transport& transport, juce::ValueTree trackStyles);
+    GM_ExpandRegion (model::Score score, model::Transport& transport, juce::ValueTree trackStyles);
 
     int getType() const override { return 3; }
     juce::String getName() const override { return "EXPAND_REGION"; }
@@ -43,11 +43,11 @@ public:
 
     // Loads a host score text as a region update. Returns false when the text was not
     // read whole (what was read before the error stays).
-    static bool loadReply (const juce::String& reply, Score& score, Transport& transport, juce::ValueTree trackStyles);
+    static bool loadReply (const juce::String& reply, model::Score& score, model::Transport& transport, juce::ValueTree trackStyles);
 
 private:
     int barId = 0;
-    Score score;
+    model::Score score;
 };
 
 // A range of an automation curve that the editor has redrawn: the host replaces the
@@ -64,15 +64,15 @@ public:
 
     // Widens the range to hold the position; a null position widens nothing unless an end
     // is still null.
-    void includePoser (const Poser& poser);
+    void includePoser (const model::Poser& poser);
     void reset();
 
-    const Poser& getFrom() const noexcept { return from; }
-    const Poser& getTo() const noexcept { return to; }
+    const model::Poser& getFrom() const noexcept { return from; }
+    const model::Poser& getTo() const noexcept { return to; }
     juce::int8 getControlId() const noexcept { return controlId; }
 
 private:
-    Poser from, to;
+    model::Poser from, to;
     juce::ValueTree track;
     juce::int8 controlId = 0;
 };
@@ -90,28 +90,28 @@ public:
 
     // Widens the range and records the extremes of the nodes now in it; call it before
     // the nodes of the step are removed.
-    void includePoser (const Poser& poser);
+    void includePoser (const model::Poser& poser);
     void reset();
 
     juce::int8 getControlId() const noexcept { return controlId; }
     void setControlId (juce::int8 newControlId) noexcept { controlId = newControlId; }
 
-    const Poser& getFrom() const noexcept { return from; }
-    const Poser& getTo() const noexcept { return to; }
-    const NodeSnapshot& getFirstErased() const noexcept { return firstErased; }
-    const NodeSnapshot& getLastErased() const noexcept { return lastErased; }
+    const model::Poser& getFrom() const noexcept { return from; }
+    const model::Poser& getTo() const noexcept { return to; }
+    const model::NodeSnapshot& getFirstErased() const noexcept { return firstErased; }
+    const model::NodeSnapshot& getLastErased() const noexcept { return lastErased; }
 
     // The stretch the host redraws: from the node now at or before the first erased one
     // (else the first erased itself) to the node now at or after the last erased one.
-    NodeSpan nearNodes() const;
+    model::NodeSpan nearNodes() const;
 
 private:
     juce::ValueTree getCurve() const;
 
     juce::ValueTree track;
     juce::int8 controlId = 0;
-    Poser from, to;
-    NodeSnapshot firstErased, lastErased;
+    model::Poser from, to;
+    model::NodeSnapshot firstErased, lastErased;
 };
 
 // A note the note tool has just inserted.
@@ -141,7 +141,7 @@ public:
     juce::String getPayload() const override { return payload; }
 
     // Appends the note's record (";" between records) and returns the whole text.
-    juce::String addNote (const Note& note);
+    juce::String addNote (const model::Note& note);
 
 private:
     juce::String payload;
@@ -156,7 +156,7 @@ public:
     juce::String getPayload() const override;
 
     // Does nothing for a note already listed.
-    void addNote (const Note& note);
+    void addNote (const model::Note& note);
     void clear() { notes.clear(); }
 
     const std::vector<juce::ValueTree>& getNotes() const noexcept { return notes; }
@@ -209,6 +209,6 @@ private:
 };
 
 // "C" for a phantom note, "W" for any other.
-juce::String noteKindLetter (const Note& note);
+juce::String noteKindLetter (const model::Note& note);
 
 } // namespace comm::guestMessages

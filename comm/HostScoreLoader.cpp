@@ -36,7 +36,7 @@ struct WingFields
 
     juce::ValueTree makeNode (int nodeType) const
     {
-        WingNode node { juce::ValueTree (ids::NODE) };
+        model::WingNode node { juce::ValueTree (ids::NODE) };
         node.setDist (dist);
         node.setBarId (barIdEmpty ? -1 : barId);
         node.setPos (posEmpty ? -1 : pos);
@@ -64,22 +64,22 @@ WingFields readWingFields (StructuredTextReader& reader)
 int wingNodeTypeFromReachShape (const juce::String& reachShape)
 {
     if (reachShape == "R")
-        return Node::ramp;
+        return model::Node::ramp;
 
     if (reachShape == "J")
-        return Node::jump;
+        return model::Node::jump;
 
     return 0;
 }
 } // namespace
 
-HostScoreLoader::HostScoreLoader (StructuredTextReader& readerToUse, Score& scoreToFill)
+HostScoreLoader::HostScoreLoader (StructuredTextReader& readerToUse, model::Score& scoreToFill)
     : reader (readerToUse)
     , score (scoreToFill)
 {
 }
 
-bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trackStyles)
+bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTree trackStyles)
 {
     lastError.clear();
     const auto start = reader.getMark();
@@ -88,10 +88,10 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
 
     try
     {
-        Transport scratchTransport;
+        model::Transport scratchTransport;
         HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles);
     }
-    catch (const Exception& e)
+    catch (const model::Exception& e)
     {
         lastError = e.getMessage();
         return false;
@@ -100,7 +100,7 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
     if (mode != regionUpdate)
     {
         adoptScratchCopy (scratch);
-        transport.setPlayLineDelayMillis (getSoundSetDelayMillis (score.getSoundSet()));
+        transport.setPlayLineDelayMillis (model::getSoundSetDelayMillis (score.getSoundSet()));
         return true;
     }
 
@@ -114,7 +114,7 @@ bool HostScoreLoader::load (int mode, Transport& transport, juce::ValueTree trac
         loadScoreRecord (mode, transport, std::move (trackStyles));
         return true;
     }
-    catch (const Exception& e)
+    catch (const model::Exception& e)
     {
         jassertfalse;
         lastError = e.getMessage();
@@ -155,7 +155,7 @@ void adoptContainer (juce::ValueTree loaded, juce::ValueTree container)
 }
 } // namespace
 
-void HostScoreLoader::adoptScratchCopy (Score& scratch)
+void HostScoreLoader::adoptScratchCopy (model::Score& scratch)
 {
     // Whole tracks, bars and points move in as they were read: a row is built once from a
     // complete track, not note by note.
@@ -178,7 +178,7 @@ void HostScoreLoader::adoptScratchCopy (Score& scratch)
     score.fileName = scratch.fileName;
 }
 
-Score HostScoreLoader::makeScratchCopy (int mode) const
+model::Score HostScoreLoader::makeScratchCopy (int mode) const
 {
     // A region update adds to everything held. The other modes empty the bars and tracks
     // first: their copies would be thrown away unread.
@@ -209,12 +209,12 @@ Score HostScoreLoader::makeScratchCopy (int mode) const
         }
     }
 
-    Score scratch (copy);
+    model::Score scratch (copy);
     scratch.fileName = score.fileName;
     return scratch;
 }
 
-void HostScoreLoader::loadScoreRecord (int mode, Transport& transport, juce::ValueTree trackStyles)
+void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles)
 {
     if (mode == fullLoad || mode == refresh)
         score.clear();
@@ -222,8 +222,8 @@ void HostScoreLoader::loadScoreRecord (int mode, Transport& transport, juce::Val
     reader.beginStruct();
 
     const auto soundSet = score.getSoundSet();
-    applySoundSetName (soundSet, reader.readQuotedString());
-    transport.setPlayLineDelayMillis (getSoundSetDelayMillis (soundSet));
+    model::applySoundSetName (soundSet, reader.readQuotedString());
+    transport.setPlayLineDelayMillis (model::getSoundSetDelayMillis (soundSet));
 
     reader.toNextProperty();
     auto fileName = reader.readQuotedString();
@@ -278,7 +278,7 @@ void HostScoreLoader::loadBars()
         reader.toNextProperty();
         const auto length = reader.readInt();
 
-        Bar bar (score.getOrCreateBar (barId));
+        model::Bar bar (score.getOrCreateBar (barId));
         bar.setExtNumber (extNumber);
         score.setBarLength (barId, length);
 
@@ -326,13 +326,13 @@ int HostScoreLoader::loadRegion (int mode)
 void HostScoreLoader::loadHitPoints()
 {
     auto hitPointList = score.getHitPointList();
-    clearHitPoints (hitPointList);
+    model::clearHitPoints (hitPointList);
 
     reader.beginArray();
 
     while (reader.hasNextElement())
     {
-        HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
 
         reader.beginStruct();
         hitPoint.setId (reader.readInt());
@@ -347,7 +347,7 @@ void HostScoreLoader::loadHitPoints()
         reader.endStruct();
 
         if (score.getBar (hitPoint.getBarId()).isValid())
-            appendHitPoint (hitPointList, hitPoint.getTree());
+            model::appendHitPoint (hitPointList, hitPoint.getTree());
     }
 
     reader.endArray();
@@ -362,7 +362,7 @@ void HostScoreLoader::loadTrack (int mode, int regionChange, juce::ValueTree tra
 
     reader.beginStruct();
     const auto trackId = reader.readInt();
-    Track track (score.getOrCreateTrack (trackId));
+    model::Track track (score.getOrCreateTrack (trackId));
 
     if (mode == fullLoad || mode == refresh)
     {
@@ -386,9 +386,9 @@ void HostScoreLoader::loadTrack (int mode, int regionChange, juce::ValueTree tra
 
     switch (reader.readChar())
     {
-        case 'H': track.setMute (Track::halfMuted); break;
-        case 'M': track.setMute (Track::muted); break;
-        case 'N': track.setMute (Track::notMuted); break;
+        case 'H': track.setMute (model::Track::halfMuted); break;
+        case 'M': track.setMute (model::Track::muted); break;
+        case 'N': track.setMute (model::Track::notMuted); break;
         default: break;
     }
 
@@ -416,7 +416,7 @@ void HostScoreLoader::loadTrack (int mode, int regionChange, juce::ValueTree tra
     reader.endStruct();
 }
 
-void HostScoreLoader::loadWing (Track& track, int regionChange)
+void HostScoreLoader::loadWing (model::Track& track, int regionChange)
 {
     reader.beginStruct();
 
@@ -450,7 +450,7 @@ void HostScoreLoader::loadWing (Track& track, int regionChange)
     reader.endStruct();
 }
 
-void HostScoreLoader::loadTrackBar (Track& track)
+void HostScoreLoader::loadTrackBar (model::Track& track)
 {
     reader.beginStruct();
     const auto barId = reader.readInt();
@@ -485,7 +485,7 @@ void HostScoreLoader::loadTrackBar (Track& track)
             bool soundDeltaEmpty = true;
             const auto soundDelta = reader.readOptionalInt (soundDeltaEmpty);
 
-            auto note = track.addNote (barId, ticks, pitch, duration, Note::scoreNote);
+            auto note = track.addNote (barId, ticks, pitch, duration, model::Note::scoreNote);
             note.setSoundVel (soundVelEmpty ? 0 : soundVel);
             note.setUseSoundVel (! soundVelEmpty);
             note.setSoundDur (soundDurEmpty ? duration : soundDur);
@@ -552,7 +552,7 @@ void HostScoreLoader::loadNoteEvents()
     reader.endArray();
 }
 
-void HostScoreLoader::addPhantomNotes (Track& track)
+void HostScoreLoader::addPhantomNotes (model::Track& track)
 {
     pairNoteEvents();
 
@@ -561,7 +561,7 @@ void HostScoreLoader::addPhantomNotes (Track& track)
         const auto on = static_cast<juce::int64> (score.toGlobalPos (span.onBarId, span.onPos));
         const auto off = static_cast<juce::int64> (score.toGlobalPos (span.offBarId, span.offPos));
 
-        auto note = track.addNote (span.onBarId, span.onPos, span.pitch, clampToInt (off - on), Note::phantomNote);
+        auto note = track.addNote (span.onBarId, span.onPos, span.pitch, clampToInt (off - on), model::Note::phantomNote);
         note.setVel (span.velocity);
     }
 }
@@ -595,9 +595,9 @@ void HostScoreLoader::parseNodeToken (const juce::String& token, NodeTokenState&
         const auto prefix = token.substring (0, marker);
 
         if (prefix == "~")
-            state.nodeType = Node::jump;
+            state.nodeType = model::Node::jump;
         else if (prefix == "~-")
-            state.nodeType = Node::ramp;
+            state.nodeType = model::Node::ramp;
     }
 }
 

@@ -34,14 +34,14 @@ public:
         regionWidenedAtEnd = 2
     };
 
-    HostScoreLoader (StructuredTextReader& reader, Score& score);
+    HostScoreLoader (StructuredTextReader& reader, model::Score& score);
 
     // Reads the whole score text. The text is read into a scratch copy first and applied
     // to the score only when all of it could be read: a malformed text (cut short, a bad
     // record, empty) leaves the score and the transport as they were. A full load or a
     // refresh then takes the scratch copy's content; a region update reads the text again
     // into the score. Nothing is thrown. True when the text was applied.
-    bool load (int mode, Transport& transport, juce::ValueTree trackStyles);
+    bool load (int mode, model::Transport& transport, juce::ValueTree trackStyles);
 
     // The text of the last syntax error that load caught; empty after a complete read.
     const juce::String& getLastError() const noexcept { return lastError; }
@@ -56,7 +56,7 @@ public:
 
     // Reads one tempo point (a pipe field); empty when the field has the wrong number of
     // elements for its type. Never throws.
-    std::optional<CurvePoint> loadTempoPoints();
+    std::optional<model::CurvePoint> loadTempoPoints();
 
     // The state that node tokens of one track bar carry from node to node.
     struct NodeTokenState
@@ -76,21 +76,21 @@ public:
 
 private:
     // A detached copy of the score holding what a load in this mode starts from.
-    Score makeScratchCopy (int mode) const;
+    model::Score makeScratchCopy (int mode) const;
     // Makes the score what the scratch copy of a full load or a refresh holds, taking the
     // scratch copy's bars, tracks and points.
-    void adoptScratchCopy (Score& scratch);
+    void adoptScratchCopy (model::Score& scratch);
 
-    void loadScoreRecord (int mode, Transport& transport, juce::ValueTree trackStyles);
+    void loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles);
     void loadBars();
     int loadRegion (int mode);
     void loadTrack (int mode, int regionChange, juce::ValueTree trackStyles);
-    void loadWing (Track& track, int regionChange);
-    void loadTrackBar (Track& track);
+    void loadWing (model::Track& track, int regionChange);
+    void loadTrackBar (model::Track& track);
     void loadNoteEvents();
-    void addPhantomNotes (Track& track);
+    void addPhantomNotes (model::Track& track);
 
     StructuredTextReader& reader;
-    Score& score;
+    model::Score& score;
     juce::String lastError;
 };

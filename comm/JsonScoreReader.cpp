@@ -54,7 +54,7 @@ const juce::Array<juce::var>* arrayMember (const juce::var& object, const juce::
 }
 } // namespace
 
-void readJsonChordFrames (Track& track, const juce::var& staffBar)
+void readJsonChordFrames (model::Track& track, const juce::var& staffBar)
 {
     const auto barId = intMember (staffBar, nKey);
     const auto* chordSymbols = arrayMember (staffBar, chordSymbolsKey);
@@ -64,7 +64,7 @@ void readJsonChordFrames (Track& track, const juce::var& staffBar)
 
     for (const auto& chordSymbol : *chordSymbols)
     {
-        ChordFrame frame { juce::ValueTree (ids::CHORDFRAME) };
+        model::ChordFrame frame { juce::ValueTree (ids::CHORDFRAME) };
         frame.setName (chordSymbol.getProperty (nameKey, {}).toString());
         frame.setChromaticBass (intMember (chordSymbol, chromBassKey));
         frame.setDiatonicBass (intMember (chordSymbol, diatBassKey));
@@ -86,7 +86,7 @@ void readJsonChordFrames (Track& track, const juce::var& staffBar)
     }
 }
 
-void loadScoreFromJson (Score& score, const juce::String& jsonText)
+void loadScoreFromJson (model::Score& score, const juce::String& jsonText)
 {
     score.clear();
 
@@ -118,7 +118,7 @@ void loadScoreFromJson (Score& score, const juce::String& jsonText)
             if (trackId <= 0)
                 continue;
 
-            Track track (score.getOrCreateTrack (trackId));
+            model::Track track (score.getOrCreateTrack (trackId));
 
             if (const auto* staffBars = arrayMember (staff, barsKey))
                 for (const auto& staffBar : *staffBars)

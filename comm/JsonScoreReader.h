@@ -14,8 +14,8 @@
 
 // Clears the score and fills it from the JSON text. Text that is not JSON leaves the score
 // cleared; bars and staves whose "n" is missing, 0 or below are skipped. Never throws.
-void loadScoreFromJson (Score& score, const juce::String& jsonText);
+void loadScoreFromJson (model::Score& score, const juce::String& jsonText);
 
 // Appends the chord frames of one staff-bar object to the track, in the order of its
 // "chordSymbols".
-void readJsonChordFrames (Track& track, const juce::var& staffBar);
+void readJsonChordFrames (model::Track& track, const juce::var& staffBar);

@@ -394,7 +394,7 @@ private:
             if (value.isString() || value.isInt() || value.isInt64() || value.isDouble())
                 token = value.toString();
         }
-        catch (const Exception& e)
+        catch (const model::Exception& e)
         {
             comm::debug::Console::getInstance().writeLine ("Sibelius Connect: the connect answer is not JSON, so no session token was kept: "
                                                             + e.getMessage());
@@ -451,8 +451,9 @@ private:
         {
             message = parseHostJson (data, size);
         }
-        catch (const Exception&)
+        catch (const model::Exception& e)
         {
+            log ("Sibelius Connect: dropped a message that is not JSON: " + juce::String (e.what()));
             return;
         }
 
@@ -990,7 +991,7 @@ juce::var parseHostJson (const char* data, size_t size)
     const auto value = boost::json::parse (boost::json::string_view (data, size), ec, {}, options);
 
     if (ec)
-        throw Exception ("Invalid JSON from the host: " + juce::String (ec.message()));
+        throw model::Exception ("Invalid JSON from the host: " + juce::String (ec.message()));
 
     return toVar (value);
 }

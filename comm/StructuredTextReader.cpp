@@ -108,7 +108,7 @@ juce::String StructuredTextReader::textBetween (size_t begin, size_t end) const
 void StructuredTextReader::skipLabel (juce::juce_wchar label)
 {
     if (isAtEnd() || peekChar() != label)
-        throw Exception ("skipLabel expected '" + juce::String::charToString (label) + "', found '" + foundText() + "'");
+        throw model::Exception ("skipLabel expected '" + juce::String::charToString (label) + "', found '" + foundText() + "'");
 
     readChar();
 }
@@ -119,7 +119,7 @@ void StructuredTextReader::beginStruct (juce::juce_wchar label)
         skipLabel (label);
 
     if (peekByte() != '{')
-        throw Exception ("beginStruct expected '{'");
+        throw model::Exception ("beginStruct expected '{'");
 
     ++offset;
 }
@@ -127,7 +127,7 @@ void StructuredTextReader::beginStruct (juce::juce_wchar label)
 void StructuredTextReader::endStruct()
 {
     if (peekByte() != '}')
-        throw Exception ("endStruct expected '}'");
+        throw model::Exception ("endStruct expected '}'");
 
     ++offset;
 }
@@ -137,14 +137,14 @@ void StructuredTextReader::beginArray (juce::juce_wchar label)
     if (label != 0)
     {
         if (isAtEnd() || peekChar() != label)
-            throw Exception ("Expecting label (" + juce::String (static_cast<int> (label)) + ") : "
+            throw model::Exception ("Expecting label (" + juce::String (static_cast<int> (label)) + ") : "
                              + juce::String (static_cast<int> (peekChar())));
 
         readChar();
     }
 
     if (peekByte() != '[')
-        throw Exception ("beginArray: expected '[', found " + foundText());
+        throw model::Exception ("beginArray: expected '[', found " + foundText());
 
     ++offset;
 }
@@ -152,7 +152,7 @@ void StructuredTextReader::beginArray (juce::juce_wchar label)
 void StructuredTextReader::endArray()
 {
     if (peekByte() != ']')
-        throw Exception ("endArray: expected ']', found " + foundText());
+        throw model::Exception ("endArray: expected ']', found " + foundText());
 
     ++offset;
 }
@@ -160,7 +160,7 @@ void StructuredTextReader::endArray()
 void StructuredTextReader::toNextProperty()
 {
     if (peekByte() != ',')
-        throw Exception ("toNextProperty expected ','");
+        throw model::Exception ("toNextProperty expected ','");
 
     ++offset;
 }

@@ -26,19 +26,19 @@ int clampToInt (juce::int64 value) noexcept
 }
 } // namespace
 
-std::optional<CurvePoint> HostScoreLoader::loadTempoPoints()
+std::optional<model::CurvePoint> HostScoreLoader::loadTempoPoints()
 {
     const auto elements = reader.readPipeList();
 
     if (elements.size() < 4)
         return std::nullopt;
 
-    const auto type = CurvePoint::typeFromText (elements[0]);
+    const auto type = model::CurvePoint::typeFromText (elements[0]);
 
-    if ((type == CurvePoint::node && elements.size() != 5) || (type == CurvePoint::mark && elements.size() != 8))
+    if ((type == model::CurvePoint::node && elements.size() != 5) || (type == model::CurvePoint::mark && elements.size() != 8))
         return std::nullopt;
 
-    CurvePoint point { juce::ValueTree (ids::CURVEPOINT) };
+    model::CurvePoint point { juce::ValueTree (ids::CURVEPOINT) };
     point.setType (type);
     point.setBarId (elementInt (elements, 1));
     point.setPos (elementInt (elements, 2));
@@ -46,11 +46,11 @@ std::optional<CurvePoint> HostScoreLoader::loadTempoPoints()
 
     switch (type)
     {
-        case CurvePoint::node:
+        case model::CurvePoint::node:
             point.setReachShapeText (elements[4]);
             break;
 
-        case CurvePoint::mark:
+        case model::CurvePoint::mark:
         {
             point.setMotionType (elements[4]);
             const auto spanDuration = elementInt (elements, 5);
@@ -62,20 +62,20 @@ std::optional<CurvePoint> HostScoreLoader::loadTempoPoints()
                 point.setSpanToPoser (*spanTo);
 
             point.setLabel (elements[6]);
-            point.setMuted (CurvePoint::mutedFromText (elements[7]));
-            point.setReachShape (CurvePoint::jump);
+            point.setMuted (model::CurvePoint::mutedFromText (elements[7]));
+            point.setReachShape (model::CurvePoint::jump);
             break;
         }
 
-        case CurvePoint::probe:
-            point.setReachShape (CurvePoint::ramp);
+        case model::CurvePoint::probe:
+            point.setReachShape (model::CurvePoint::ramp);
             break;
 
-        case CurvePoint::leftWing:
+        case model::CurvePoint::leftWing:
             point.setDist (elementInt (elements, 4));
             break;
 
-        case CurvePoint::rightWing:
+        case model::CurvePoint::rightWing:
             point.setDist (elementInt (elements, 4));
             point.setReachShapeText (elements[5]);
             break;
@@ -107,7 +107,7 @@ void HostScoreLoader::loadTempoCurve (int regionChange)
         // A point cannot begin with "|" or "}": the pipe field would consume nothing and
         // the loop would never end.
         if (const auto c = reader.peekChar(); c == '|' || c == '}')
-            throw Exception ("loadTempoCurve: unexpected '" + juce::String::charToString (c) + "'");
+            throw model::Exception ("loadTempoCurve: unexpected '" + juce::String::charToString (c) + "'");
 
         const auto point = loadTempoPoints();
 
@@ -116,7 +116,7 @@ void HostScoreLoader::loadTempoCurve (int regionChange)
 
         switch (point->getType())
         {
-            case CurvePoint::leftWing:
+            case model::CurvePoint::leftWing:
                 if (regionChange != regionWidenedAtEnd)
                 {
                     tempoCurve::setLeftWingPoint (curve, point->getTree());
@@ -124,7 +124,7 @@ void HostScoreLoader::loadTempoCurve (int regionChange)
                 }
                 break;
 
-            case CurvePoint::rightWing:
+            case model::CurvePoint::rightWing:
                 if (regionChange != regionWidenedAtStart)
                 {
                     tempoCurve::setRightWingPoint (curve, point->getTree());
@@ -132,9 +132,9 @@ void HostScoreLoader::loadTempoCurve (int regionChange)
                 }
                 break;
 
-            case CurvePoint::node:
-            case CurvePoint::mark:
-            case CurvePoint::probe:
+            case model::CurvePoint::node:
+            case model::CurvePoint::mark:
+            case model::CurvePoint::probe:
                 tempoCurve::putPoint (curve, point->getTree());
                 break;
         }

@@ -235,6 +235,9 @@ void WebSocketManager::run()
                         }
                         catch (...)
                         {
+                            // The caller's own reply handler threw; the call has ended either way.
+                            side->writeLog ("Sibelius Connect: the failure reply for " + pluginName + "." + methodName
+                                            + " threw an exception; dropped");
                         }
                     });
             };

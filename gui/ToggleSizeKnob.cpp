@@ -94,11 +94,11 @@ void ToggleSizeKnob::Lever::mouseDrag (const juce::MouseEvent& e)
 }
 
 ToggleSizeKnob::ToggleSizeKnob (juce::ValueTree uiState)
-    : tempoState (::getTempoState (uiState))
+    : tempoState (model::getTempoState (uiState))
 {
-    applyPosition (getTempoTogglePosition (tempoState));
+    applyPosition (model::getTempoTogglePosition (tempoState));
     addAndMakeVisible (lever);
-    lever.onChange = [this] { setTempoTogglePosition (tempoState, position); };
+    lever.onChange = [this] { model::setTempoTogglePosition (tempoState, position); };
     tempoState.addListener (this);
 }
 
@@ -118,7 +118,7 @@ void ToggleSizeKnob::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (tree != tempoState || property != ids::togglePosition)
         return;
 
-    applyPosition (getTempoTogglePosition (tempoState));
+    applyPosition (model::getTempoTogglePosition (tempoState));
     repaint();
 }
 

@@ -8,7 +8,7 @@ namespace auCurve
 namespace
 {
 // Negative, zero or positive as the node lies before, at or after the position.
-int compareNodeWith (const juce::ValueTree& node, const Poser& position)
+int compareNodeWith (const juce::ValueTree& node, const model::Poser& position)
 {
     const auto barId = property::getInt (node, ids::barId);
 
@@ -44,26 +44,26 @@ int partitionPoint (const juce::ValueTree& curve, Predicate isPast)
 }
 
 // The first node at or after the position.
-int indexNotBefore (const juce::ValueTree& curve, const Poser& position)
+int indexNotBefore (const juce::ValueTree& curve, const model::Poser& position)
 {
     return partitionPoint (curve, [&] (const juce::ValueTree& node) { return compareNodeWith (node, position) >= 0; });
 }
 
 // The first node strictly after the position.
-int indexAfter (const juce::ValueTree& curve, const Poser& position)
+int indexAfter (const juce::ValueTree& curve, const model::Poser& position)
 {
     return partitionPoint (curve, [&] (const juce::ValueTree& node) { return compareNodeWith (node, position) > 0; });
 }
 
-std::optional<Node> nodeAt (const juce::ValueTree& curve, int index)
+std::optional<model::Node> nodeAt (const juce::ValueTree& curve, int index)
 {
     if (index < 0 || index >= curve.getNumChildren())
         return std::nullopt;
 
-    return Node (curve.getChild (index));
+    return model::Node (curve.getChild (index));
 }
 
-std::optional<int> indexOfFirstBetween (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::optional<int> indexOfFirstBetween (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     const auto index = indexAfter (curve, from);
 
@@ -73,7 +73,7 @@ std::optional<int> indexOfFirstBetween (const juce::ValueTree& curve, const Pose
     return index;
 }
 
-std::optional<int> indexOfFirstWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::optional<int> indexOfFirstWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     const auto index = indexNotBefore (curve, from);
 
@@ -84,9 +84,9 @@ std::optional<int> indexOfFirstWithin (const juce::ValueTree& curve, const Poser
 }
 
 template <typename StillIn>
-std::vector<Node> collectFrom (const juce::ValueTree& curve, std::optional<int> first, StillIn stillIn)
+std::vector<model::Node> collectFrom (const juce::ValueTree& curve, std::optional<int> first, StillIn stillIn)
 {
-    std::vector<Node> nodes;
+    std::vector<model::Node> nodes;
 
     if (! first.has_value())
         return nodes;
@@ -108,7 +108,7 @@ std::vector<Node> collectFrom (const juce::ValueTree& curve, std::optional<int> 
 int getControlNum (const juce::ValueTree& curve) { return property::getInt (curve, ids::controlNum); }
 void setControlNum (juce::ValueTree curve, int controlNum) { property::setInt (curve, ids::controlNum, controlNum); }
 
-std::optional<Node> findNodeAt (const juce::ValueTree& curve, const Poser& position)
+std::optional<model::Node> findNodeAt (const juce::ValueTree& curve, const model::Poser& position)
 {
     if (position.isNull())
         return std::nullopt;
@@ -118,41 +118,41 @@ std::optional<Node> findNodeAt (const juce::ValueTree& curve, const Poser& posit
     if (index >= curve.getNumChildren() || compareNodeWith (curve.getChild (index), position) != 0)
         return std::nullopt;
 
-    return Node (curve.getChild (index));
+    return model::Node (curve.getChild (index));
 }
 
-std::optional<Node> findFirstNodeAfter (const juce::ValueTree& curve, const Poser& position)
+std::optional<model::Node> findFirstNodeAfter (const juce::ValueTree& curve, const model::Poser& position)
 {
     return nodeAt (curve, indexAfter (curve, position));
 }
 
-std::optional<Node> findNodeAtOrBefore (const juce::ValueTree& curve, const Poser& position)
+std::optional<model::Node> findNodeAtOrBefore (const juce::ValueTree& curve, const model::Poser& position)
 {
     return nodeAt (curve, indexAfter (curve, position) - 1);
 }
 
-std::optional<Node> findNodeAtOrAfter (const juce::ValueTree& curve, const Poser& position)
+std::optional<model::Node> findNodeAtOrAfter (const juce::ValueTree& curve, const model::Poser& position)
 {
     return nodeAt (curve, indexNotBefore (curve, position));
 }
 
-std::optional<Node> findFirstNodeBetween (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::optional<model::Node> findFirstNodeBetween (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     if (const auto index = indexOfFirstBetween (curve, from, to))
-        return Node (curve.getChild (*index));
+        return model::Node (curve.getChild (*index));
 
     return std::nullopt;
 }
 
-std::optional<Node> findFirstNodeWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::optional<model::Node> findFirstNodeWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     if (const auto index = indexOfFirstWithin (curve, from, to))
-        return Node (curve.getChild (*index));
+        return model::Node (curve.getChild (*index));
 
     return std::nullopt;
 }
 
-std::optional<Node> findLastNodeWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::optional<model::Node> findLastNodeWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     auto node = findNodeAtOrBefore (curve, to);
 
@@ -162,19 +162,19 @@ std::optional<Node> findLastNodeWithin (const juce::ValueTree& curve, const Pose
     return node;
 }
 
-std::vector<Node> getNodesBetween (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::vector<model::Node> getNodesBetween (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     return collectFrom (curve, indexOfFirstBetween (curve, from, to),
                         [&] (const juce::ValueTree& node) { return compareNodeWith (node, to) < 0; });
 }
 
-std::vector<Node> getNodesWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::vector<model::Node> getNodesWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
     return collectFrom (curve, indexOfFirstWithin (curve, from, to),
                         [&] (const juce::ValueTree& node) { return compareNodeWith (node, to) <= 0; });
 }
 
-void addNode (juce::ValueTree curve, const Node& node)
+void addNode (juce::ValueTree curve, const model::Node& node)
 {
     auto nodeTree = node.getTree();
 
@@ -190,9 +190,9 @@ void addNode (juce::ValueTree curve, const Node& node)
     curve.addChild (nodeTree, indexAfter (curve, node.getPoser()), nullptr);
 }
 
-Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
+model::Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
 {
-    Node node { juce::ValueTree (ids::NODE) };
+    model::Node node { juce::ValueTree (ids::NODE) };
     node.setBarId (barId);
     node.setPos (pos);
     node.setVal (val);
@@ -202,7 +202,7 @@ Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeTyp
     return node;
 }
 
-Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
+model::Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
 {
     if (auto existing = findNodeAt (curve, { barId, pos }))
     {
@@ -214,7 +214,7 @@ Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
     return createNode (std::move (curve), barId, pos, val, nodeType);
 }
 
-void removeNode (juce::ValueTree curve, const Node& node)
+void removeNode (juce::ValueTree curve, const model::Node& node)
 {
     curve.removeChild (node.getTree(), nullptr);
 }

@@ -26,34 +26,34 @@ int getControlNum (const juce::ValueTree& curve);
 void setControlNum (juce::ValueTree curve, int controlNum);
 
 // The node exactly at the position; nothing for a null position.
-std::optional<Node> findNodeAt (const juce::ValueTree& curve, const Poser& position);
+std::optional<model::Node> findNodeAt (const juce::ValueTree& curve, const model::Poser& position);
 // The first node strictly after the position.
-std::optional<Node> findFirstNodeAfter (const juce::ValueTree& curve, const Poser& position);
+std::optional<model::Node> findFirstNodeAfter (const juce::ValueTree& curve, const model::Poser& position);
 // The last node at or before the position.
-std::optional<Node> findNodeAtOrBefore (const juce::ValueTree& curve, const Poser& position);
+std::optional<model::Node> findNodeAtOrBefore (const juce::ValueTree& curve, const model::Poser& position);
 // The first node at or after the position.
-std::optional<Node> findNodeAtOrAfter (const juce::ValueTree& curve, const Poser& position);
+std::optional<model::Node> findNodeAtOrAfter (const juce::ValueTree& curve, const model::Poser& position);
 
 // "Between" leaves out nodes at either end; "within" includes both ends. A null "to" (for
 // findLastNodeWithin a null "from") gives nothing.
-std::optional<Node> findFirstNodeBetween (const juce::ValueTree& curve, const Poser& from, const Poser& to);
-std::optional<Node> findFirstNodeWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to);
-std::optional<Node> findLastNodeWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to);
-std::vector<Node> getNodesBetween (const juce::ValueTree& curve, const Poser& from, const Poser& to);
-std::vector<Node> getNodesWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to);
+std::optional<model::Node> findFirstNodeBetween (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to);
+std::optional<model::Node> findFirstNodeWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to);
+std::optional<model::Node> findLastNodeWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to);
+std::vector<model::Node> getNodesBetween (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to);
+std::vector<model::Node> getNodesWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to);
 
 // Puts the node's tree into the curve in time order (after any node at the same
 // position). A node held by another list leaves it first.
-void addNode (juce::ValueTree curve, const Node& node);
+void addNode (juce::ValueTree curve, const model::Node& node);
 
 // A new node, even where the curve already holds one.
-Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType);
+model::Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType);
 
 // The node at the position takes the value and type; a new node is created only where
 // there is none, so this never leaves two nodes at one position.
-Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType);
+model::Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType);
 
 // Does nothing when the node is not one of the curve's.
-void removeNode (juce::ValueTree curve, const Node& node);
+void removeNode (juce::ValueTree curve, const model::Node& node);
 
 } // namespace auCurve

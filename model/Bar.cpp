@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 int Bar::getId() const { return property::getInt (tree, ids::id); }
 void Bar::setId (int barId) { property::setInt (tree, ids::id, barId); }
 
@@ -16,3 +19,5 @@ void Bar::setLength (int ticks) { property::setInt (tree, ids::length, ticks); }
 
 Meter Bar::getMeter() const { return property::getMeter (tree, ids::meter); }
 void Bar::setMeter (int num, int den) { property::setMeter (tree, ids::meter, { num, den }); }
+
+} // namespace model

@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // A "BAR" node of the score's "BARLIST". Copies share the node.
 class Bar
 {
@@ -34,3 +37,5 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+} // namespace model

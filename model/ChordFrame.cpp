@@ -3,6 +3,9 @@
 #include "model/IntText.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 int ChordFrame::getBarId() const { return property::getInt (tree, ids::barId); }
 void ChordFrame::setBarId (int barId) { property::setInt (tree, ids::barId, barId); }
 
@@ -41,3 +44,5 @@ void ChordFrame::setPitchList (const std::vector<int>& pitches)
 
     property::setText (tree, ids::pitchList, parts.joinIntoString (","));
 }
+
+} // namespace model

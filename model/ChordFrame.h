@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace model
+{
+
 // A "CHORDFRAME" of a track's "CHORDFRAMELIST": a chord symbol at a position. Copies share
 // the node.
 class ChordFrame
@@ -35,3 +38,5 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+} // namespace model

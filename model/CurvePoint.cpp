@@ -3,6 +3,9 @@
 #include "model/ModelAccessors.h"
 #include "model/Ordering.h"
 
+namespace model
+{
+
 const juce::StringArray& CurvePoint::getTypeCodes()
 {
     static const juce::StringArray codes { "N", "M", "P", "LW", "RW" };
@@ -98,3 +101,5 @@ bool isBeforeByBarAndPos (const CurvePoint& a, const CurvePoint& b)
 {
     return isBeforeByBarAndPos (a.getTree(), b.getTree());
 }
+
+} // namespace model

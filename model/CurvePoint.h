@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // A "CURVEPOINT" of the tempo curve. Copies share the node.
 //
 // Its "type", "muted" and "reachShape" are codes: one text of a fixed list, read back as
@@ -99,3 +102,5 @@ private:
 // The first point's bar id is smaller, or equal with a smaller "pos": a strict ordering of
 // tempo points held outside the tree.
 bool isBeforeByBarAndPos (const CurvePoint& a, const CurvePoint& b);
+
+} // namespace model

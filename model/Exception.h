@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+namespace model
+{
+
 // The program's exception: one message text. Readers of host text throw it; the operation
 // that handles the host message catches it and abandons that update.
 class Exception : public std::exception
@@ -25,3 +28,5 @@ private:
     juce::String message;
     std::string utf8;
 };
+
+} // namespace model

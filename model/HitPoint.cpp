@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 bool HitPoint::hasId() const { return tree.hasProperty (ids::id); }
 int HitPoint::getId() const { return property::getInt (tree, ids::id); }
 void HitPoint::setId (int hitPointId) { property::setInt (tree, ids::id, hitPointId); }
@@ -50,3 +53,5 @@ juce::String cleanHitPointLabel (const juce::String& label)
 {
     return label.removeCharacters (";").replaceCharacters ("\r\n", "  ");
 }
+
+} // namespace model

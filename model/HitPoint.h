@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace model
+{
+
 // A "HITPOINT" node of the score's "HITPOINTLIST". Copies share the node.
 class HitPoint
 {
@@ -52,3 +55,5 @@ void clearHitPoints (juce::ValueTree hitPointList);
 // A label as it may enter a hit point and a mailbox line: the host splits the arguments of
 // its hit-point requests at ";", so every ";" is dropped, and line breaks become spaces.
 juce::String cleanHitPointLabel (const juce::String& label);
+
+} // namespace model

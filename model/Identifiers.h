@@ -161,4 +161,11 @@ inline const juce::Identifier toolType { "toolType" };
 inline const juce::Identifier timeScrollX_ { "timeScrollX_" };
 inline const juce::Identifier LANE { "LANE" };
 
+// Shared by the tools' own state files: the root of a tool's stored state, a window's
+// stored position, a stored fingering.
+inline const juce::Identifier STATE { "STATE" };
+inline const juce::Identifier x { "x" };
+inline const juce::Identifier y { "y" };
+inline const juce::Identifier fingering { "fingering" };
+
 } // namespace ids

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+namespace model
+{
+
 namespace
 {
 int clampToInt (juce::int64 value) noexcept
@@ -95,3 +98,5 @@ std::vector<int> intListFromVarArray (const juce::Array<juce::var>& values)
 
     return ints;
 }
+
+} // namespace model

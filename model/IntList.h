@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace model
+{
+
 // Lists of integers as texts ("1,0,3") and as arrays of JUCE values.
 
 // Every part between "," reads like atoi, so an empty part gives 0; the empty text gives
@@ -17,3 +20,5 @@ juce::String intListToString (const std::vector<int>& values);
 // missing value to 0, a number truncated towards zero. Numbers beyond the int range
 // saturate at the nearest limit.
 std::vector<int> intListFromVarArray (const juce::Array<juce::var>& values);
+
+} // namespace model

@@ -2,6 +2,9 @@
 #include "model/IntText.h"
 #include "model/Ticks.h"
 
+namespace model
+{
+
 juce::String Meter::toString() const
 {
     return juce::String (num) + "/" + juce::String (den);
@@ -25,3 +28,5 @@ int Meter::getBeatTicks() const noexcept
 
     return ticksPerWholeNote / den;
 }
+
+} // namespace model

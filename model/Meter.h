@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace model
+{
+
 // A time signature, written "num/den" ("6/8"). A text that does not have exactly two parts
 // reads as 0/0, a meter without beat division: its beat length is 0, and every user of a
 // meter must handle that without dividing by it.
@@ -18,3 +21,5 @@ struct Meter
 
     bool operator== (const Meter& other) const noexcept = default;
 };
+
+} // namespace model

@@ -97,32 +97,32 @@ void setCode (juce::ValueTree node, const juce::Identifier& name, const juce::St
     setText (node, name, indexToCode (codes, index));
 }
 
-Poser getPoser (const juce::ValueTree& node, const juce::Identifier& name)
+model::Poser getPoser (const juce::ValueTree& node, const juce::Identifier& name)
 {
-    return Poser::fromString (getText (node, name));
+    return model::Poser::fromString (getText (node, name));
 }
 
-void setPoser (juce::ValueTree node, const juce::Identifier& name, const Poser& value)
-{
-    setText (node, name, value.toString());
-}
-
-Region getRegion (const juce::ValueTree& node, const juce::Identifier& name)
-{
-    return Region::fromString (getText (node, name));
-}
-
-void setRegion (juce::ValueTree node, const juce::Identifier& name, const Region& value)
+void setPoser (juce::ValueTree node, const juce::Identifier& name, const model::Poser& value)
 {
     setText (node, name, value.toString());
 }
 
-Meter getMeter (const juce::ValueTree& node, const juce::Identifier& name)
+model::Region getRegion (const juce::ValueTree& node, const juce::Identifier& name)
 {
-    return Meter::fromString (getText (node, name));
+    return model::Region::fromString (getText (node, name));
 }
 
-void setMeter (juce::ValueTree node, const juce::Identifier& name, const Meter& value)
+void setRegion (juce::ValueTree node, const juce::Identifier& name, const model::Region& value)
+{
+    setText (node, name, value.toString());
+}
+
+model::Meter getMeter (const juce::ValueTree& node, const juce::Identifier& name)
+{
+    return model::Meter::fromString (getText (node, name));
+}
+
+void setMeter (juce::ValueTree node, const juce::Identifier& name, const model::Meter& value)
 {
     setText (node, name, value.toString());
 }

@@ -50,13 +50,13 @@ juce::String indexToCode (const juce::StringArray& codes, int index);
 int getCode (const juce::ValueTree& node, const juce::Identifier& name, const juce::StringArray& codes);
 void setCode (juce::ValueTree node, const juce::Identifier& name, const juce::StringArray& codes, int index);
 
-Poser getPoser (const juce::ValueTree& node, const juce::Identifier& name);
-void setPoser (juce::ValueTree node, const juce::Identifier& name, const Poser& value);
+model::Poser getPoser (const juce::ValueTree& node, const juce::Identifier& name);
+void setPoser (juce::ValueTree node, const juce::Identifier& name, const model::Poser& value);
 
-Region getRegion (const juce::ValueTree& node, const juce::Identifier& name);
-void setRegion (juce::ValueTree node, const juce::Identifier& name, const Region& value);
+model::Region getRegion (const juce::ValueTree& node, const juce::Identifier& name);
+void setRegion (juce::ValueTree node, const juce::Identifier& name, const model::Region& value);
 
-Meter getMeter (const juce::ValueTree& node, const juce::Identifier& name);
-void setMeter (juce::ValueTree node, const juce::Identifier& name, const Meter& value);
+model::Meter getMeter (const juce::ValueTree& node, const juce::Identifier& name);
+void setMeter (juce::ValueTree node, const juce::Identifier& name, const model::Meter& value);
 
 } // namespace property

@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 int Node::getBarId() const { return property::getInt (tree, ids::barId); }
 void Node::setBarId (int barId) { property::setInt (tree, ids::barId, barId); }
 
@@ -47,3 +50,5 @@ std::optional<Node> Node::getNext() const
     const auto sibling = tree.getSibling (1);
     return sibling.isValid() ? std::optional<Node> (Node (sibling)) : std::nullopt;
 }
+
+} // namespace model

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+namespace model
+{
+
 // A "NODE" of an automation curve: a controller value at a position. Copies share the
 // node; moving hands the node over and leaves the source without one.
 class Node
@@ -64,3 +67,5 @@ public:
 protected:
     juce::ValueTree tree;
 };
+
+} // namespace model

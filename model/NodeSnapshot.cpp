@@ -3,6 +3,9 @@
 
 #include <limits>
 
+namespace model
+{
+
 namespace
 {
 [[noreturn]] void throwMalformed (const juce::String& text)
@@ -80,3 +83,5 @@ NodeSnapshot NodeSnapshot::fromString (const juce::String& text)
              static_cast<juce::int8> (parsePart (parts[2], std::numeric_limits<juce::int8>::min(),
                                                  std::numeric_limits<juce::int8>::max(), text)) };
 }
+
+} // namespace model

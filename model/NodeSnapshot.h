@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace model
+{
+
 // The state of one automation node at one moment: its bar id, position and value, written
 // "barId,pos,val" ("5,0,64"). A null snapshot stands for "no node" and is written as the
 // empty text.
@@ -58,3 +61,5 @@ struct NodeSpan
 
     bool operator== (const NodeSpan& other) const noexcept = default;
 };
+
+} // namespace model

@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace model
+{
+
 namespace
 {
 int clampedSum (juce::int64 value) noexcept
@@ -111,3 +114,5 @@ bool Note::isSoundShifted() const
     return (getUseSoundDelta() && getSoundDelta() != 0)
         || (getUseSoundDur() && getSoundDur() != getDur());
 }
+
+} // namespace model

@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // A "NOTE" node: a score note (type 1) or a phantom note (type 2) of a track's "NOTELIST".
 // Copies share the node.
 class Note
@@ -91,3 +94,5 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+} // namespace model

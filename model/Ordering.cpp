@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace model
+{
+
 namespace
 {
 // The difference of two ints as an int of the same sign (a plain subtraction could
@@ -77,3 +80,5 @@ void sortChildrenByBarId (juce::ValueTree node)
     LessComparator<lessByBarId> comparator;
     node.sort (comparator, nullptr, false);
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // Orderings of model nodes. Every sorted list of the model is kept in ascending order of
 // one of them: bars by "id", track bars by "barId", curve nodes and tempo points by
 // "barId" and then "pos".
@@ -20,3 +23,5 @@ bool isBeforeByBarAndPos (const juce::ValueTree& a, const juce::ValueTree& b);
 void sortChildrenByPoser (juce::ValueTree node, bool stable = false);
 void sortChildrenById (juce::ValueTree node);
 void sortChildrenByBarId (juce::ValueTree node);
+
+} // namespace model

@@ -1,6 +1,9 @@
 #include "model/PhantomIdf.h"
 #include "model/IntText.h"
 
+namespace model
+{
+
 juce::String PhantomIdf::toString() const
 {
     return juce::String (barId) + "," + juce::String (pos) + "," + juce::String (dur);
@@ -15,3 +18,5 @@ PhantomIdf PhantomIdf::fromString (const juce::String& text)
              utils::parseIntLikeAtoi (parts[1]),
              utils::parseIntLikeAtoi (parts[2]) };
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace model
+{
+
 // The identifier under which the host knows a phantom note: its bar, its start in that bar
 // and its duration, written "barId,pos,dur" ("4,256,512").
 struct PhantomIdf
@@ -26,3 +29,5 @@ struct PhantomIdf
     int pos = 0;
     int dur = 0;
 };
+
+} // namespace model

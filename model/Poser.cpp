@@ -1,6 +1,9 @@
 #include "model/Poser.h"
 #include "model/IntText.h"
 
+namespace model
+{
+
 juce::String Poser::toString() const
 {
     if (nullPosition)
@@ -19,3 +22,5 @@ Poser Poser::fromString (const juce::String& text)
 
     return { utils::parseIntLikeAtoi (parts[0]), utils::parseIntLikeAtoi (parts[1]) };
 }
+
+} // namespace model

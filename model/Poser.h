@@ -4,6 +4,9 @@
 
 #include <compare>
 
+namespace model
+{
+
 // A position in the score: a bar id (the bar's number in the host score) and ticks from the
 // start of that bar. A null Poser stands for "no position". Its text form, "barId,pos", is
 // stored in tree properties and exchanged with the host.
@@ -58,3 +61,5 @@ public:
 private:
     bool nullPosition = true;
 };
+
+} // namespace model

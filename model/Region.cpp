@@ -1,5 +1,8 @@
 #include "model/Region.h"
 
+namespace model
+{
+
 juce::String Region::toString() const
 {
     return start.toString() + "|" + end.toString();
@@ -15,3 +18,5 @@ Region Region::fromString (const juce::String& text)
     region.end = Poser::fromString (parts[1]);
     return region;
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include "model/Poser.h"
 
+namespace model
+{
+
 // A stretch of the score between two positions. Its text form is the two position texts
 // joined by "|" ("3,0|6,1024"); two null positions give a lone "|".
 struct Region
@@ -17,3 +20,5 @@ struct Region
 
     bool operator== (const Region& other) const noexcept = default;
 };
+
+} // namespace model

@@ -8,6 +8,9 @@
 
 #include <limits>
 
+namespace model
+{
+
 namespace
 {
 // Sums and differences of host-given tick counts are taken in 64 bits and brought back
@@ -328,3 +331,5 @@ void Score::clear()
     tempoCurve::clear (getTempoCurve());
     clearHitPoints (getHitPointList());
 }
+
+} // namespace model

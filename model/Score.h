@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace model
+{
+
 // The working copy of the open score: the "SCORE" tree. Copies share the tree.
 //
 // "BARLIST" holds the bars sorted by "id"; each bar's "globalPos" counts the ticks from the
@@ -104,3 +107,5 @@ private:
 // Sets "globalPos" of the bar and of every later bar of its list, starting from the end of
 // the bar before it (or 0 for the first bar).
 void recomputeBarPositionsFrom (juce::ValueTree bar);
+
+} // namespace model

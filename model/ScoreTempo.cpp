@@ -2,6 +2,9 @@
 #include "model/Score.h"
 #include "model/TempoCurve.h"
 
+namespace model
+{
+
 // The tempo at a position: the value of the last played point at or before it (the anchor;
 // "startLevel" from the first bar held when there is none), moved linearly in global ticks
 // towards the first point after the position when that one is a played ramp. A muted point
@@ -51,3 +54,5 @@ float Score::getTempoAt (const Poser& position) const
 
     return level + (next->getVal() - level) * (static_cast<float> (done) / static_cast<float> (span));
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // Accessors of the score's "SOUNDSET" node.
 
 // "NotePerformer" or "default".
@@ -11,3 +14,5 @@ void setSoundSetName (juce::ValueTree soundSet, const juce::String& name);
 // How long the shown play line lags while playing, in milliseconds.
 int getSoundSetDelayMillis (const juce::ValueTree& soundSet);
 void setSoundSetDelayMillis (juce::ValueTree soundSet, int millis);
+
+} // namespace model

@@ -13,12 +13,12 @@ namespace tempoCurve
 
 namespace
 {
-std::optional<CurvePoint> firstChildOf (const juce::ValueTree& container)
+std::optional<model::CurvePoint> firstChildOf (const juce::ValueTree& container)
 {
     if (container.getNumChildren() == 0)
         return std::nullopt;
 
-    return CurvePoint (container.getChild (0));
+    return model::CurvePoint (container.getChild (0));
 }
 
 // A tree that already has a parent is taken out of it before it is added elsewhere, so that
@@ -45,7 +45,7 @@ int findFirstAtOrAfter (const juce::ValueTree& container, const juce::ValueTree&
 {
     const auto isBefore = [&] (int index)
     {
-        const auto order = compareByPoser (container.getChild (index), point);
+        const auto order = model::compareByPoser (container.getChild (index), point);
         return order < 0 || (after && order == 0);
     };
 
@@ -68,20 +68,20 @@ int findFirstAtOrAfter (const juce::ValueTree& container, const juce::ValueTree&
     return low;
 }
 
-bool isPlayed (const CurvePoint& point) { return ! point.getMuted(); }
+bool isPlayed (const model::CurvePoint& point) { return ! point.getMuted(); }
 
-std::vector<CurvePoint> collectNodes (const juce::ValueTree& core, const Poser& from, const Poser& to, bool includeEnds)
+std::vector<model::CurvePoint> collectNodes (const juce::ValueTree& core, const model::Poser& from, const model::Poser& to, bool includeEnds)
 {
-    std::vector<CurvePoint> nodes;
+    std::vector<model::CurvePoint> nodes;
 
     if (from.isNull() || to.isNull())
         return nodes;
 
     for (const auto& child : core)
     {
-        const CurvePoint point (child);
+        const model::CurvePoint point (child);
 
-        if (point.getType() != CurvePoint::node)
+        if (point.getType() != model::CurvePoint::node)
             continue;
 
         const auto at = point.getPoser();
@@ -124,8 +124,8 @@ juce::ValueTree getCore (juce::ValueTree curve) { return curve.getOrCreateChildW
 juce::ValueTree getLeftWing (juce::ValueTree curve) { return curve.getOrCreateChildWithName (ids::LEFTWING, nullptr); }
 juce::ValueTree getRightWing (juce::ValueTree curve) { return curve.getOrCreateChildWithName (ids::RIGHTWING, nullptr); }
 
-std::optional<CurvePoint> getLeftWingPoint (juce::ValueTree curve) { return firstChildOf (getLeftWing (curve)); }
-std::optional<CurvePoint> getRightWingPoint (juce::ValueTree curve) { return firstChildOf (getRightWing (curve)); }
+std::optional<model::CurvePoint> getLeftWingPoint (juce::ValueTree curve) { return firstChildOf (getLeftWing (curve)); }
+std::optional<model::CurvePoint> getRightWingPoint (juce::ValueTree curve) { return firstChildOf (getRightWing (curve)); }
 
 void setLeftWingPoint (juce::ValueTree curve, juce::ValueTree point) { replaceWingPoint (getLeftWing (curve), std::move (point)); }
 void setRightWingPoint (juce::ValueTree curve, juce::ValueTree point) { replaceWingPoint (getRightWing (curve), std::move (point)); }
@@ -142,16 +142,16 @@ void clear (juce::ValueTree curve)
 
 void sortByPoser (juce::ValueTree container, bool stable)
 {
-    sortChildrenByPoser (std::move (container), stable);
+    model::sortChildrenByPoser (std::move (container), stable);
 }
 
-float getLevelAt (juce::ValueTree curve, const Poser& position)
+float getLevelAt (juce::ValueTree curve, const model::Poser& position)
 {
     auto level = getStartLevel (curve);
 
     for (const auto& child : getCore (curve))
     {
-        const CurvePoint point (child);
+        const model::CurvePoint point (child);
 
         if (position.isNull() || point.getPoser() > position)
             break;
@@ -163,13 +163,13 @@ float getLevelAt (juce::ValueTree curve, const Poser& position)
     return level;
 }
 
-std::optional<CurvePoint> findPointBefore (juce::ValueTree curve, const Poser& position)
+std::optional<model::CurvePoint> findPointBefore (juce::ValueTree curve, const model::Poser& position)
 {
-    std::optional<CurvePoint> found;
+    std::optional<model::CurvePoint> found;
 
     for (const auto& child : getCore (curve))
     {
-        const CurvePoint point (child);
+        const model::CurvePoint point (child);
 
         if (! (point.getPoser() < position))
             break;
@@ -184,13 +184,13 @@ std::optional<CurvePoint> findPointBefore (juce::ValueTree curve, const Poser& p
     return getLeftWingPoint (curve);
 }
 
-std::optional<CurvePoint> findPointAfter (juce::ValueTree curve, const Poser& position)
+std::optional<model::CurvePoint> findPointAfter (juce::ValueTree curve, const model::Poser& position)
 {
     if (! position.isNull())
     {
         for (const auto& child : getCore (curve))
         {
-            const CurvePoint point (child);
+            const model::CurvePoint point (child);
 
             if (isPlayed (point) && point.getPoser() > position)
                 return point;
@@ -200,50 +200,50 @@ std::optional<CurvePoint> findPointAfter (juce::ValueTree curve, const Poser& po
     return getRightWingPoint (curve);
 }
 
-std::optional<CurvePoint> getPreviousPoint (juce::ValueTree curve, const CurvePoint& point)
+std::optional<model::CurvePoint> getPreviousPoint (juce::ValueTree curve, const model::CurvePoint& point)
 {
     const auto core = getCore (curve);
     const auto index = core.indexOf (point.getTree());
 
     for (int i = index - 1; i >= 0; --i)
-        if (const CurvePoint candidate (core.getChild (i)); isPlayed (candidate))
+        if (const model::CurvePoint candidate (core.getChild (i)); isPlayed (candidate))
             return candidate;
 
     return getLeftWingPoint (curve);
 }
 
-std::optional<CurvePoint> getNextPoint (juce::ValueTree curve, const CurvePoint& point)
+std::optional<model::CurvePoint> getNextPoint (juce::ValueTree curve, const model::CurvePoint& point)
 {
     const auto core = getCore (curve);
 
     // indexOf gives -1 for a point outside CORE, so the scan then starts at the first point.
     for (int i = core.indexOf (point.getTree()) + 1; i < core.getNumChildren(); ++i)
-        if (const CurvePoint candidate (core.getChild (i)); isPlayed (candidate))
+        if (const model::CurvePoint candidate (core.getChild (i)); isPlayed (candidate))
             return candidate;
 
     return getRightWingPoint (curve);
 }
 
-std::vector<CurvePoint> getPointsAt (juce::ValueTree curve, const Poser& position)
+std::vector<model::CurvePoint> getPointsAt (juce::ValueTree curve, const model::Poser& position)
 {
-    std::vector<CurvePoint> points;
+    std::vector<model::CurvePoint> points;
 
     if (position.isNull())
         return points;
 
     for (const auto& child : getCore (curve))
-        if (const CurvePoint point (child); point.getBarId() == position.barId && point.getPos() == position.pos)
+        if (const model::CurvePoint point (child); point.getBarId() == position.barId && point.getPos() == position.pos)
             points.push_back (point);
 
     return points;
 }
 
-std::vector<CurvePoint> getPointsBetween (juce::ValueTree curve, const Poser& from, const Poser& to)
+std::vector<model::CurvePoint> getPointsBetween (juce::ValueTree curve, const model::Poser& from, const model::Poser& to)
 {
     return collectNodes (getCore (curve), from, to, false);
 }
 
-std::vector<CurvePoint> getPointsWithin (juce::ValueTree curve, const Poser& from, const Poser& to)
+std::vector<model::CurvePoint> getPointsWithin (juce::ValueTree curve, const model::Poser& from, const model::Poser& to)
 {
     return collectNodes (getCore (curve), from, to, true);
 }
@@ -262,7 +262,7 @@ float toStoredLevel (float bpm)
 
 void putPoint (juce::ValueTree curve, juce::ValueTree point)
 {
-    CurvePoint newPoint (point);
+    model::CurvePoint newPoint (point);
     newPoint.setVal (toStoredLevel (newPoint.getVal()));
 
     auto core = getCore (curve);
@@ -279,11 +279,11 @@ void putPoint (juce::ValueTree curve, juce::ValueTree point)
 
     if (! newPoint.getPoser().isNull())
     {
-        std::optional<CurvePoint> existing;
+        std::optional<model::CurvePoint> existing;
 
         for (auto i = first; i < last;)
         {
-            const CurvePoint atPosition (core.getChild (i));
+            const model::CurvePoint atPosition (core.getChild (i));
 
             if (atPosition.getMuted() != newPoint.getMuted())
             {

@@ -33,8 +33,8 @@ juce::ValueTree getLeftWing (juce::ValueTree curve);
 juce::ValueTree getRightWing (juce::ValueTree curve);
 
 // The first child of the wing container.
-std::optional<CurvePoint> getLeftWingPoint (juce::ValueTree curve);
-std::optional<CurvePoint> getRightWingPoint (juce::ValueTree curve);
+std::optional<model::CurvePoint> getLeftWingPoint (juce::ValueTree curve);
+std::optional<model::CurvePoint> getRightWingPoint (juce::ValueTree curve);
 
 // The wing container emptied, then the point appended.
 void setLeftWingPoint (juce::ValueTree curve, juce::ValueTree point);
@@ -52,29 +52,29 @@ void sortByPoser (juce::ValueTree container, bool stable = false);
 
 // The tempo in force at the position without ramps: the value of the last played CORE
 // point at or before it, else "startLevel".
-float getLevelAt (juce::ValueTree curve, const Poser& position);
+float getLevelAt (juce::ValueTree curve, const model::Poser& position);
 
 // The last played CORE point strictly before the position, else the left-wing point.
-std::optional<CurvePoint> findPointBefore (juce::ValueTree curve, const Poser& position);
+std::optional<model::CurvePoint> findPointBefore (juce::ValueTree curve, const model::Poser& position);
 
 // The first played CORE point strictly after the position, else the right-wing point.
-std::optional<CurvePoint> findPointAfter (juce::ValueTree curve, const Poser& position);
+std::optional<model::CurvePoint> findPointAfter (juce::ValueTree curve, const model::Poser& position);
 
 // The nearest played CORE point before the given one, else the left-wing point. A point
 // that is not in CORE gives the left-wing point at once.
-std::optional<CurvePoint> getPreviousPoint (juce::ValueTree curve, const CurvePoint& point);
+std::optional<model::CurvePoint> getPreviousPoint (juce::ValueTree curve, const model::CurvePoint& point);
 
 // The nearest played CORE point after the given one, else the right-wing point. For a
 // point that is not in CORE the search starts at CORE's first point.
-std::optional<CurvePoint> getNextPoint (juce::ValueTree curve, const CurvePoint& point);
+std::optional<model::CurvePoint> getNextPoint (juce::ValueTree curve, const model::CurvePoint& point);
 
 // Every CORE point exactly at the position, of any type and muted state.
-std::vector<CurvePoint> getPointsAt (juce::ValueTree curve, const Poser& position);
+std::vector<model::CurvePoint> getPointsAt (juce::ValueTree curve, const model::Poser& position);
 
 // The node points (never marks or probes) strictly between the two positions, and from
 // one to the other with both ends included. Nothing when either bound is null.
-std::vector<CurvePoint> getPointsBetween (juce::ValueTree curve, const Poser& from, const Poser& to);
-std::vector<CurvePoint> getPointsWithin (juce::ValueTree curve, const Poser& from, const Poser& to);
+std::vector<model::CurvePoint> getPointsBetween (juce::ValueTree curve, const model::Poser& from, const model::Poser& to);
+std::vector<model::CurvePoint> getPointsWithin (juce::ValueTree curve, const model::Poser& from, const model::Poser& to);
 
 // A tempo value as a point keeps it: limited to 0..maxLevel and brought to two decimals,
 // halves away from zero.

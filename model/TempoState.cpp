@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 namespace
 {
 // Index 0 stands for no position.
@@ -66,3 +69,5 @@ void setTempoNodeReachShape (juce::ValueTree tempo, CurvePoint::ReachShape shape
 
 int getSnappingTicks (const juce::ValueTree& snapping) { return property::getInt (snapping, ids::ticks); }
 void setSnappingTicks (juce::ValueTree snapping, int ticks) { property::setInt (snapping, ids::ticks, ticks); }
+
+} // namespace model

@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // Accessors of the editor's tempo-lane state: the "TEMPO" node of the UI-state tree and
 // its "SNAPPING" child.
 
@@ -28,3 +31,5 @@ void setTempoNodeReachShape (juce::ValueTree tempo, CurvePoint::ReachShape shape
 // Snap step in ticks; 0 means no snapping.
 int getSnappingTicks (const juce::ValueTree& snapping);
 void setSnappingTicks (juce::ValueTree snapping, int ticks);
+
+} // namespace model

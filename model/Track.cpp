@@ -5,6 +5,9 @@
 #include "model/Ordering.h"
 #include "model/TrackBar.h"
 
+namespace model
+{
+
 namespace
 {
 const juce::StringArray& getMuteCodes()
@@ -239,3 +242,5 @@ void Track::clearAll()
 {
     tree.removeAllChildren (nullptr);
 }
+
+} // namespace model

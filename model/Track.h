@@ -7,6 +7,9 @@
 
 #include <optional>
 
+namespace model
+{
+
 class ITrack
 {
 public:
@@ -116,3 +119,5 @@ private:
 
     juce::ValueTree tree;
 };
+
+} // namespace model

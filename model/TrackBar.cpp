@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 int TrackBar::getBarId() const { return property::getInt (tree, ids::barId); }
 void TrackBar::setBarId (int barId) { property::setInt (tree, ids::barId, barId); }
 
@@ -13,3 +16,5 @@ void TrackBar::setGlobalPos (int ticks) { property::setInt (tree, ids::globalPos
 
 int TrackBar::getLength() const { return property::getInt (tree, ids::length); }
 void TrackBar::setLength (int ticks) { property::setInt (tree, ids::length, ticks); }
+
+} // namespace model

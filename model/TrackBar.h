@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 class ITrackBar
 {
 public:
@@ -43,3 +46,5 @@ public:
 private:
     juce::ValueTree tree;
 };
+
+} // namespace model

@@ -1,5 +1,8 @@
 #include "model/TrackInBar.h"
 
+namespace model
+{
+
 std::vector<Note> TrackInBar::getNotes() const
 {
     auto trackHandle = track;
@@ -15,3 +18,5 @@ std::vector<Note> TrackInBar::getNotes() const
 
     return notes;
 }
+
+} // namespace model

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace model
+{
+
 // The notes of one track in one bar.
 class TrackInBar
 {
@@ -26,3 +29,5 @@ private:
     int barId;
     Track track;
 };
+
+} // namespace model

@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace model
+{
+
 juce::String serializeTrackNotesForHost (const Score& score, const Track& track)
 {
     // The notes grouped by bar in one pass, so that long scores stay linear.
@@ -51,3 +54,5 @@ juce::String serializeTrackNotesForHost (const Score& score, const Track& track)
 
     return text;
 }
+
+} // namespace model

@@ -87,7 +87,7 @@ juce::ValueTree getDefaultStyle (juce::ValueTree styles)
     return style.getTree();
 }
 
-juce::ValueTree findStyleFor (juce::ValueTree styles, const Track& track)
+juce::ValueTree findStyleFor (juce::ValueTree styles, const model::Track& track)
 {
     const auto trackName = track.getName();
     const auto trackInstrumentType = track.getInstrumentType();

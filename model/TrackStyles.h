@@ -54,6 +54,6 @@ juce::ValueTree getDefaultStyle (juce::ValueTree styles);
 // The style for a track: the last style whose instrument type begins the track's
 // (dotted) instrument type; else the first style made for the track's name; else the
 // default style. Never an invalid tree.
-juce::ValueTree findStyleFor (juce::ValueTree styles, const Track& track);
+juce::ValueTree findStyleFor (juce::ValueTree styles, const model::Track& track);
 
 } // namespace trackStyles

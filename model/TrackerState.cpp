@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 juce::ValueTree getTrackerState (juce::ValueTree uiState)
 {
     auto tracker = uiState.getOrCreateChildWithName (ids::TRACKER, nullptr);
@@ -14,3 +17,5 @@ juce::ValueTree getTrackerState (juce::ValueTree uiState)
 
     return tracker;
 }
+
+} // namespace model

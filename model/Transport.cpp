@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace model
+{
+
 Transport::Transport()
     : tree (ids::TRANSPORT)
     , millisecondCounter ([] { return juce::Time::getMillisecondCounter(); })
@@ -118,3 +121,5 @@ void applySoundSetName (juce::ValueTree soundSet, const juce::String& soundSetNa
     setSoundSetName (soundSet, notePerformer ? "NotePerformer" : "default");
     setSoundSetDelayMillis (soundSet, notePerformer ? 1000 : 0);
 }
+
+} // namespace model

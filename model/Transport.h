@@ -8,6 +8,9 @@
 #include <deque>
 #include <functional>
 
+namespace model
+{
+
 // The play line in bars and beats, for the transport display.
 struct BeatPos
 {
@@ -108,3 +111,5 @@ private:
 // Writes the sound set the host reports for the score: "NotePerformer" (exactly) keeps its
 // name with a play-line delay of 1000 ms; any other name becomes "default" with 0 ms.
 void applySoundSetName (juce::ValueTree soundSet, const juce::String& soundSetName);
+
+} // namespace model

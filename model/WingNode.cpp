@@ -2,6 +2,9 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 
+namespace model
+{
+
 int WingNode::getControlNum() const { return property::getInt (tree, ids::controlNum); }
 void WingNode::setControlNum (int controlNum) { property::setInt (tree, ids::controlNum, controlNum); }
 
@@ -12,3 +15,5 @@ juce::String WingNode::toString() const
 {
     return "[dist: " + juce::String (getDist()) + "]." + Node::toString();
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include "model/Node.h"
 
+namespace model
+{
+
 // A wing node of a track's "LEFTWINGNODELIST" or "RIGHTWINGNODELIST": the last node
 // before, or the first node after, the stretch of bars held, tagged with its controller.
 class WingNode : public Node
@@ -21,3 +24,5 @@ public:
     // "[dist: <dist>]." followed by the node's own debug text.
     juce::String toString() const override;
 };
+
+} // namespace model

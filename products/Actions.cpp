@@ -10,7 +10,7 @@ namespace products
 
 namespace
 {
-juce::StringArray trackIds (const Score& score, bool skipZero)
+juce::StringArray trackIds (const model::Score& score, bool skipZero)
 {
     juce::StringArray idTexts;
 
@@ -40,13 +40,13 @@ juce::String A_TrackMute::getArgs()
     juce::String letter;
     switch (muteState)
     {
-        case Track::muted:
+        case model::Track::muted:
             letter = "M";
             break;
-        case Track::halfMuted:
+        case model::Track::halfMuted:
             letter = "H";
             break;
-        case Track::notMuted:
+        case model::Track::notMuted:
             letter = "N";
             break;
         default:
@@ -58,7 +58,7 @@ juce::String A_TrackMute::getArgs()
 
 void A_TrackMute::applyLocally()
 {
-    track.setMute (static_cast<Track::MuteState> (muteState));
+    track.setMute (static_cast<model::Track::MuteState> (muteState));
 }
 
 juce::String A_TrackSolo::getArgs()
@@ -114,7 +114,7 @@ juce::String ActionAddHitPoint::getArgs()
     if (! hitPoint)
         return {};
 
-    return cleanHitPointLabel (hitPoint->getLabel()) + ";" + juce::String (hitPoint->getBarId()) + ","
+    return model::cleanHitPointLabel (hitPoint->getLabel()) + ";" + juce::String (hitPoint->getBarId()) + ","
            + juce::String (hitPoint->getPos());
 }
 
@@ -135,7 +135,7 @@ juce::String ActionEditHitPoint::getArgs()
     if (! hitPoint)
         return {};
 
-    auto args = juce::String (hitPoint->getId()) + ";" + cleanHitPointLabel (hitPoint->getLabel()) + ";";
+    auto args = juce::String (hitPoint->getId()) + ";" + model::cleanHitPointLabel (hitPoint->getLabel()) + ";";
 
     if (newPosition)
         args << hitPoint->getBarId() << "," << hitPoint->getPos();

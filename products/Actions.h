@@ -23,7 +23,7 @@ namespace products
 class A_Play final : public Action
 {
 public:
-    explicit A_Play (Transport& editorTransport)
+    explicit A_Play (model::Transport& editorTransport)
         : transport (editorTransport)
     {
     }
@@ -32,14 +32,14 @@ public:
     void applyLocally() override { transport.play(); }
 
 private:
-    Transport& transport;
+    model::Transport& transport;
 };
 
 // Plays from a position: the play line moves there and the local transport starts.
 class A_PlayFrom final : public Action
 {
 public:
-    A_PlayFrom (Transport& editorTransport, const Poser& from)
+    A_PlayFrom (model::Transport& editorTransport, const model::Poser& from)
         : transport (editorTransport)
         , poser (from)
     {
@@ -51,14 +51,14 @@ public:
     void applyLocally() override;
 
 private:
-    Transport& transport;
-    Poser poser;
+    model::Transport& transport;
+    model::Poser poser;
 };
 
 class A_SetPlayLinePos final : public Action
 {
 public:
-    A_SetPlayLinePos (Transport& editorTransport, const Poser& position)
+    A_SetPlayLinePos (model::Transport& editorTransport, const model::Poser& position)
         : transport (editorTransport)
         , poser (position)
     {
@@ -70,8 +70,8 @@ public:
     void applyLocally() override { transport.setPlayLinePoser (poser); }
 
 private:
-    Transport& transport;
-    Poser poser;
+    model::Transport& transport;
+    model::Poser poser;
 };
 
 class A_SkipToStart final : public Action
@@ -83,7 +83,7 @@ public:
 class A_Stop final : public Action
 {
 public:
-    explicit A_Stop (Transport& editorTransport)
+    explicit A_Stop (model::Transport& editorTransport)
         : transport (editorTransport)
     {
     }
@@ -92,7 +92,7 @@ public:
     void applyLocally() override { transport.stop(); }
 
 private:
-    Transport& transport;
+    model::Transport& transport;
 };
 
 //==============================================================================
@@ -102,7 +102,7 @@ private:
 class A_TrackMute final : public Action
 {
 public:
-    A_TrackMute (Track trackToMute, int newMuteState)
+    A_TrackMute (model::Track trackToMute, int newMuteState)
         : track (std::move (trackToMute))
         , muteState (newMuteState)
     {
@@ -114,14 +114,14 @@ public:
     void applyLocally() override;
 
 private:
-    Track track;
+    model::Track track;
     int muteState;
 };
 
 class A_TrackSolo final : public Action
 {
 public:
-    A_TrackSolo (Track trackToSolo, bool newSolo, Score trackScore)
+    A_TrackSolo (model::Track trackToSolo, bool newSolo, model::Score trackScore)
         : track (std::move (trackToSolo))
         , solo (newSolo)
         , score (std::move (trackScore))
@@ -134,9 +134,9 @@ public:
     void applyLocally() override { track.setSolo (solo); }
 
 private:
-    Track track;
+    model::Track track;
     bool solo;
-    Score score;
+    model::Score score;
 };
 
 // Renames a track: begin() keeps the current names (an abandoned edit can show them), the
@@ -144,7 +144,7 @@ private:
 class ActionSetTrackProps final : public Action
 {
 public:
-    explicit ActionSetTrackProps (Track trackToEdit)
+    explicit ActionSetTrackProps (model::Track trackToEdit)
         : track (std::move (trackToEdit))
     {
     }
@@ -162,7 +162,7 @@ public:
 
 private:
     juce::String name, shortName;
-    Track track;
+    model::Track track;
 };
 
 //==============================================================================
@@ -175,7 +175,7 @@ public:
     static constexpr int growAtEnd = 1;
     static constexpr int growAtStart = 0;
 
-    ActionExpandRegion (int growDirection, Score editorScore)
+    ActionExpandRegion (int growDirection, model::Score editorScore)
         : direction (growDirection)
         , score (std::move (editorScore))
     {
@@ -187,7 +187,7 @@ public:
 
 private:
     int direction;
-    Score score;
+    model::Score score;
 };
 
 //==============================================================================
@@ -241,11 +241,11 @@ public:
     // "<label>;<bar id>,<pos>"; empty without a hit point.
     juce::String getArgs() override;
 
-    void setHitPoint (const HitPoint& added) { hitPoint = added; }
-    const std::optional<HitPoint>& getHitPoint() const noexcept { return hitPoint; }
+    void setHitPoint (const model::HitPoint& added) { hitPoint = added; }
+    const std::optional<model::HitPoint>& getHitPoint() const noexcept { return hitPoint; }
 
 private:
-    std::optional<HitPoint> hitPoint;
+    std::optional<model::HitPoint> hitPoint;
 };
 
 class ActionEditHitPoint final : public Action
@@ -257,14 +257,14 @@ public:
     // "<id>;<label>;" and, for a move, "<bar id>,<pos>" of the hit point; empty without one.
     juce::String getArgs() override;
 
-    void setHitPoint (const HitPoint& edited) { hitPoint = edited; }
-    const std::optional<HitPoint>& getHitPoint() const noexcept { return hitPoint; }
-    void setNewPosition (const Poser& position) { newPosition = position; }
-    const std::optional<Poser>& getNewPosition() const noexcept { return newPosition; }
+    void setHitPoint (const model::HitPoint& edited) { hitPoint = edited; }
+    const std::optional<model::HitPoint>& getHitPoint() const noexcept { return hitPoint; }
+    void setNewPosition (const model::Poser& position) { newPosition = position; }
+    const std::optional<model::Poser>& getNewPosition() const noexcept { return newPosition; }
 
 private:
-    std::optional<HitPoint> hitPoint;
-    std::optional<Poser> newPosition;
+    std::optional<model::HitPoint> hitPoint;
+    std::optional<model::Poser> newPosition;
 };
 
 class ActionDeleteHitPoint final : public Action
@@ -276,11 +276,11 @@ public:
     // "<id>"; empty without a hit point.
     juce::String getArgs() override;
 
-    void setHitPoint (const HitPoint& deleted) { hitPoint = deleted; }
-    const std::optional<HitPoint>& getHitPoint() const noexcept { return hitPoint; }
+    void setHitPoint (const model::HitPoint& deleted) { hitPoint = deleted; }
+    const std::optional<model::HitPoint>& getHitPoint() const noexcept { return hitPoint; }
 
 private:
-    std::optional<HitPoint> hitPoint;
+    std::optional<model::HitPoint> hitPoint;
 };
 
 } // namespace products

@@ -4,10 +4,15 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 class PreferencesStore;
 class Score;
 class StateIniFile;
 class Transport;
+
+} // namespace model
 
 namespace products
 {
@@ -34,8 +39,8 @@ public:
     // a mailbox request whose answer comes back as a host message.
     virtual void awaitHostMessage() = 0;
 
-    virtual Score& getScore() = 0;
-    virtual Transport& getTransport() = 0;
+    virtual model::Score& getScore() = 0;
+    virtual model::Transport& getTransport() = 0;
     // These share the product's nodes.
     virtual juce::ValueTree getUiState() = 0;
     virtual juce::ValueTree getPreferences() = 0;
@@ -43,9 +48,9 @@ public:
     // The automation tab presets and the tab last chosen; loaded at start-up.
     virtual AuTabPresets& getAuTabPresets() = 0;
     // The settings store; null once it has been deleted at shutdown.
-    virtual PreferencesStore* getPreferencesStore() = 0;
+    virtual model::PreferencesStore* getPreferencesStore() = 0;
     // The editor's own copy of the application's state settings ("state" in "App/temp").
-    virtual StateIniFile& getStateIniFile() = 0;
+    virtual model::StateIniFile& getStateIniFile() = 0;
 
     // Brings the tracker window, when it exists, to the front with the keyboard focus.
     virtual void bringTrackerToFront() = 0;

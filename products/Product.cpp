@@ -100,7 +100,7 @@ namespace
 {
 bool loadTree (juce::ValueTree& tree, const juce::File& file)
 {
-    auto loaded = readTreeFile (file);
+    auto loaded = model::readTreeFile (file);
     if (! loaded.isValid())
         return false;
 
@@ -114,7 +114,7 @@ bool saveTree (const juce::ValueTree& tree, const juce::File& file)
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
 
-    return writeTreeFile (file, tree);
+    return model::writeTreeFile (file, tree);
 }
 } // namespace
 

@@ -13,7 +13,7 @@ Tag::Tag (timePort::ITimePort& portToUse, juce::Component& canvasToUse)
 {
 }
 
-void Tag::setValue (const Poser& newPosition, float laneHeight, float margin, int value)
+void Tag::setValue (const model::Poser& newPosition, float laneHeight, float margin, int value)
 {
     position = newPosition;
     y = (laneHeight - 2.0f * margin) * ((float) (127 - value) / 127.0f);

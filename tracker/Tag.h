@@ -28,8 +28,8 @@ public:
     // The port maps the position to pixels; the canvas the tag is drawn on bounds it.
     Tag (timePort::ITimePort& port, juce::Component& canvas);
 
-    void setPoser (const Poser& newPosition) { position = newPosition; }
-    Poser getPoser() const { return position; }
+    void setPoser (const model::Poser& newPosition) { position = newPosition; }
+    model::Poser getPoser() const { return position; }
 
     // The lane y of the point the tag marks; the tag sits above it when there is room.
     void setY (float newY) { y = newY; }
@@ -53,7 +53,7 @@ public:
 
     // Places the tag at a MIDI value (0..127) of a lane: 127 at the top, 0 at
     // laneHeight - 2 * margin; the label is the value.
-    void setValue (const Poser& newPosition, float laneHeight, float margin, int value);
+    void setValue (const model::Poser& newPosition, float laneHeight, float margin, int value);
 
     void mouseDown (const gui::MouseEvent& event) override;
     void mouseEnter (const gui::MouseEvent& event) override;
@@ -75,7 +75,7 @@ private:
     bool hovered = false;
     int width = 24;
     int height = 16;
-    Poser position;
+    model::Poser position;
     bool selected = false;
     float y = 0.0f;
     juce::String label;

@@ -48,7 +48,7 @@ Tessarel::Tessarel()
 Tessarel::~Tessarel()
 {
     saveStateXml (productState, productStateFileName);
-    saveUiStateXml (uiState);
+    model::saveUiStateXml (uiState);
     transport.clearPlayLineQueue();
     trackerWindow.reset();
 }
@@ -72,7 +72,7 @@ void Tessarel::startUp (std::function<void()> completion)
 
     products::pref::general::isPluginKeyValidated();
 
-    loadUiStateXml (uiState);
+    model::loadUiStateXml (uiState);
 
     if (products::TslState (productState).isWelcomeWizardFinished())
         completion();
@@ -86,9 +86,9 @@ void Tessarel::processHostMessageStr (juce::StringRef methodId, juce::StringRef 
         handleAppMessage ({ comm::appMsgIds::userTrigger, 0, juce::String (payload) });
 }
 
-PreferencesStore* Tessarel::getPreferencesStore()
+model::PreferencesStore* Tessarel::getPreferencesStore()
 {
-    return PreferencesStore::getInstance();
+    return model::PreferencesStore::getInstance();
 }
 
 //==============================================================================
@@ -184,7 +184,7 @@ void Tessarel::refreshHitPoints (const juce::String& text)
         StructuredTextReader reader (text);
         HostScoreLoader (reader, score).loadHitPoints();
     }
-    catch (const Exception&)
+    catch (const model::Exception&)
     {
         // The hit points read before the error stay.
     }
@@ -192,7 +192,7 @@ void Tessarel::refreshHitPoints (const juce::String& text)
 
 void Tessarel::openHitPoint (const juce::String& text)
 {
-    if (auto hitPoint = findHitPointById (score.getHitPointList(), utils::parseIntLikeAtoi (text)))
+    if (auto hitPoint = model::findHitPointById (score.getHitPointList(), utils::parseIntLikeAtoi (text)))
         hitPoint->setOpen (true);
 }
 
@@ -218,7 +218,7 @@ void Tessarel::syncTransport (bool syncPlayStatus)
 
     // A meter that is not two parts leaves "playLineMeter" as it was.
     if (juce::StringArray::fromTokens (fields[2], "/", {}).size() == 2)
-        transport.setPlayLineMeter (Meter::fromString (fields[2]));
+        transport.setPlayLineMeter (model::Meter::fromString (fields[2]));
 
     if (! syncPlayStatus)
         return;
@@ -335,7 +335,7 @@ void Tessarel::openTracker()
 
     refreshPluginKeyNotice();
 
-    const auto windowState = getTrackerState (uiState).getProperty (ids::windowState).toString();
+    const auto windowState = model::getTrackerState (uiState).getProperty (ids::windowState).toString();
     if (windowState.isNotEmpty())
     {
         trackerWindow->setVisible (true);
@@ -375,7 +375,7 @@ void Tessarel::closeTracker()
     if (trackerWindow == nullptr)
         return;
 
-    getTrackerState (uiState).setProperty (ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
+    model::getTrackerState (uiState).setProperty (ids::windowState, trackerWindow->getWindowStateAsString(), nullptr);
     trackerWindow.reset();
 }
 

@@ -52,14 +52,14 @@ public:
     // ITessarel; also the window commands the tracker window sends.
     void handleMessage (const comm::AppMsg& message) override;
     void awaitHostMessage() override;
-    Score& getScore() override { return score; }
-    Transport& getTransport() override { return transport; }
+    model::Score& getScore() override { return score; }
+    model::Transport& getTransport() override { return transport; }
     juce::ValueTree getUiState() override { return uiState; }
     juce::ValueTree getPreferences() override { return preferences; }
     juce::ValueTree getTrackStyles() override { return trackStyles; }
     products::AuTabPresets& getAuTabPresets() override { return auTabPresets; }
-    PreferencesStore* getPreferencesStore() override;
-    StateIniFile& getStateIniFile() override { return stateIniFile; }
+    model::PreferencesStore* getPreferencesStore() override;
+    model::StateIniFile& getStateIniFile() override { return stateIniFile; }
     void bringTrackerToFront() override;
 
     juce::ValueTree getProductState() const { return productState; }
@@ -106,14 +106,14 @@ private:
     void refreshHitPoints (const juce::String& text);
     void openHitPoint (const juce::String& text);
 
-    Transport transport;
+    model::Transport transport;
     juce::ValueTree productState;
-    Score score;
+    model::Score score;
     juce::ValueTree uiState;
     juce::ValueTree preferences;
     products::AuTabPresets auTabPresets;
     juce::ValueTree trackStyles;
-    StateIniFile stateIniFile;
+    model::StateIniFile stateIniFile;
     products::WizardManager wizardManager { products::TslState (productState), *this };
     std::unique_ptr<products::ConfigWin> preferencesWindow;
 

@@ -1,6 +1,6 @@
 #include "tracker/TopBar.h"
 
-TopBar::TopBar (Transport& transportToUse) : transport (transportToUse) {}
+TopBar::TopBar (model::Transport& transportToUse) : transport (transportToUse) {}
 
 void TopBar::paint (juce::Graphics& g)
 {

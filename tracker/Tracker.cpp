@@ -27,11 +27,11 @@ const juce::String activeAuLaneIdKey { "activeAuLaneId" };
 const juce::String velConShownKey { "velConShown" };
 } // namespace
 
-Tracker::Tracker (Score& scoreToUse, Transport& transportToUse, juce::ValueTree uiState)
-    : UiStateKeeper ("tracker")
+Tracker::Tracker (model::Score& scoreToUse, model::Transport& transportToUse, juce::ValueTree uiState)
+    : model::UiStateKeeper ("tracker")
     , score (scoreToUse)
-    , trackerState (getTrackerState (uiState))
-    , tempoState (getTempoState (uiState))
+    , trackerState (model::getTrackerState (uiState))
+    , tempoState (model::getTempoState (uiState))
     , timePort (scoreToUse, transportToUse, trackerState)
     , lanePane (timePort)
     , transport (transportToUse)
@@ -72,7 +72,7 @@ Tracker::Tracker (Score& scoreToUse, Transport& transportToUse, juce::ValueTree 
     resized();
     repaint();
 
-    trayPosition = getTempoTogglePosition (tempoState);
+    trayPosition = model::getTempoTogglePosition (tempoState);
     tempoState.addListener (this);
 
     restore();
@@ -427,7 +427,7 @@ void Tracker::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
         // so the new last bar gives the range without a walk over all of them.
         if (! child.getSibling (1).isValid())
         {
-            const Bar bar (child);
+            const model::Bar bar (child);
             const auto end = static_cast<juce::int64> (bar.getGlobalPos()) + bar.getLength();
             timePort.getScrollBar().setRangeLimits (0.0, (double) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), end),
                                                     juce::dontSendNotification);
@@ -468,7 +468,7 @@ void Tracker::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ident
             showTempoTray (getTempoShowMode (tempoState) == 1);
         else if (property == ids::togglePosition)
         {
-            trayPosition = getTempoTogglePosition (tempoState);
+            trayPosition = model::getTempoTogglePosition (tempoState);
             resized();
             repaint();
         }

@@ -14,8 +14,13 @@
 #include <memory>
 #include <vector>
 
+namespace model
+{
+
 class Score;
 class Transport;
+
+} // namespace model
 
 namespace tracker
 {
@@ -27,13 +32,13 @@ namespace tracker
 class Tracker : public ITracker,
                 public comm::MessageListener,
                 public ruler::RulerMsgListener,
-                public UiStateKeeper,
+                public model::UiStateKeeper,
                 private juce::ValueTree::Listener
 {
 public:
     // The score and transport belong to the editor product; uiState is its "UISTATE" tree,
     // whose "TRACKER" and "TEMPO" children the tracker reads and writes.
-    Tracker (Score& score, Transport& transport, juce::ValueTree uiState);
+    Tracker (model::Score& score, model::Transport& transport, juce::ValueTree uiState);
     ~Tracker() override;
 
     // ITracker
@@ -115,14 +120,14 @@ private:
     bool isOverRollGrid (const juce::MouseEvent& event) const;
     void forEachExpander (const std::function<void (RegionExpander&, juce::Component&)>& f);
 
-    Score& score;
+    model::Score& score;
     float zoomY = 1.0f;
     juce::ValueTree trackerState;
     juce::ValueTree tempoState;
     timePort::TimePort timePort;
     DocPane lanePane;
     HelmetsArea headerColumn;
-    Transport& transport;
+    model::Transport& transport;
     float zoomX = 1.0f;
     std::vector<std::unique_ptr<TrackCon>> trackCons;
     gui::Zoomer verticalZoomer;

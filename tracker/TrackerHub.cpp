@@ -211,7 +211,7 @@ TrackerHub::ResizableBorder::ResizableBorder (juce::Component& window, juce::Com
 
 //==============================================================================
 TrackerHub::TrackerHub (juce::DocumentWindow& window, comm::AppMsgSender& commands,
-                        Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& presets)
+                        model::Score& score, model::Transport& transport, juce::ValueTree uiState, products::AuTabPresets& presets)
     : windowCommands (commands)
     , auTabPresets (presets)
     , tracker (score, transport, std::move (uiState))

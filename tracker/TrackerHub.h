@@ -11,8 +11,13 @@
 #include <memory>
 
 namespace products { class AuTabPresets; }
+namespace model
+{
+
 class Score;
 class Transport;
+
+} // namespace model
 
 namespace tracker
 {
@@ -135,7 +140,7 @@ class TrackerHub : public juce::Component,
 {
 public:
     TrackerHub (juce::DocumentWindow& window, comm::AppMsgSender& windowCommands,
-                Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
+                model::Score& score, model::Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
     ~TrackerHub() override;
 
     // The strip along the top that drags the window.

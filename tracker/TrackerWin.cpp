@@ -30,10 +30,10 @@ private:
     TrackerWin& window;
 };
 
-TrackerWin::TrackerWin (Score& score, Transport& transportToUse, juce::ValueTree uiState, products::AuTabPresets& auTabPresets)
+TrackerWin::TrackerWin (model::Score& score, model::Transport& transportToUse, juce::ValueTree uiState, products::AuTabPresets& auTabPresets)
     : juce::DocumentWindow ("TSL", juce::Colour (0x00000000), juce::DocumentWindow::allButtons, false)
     , transport (transportToUse)
-    , trackerState (getTrackerState (uiState))
+    , trackerState (model::getTrackerState (uiState))
     , hub (*this, *this, score, transportToUse, uiState, auTabPresets)
     , enterWatcher (std::make_unique<EnterWatcher> (*this))
 {

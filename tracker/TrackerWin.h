@@ -6,8 +6,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace products { class AuTabPresets; }
+namespace model
+{
+
 class Score;
 class Transport;
+
+} // namespace model
 
 namespace tracker
 {
@@ -22,7 +27,7 @@ class TrackerWin : public juce::DocumentWindow,
 public:
     // The score, transport and automation tab presets belong to the editor product; uiState
     // is its "UISTATE" tree.
-    TrackerWin (Score& score, Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
+    TrackerWin (model::Score& score, model::Transport& transport, juce::ValueTree uiState, products::AuTabPresets& auTabPresets);
     ~TrackerWin() override;
 
     TrackerHub& getHub() noexcept { return hub; }
@@ -47,7 +52,7 @@ public:
 private:
     class EnterWatcher;
 
-    Transport& transport;
+    model::Transport& transport;
     juce::ValueTree trackerState;
     TrackerHub hub;
     std::unique_ptr<EnterWatcher> enterWatcher;

@@ -11,7 +11,7 @@ int readTextNumber (const juce::String& text)
     const auto value = utils::parseIntLikeAtoi (text);
 
     if (value < -maxTextNumberMagnitude || value > maxTextNumberMagnitude)
-        throw Exception ("Number out of range: " + text);
+        throw model::Exception ("Number out of range: " + text);
 
     return value;
 }

@@ -4,6 +4,9 @@
 #include "model/utils/TextFiles.h"
 #include "platform/Paths.h"
 
+namespace model
+{
+
 IniFile::IniFile (juce::String folderPath, juce::String fileName)
     : folder (std::move (folderPath))
     , name (std::move (fileName))
@@ -150,3 +153,5 @@ StateIniFile::StateIniFile()
     : IniFile ("App/temp", "state")
 {
 }
+
+} // namespace model

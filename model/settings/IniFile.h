@@ -4,6 +4,9 @@
 
 #include <map>
 
+namespace model
+{
+
 // One INI settings file held in memory as sections of key-value pairs. The file on disk is
 // the truth: every read and every single-value write reloads it first, and a write writes
 // the whole file again (sections and keys in code-point order, CR LF line ends). Lines that
@@ -75,3 +78,5 @@ class StateIniFile : public IniFile
 public:
     StateIniFile();
 };
+
+} // namespace model

@@ -5,6 +5,9 @@
 #include "model/utils/TextFiles.h"
 #include "platform/Paths.h"
 
+namespace model
+{
+
 juce::File NamedValueTree::getFile() const
 {
     return platform::getPaths().getTempFolder().getChildFile (name);
@@ -107,3 +110,5 @@ void saveUiStateXml (juce::ValueTree tree)
 {
     writeTreeFile (getUiStateXmlFile(), tree);
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 // A state tree and the name of its XML file in the program's temp folder. A plain record:
 // copies share the same tree.
 struct NamedValueTree
@@ -43,3 +46,5 @@ juce::String getWebSocketSessionToken (const juce::ValueTree& appState);
 void loadUiStateXml (juce::ValueTree& tree);
 void saveUiStateXml (juce::ValueTree tree);
 juce::File getUiStateXmlFile();
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+namespace model
+{
+
 namespace
 {
 std::recursive_mutex instanceMutex;
@@ -92,3 +95,5 @@ bool PreferencesStore::fileExists (const juce::String& name)
 {
     return getFile (name)->getFile().existsAsFile();
 }
+
+} // namespace model

@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 
+namespace model
+{
+
 // The settings files in "Preferences", one IniFile per file name ("general",
 // "automation"), each created on first use and kept for the rest of the run.
 class PreferencesStore
@@ -45,3 +48,5 @@ private:
     juce::String folder { "Preferences" };
     bool pluginKeyValidatedFlag = false;
 };
+
+} // namespace model

@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 
+namespace model
+{
+
 namespace
 {
 std::recursive_mutex instanceMutex;
@@ -127,3 +130,5 @@ void UiStateKeeper::writeFloat (ValueMap& values, const juce::String& name, floa
     const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
     values[name] = juce::String (buffer.data(), static_cast<size_t> (result.ptr - buffer.data()));
 }
+
+} // namespace model

@@ -5,6 +5,9 @@
 #include <map>
 #include <optional>
 
+namespace model
+{
+
 // The UI values of components (zoom, active lane, a tool's snapping), one value map per
 // owner key, kept for the run so that a component rebuilt later finds its values again.
 // Written at shutdown to "uiState.txt" in "App/temp"; never read back, so every run
@@ -75,3 +78,5 @@ public:
 private:
     juce::String key;
 };
+
+} // namespace model

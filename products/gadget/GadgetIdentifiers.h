@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 namespace products
@@ -9,8 +11,8 @@ namespace products
 namespace gadget::ids
 {
 
-inline const juce::Identifier x { "x" };
-inline const juce::Identifier y { "y" };
+using ::ids::x;
+using ::ids::y;
 inline const juce::Identifier maximized { "maximized" };
 
 } // namespace gadget::ids

@@ -138,7 +138,7 @@ juce::String cleanAuTabLabel (const juce::String& label)
 }
 
 //==============================================================================
-void loadAuTabPresets (AuTabPresets& presets, PreferencesStore* store)
+void loadAuTabPresets (AuTabPresets& presets, model::PreferencesStore* store)
 {
     if (store == nullptr)
         return;
@@ -182,10 +182,10 @@ void loadAuTabPresets (AuTabPresets& presets, PreferencesStore* store)
 
 void loadAuTabPresets (AuTabPresets& presets)
 {
-    loadAuTabPresets (presets, PreferencesStore::getInstance());
+    loadAuTabPresets (presets, model::PreferencesStore::getInstance());
 }
 
-bool saveAuTabPresets (const AuTabPresets& presets, PreferencesStore* store)
+bool saveAuTabPresets (const AuTabPresets& presets, model::PreferencesStore* store)
 {
     if (store == nullptr)
         return false;
@@ -200,7 +200,7 @@ bool saveAuTabPresets (const AuTabPresets& presets, PreferencesStore* store)
 
 bool saveAuTabPresets (const AuTabPresets& presets)
 {
-    return saveAuTabPresets (presets, PreferencesStore::getInstance());
+    return saveAuTabPresets (presets, model::PreferencesStore::getInstance());
 }
 
 } // namespace products

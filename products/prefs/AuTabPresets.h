@@ -6,7 +6,12 @@
 #include <optional>
 #include <vector>
 
+namespace model
+{
+
 class PreferencesStore;
+
+} // namespace model
 
 namespace products
 {
@@ -103,13 +108,13 @@ juce::String getAuTabSettingsKey (int index);
 // per key that names a label and a controller, its id being the key's number + 1; a file
 // without such a key gives an empty list. The active tab id is kept. Nothing happens
 // without a store.
-void loadAuTabPresets (AuTabPresets& presets, PreferencesStore* store);
+void loadAuTabPresets (AuTabPresets& presets, model::PreferencesStore* store);
 void loadAuTabPresets (AuTabPresets& presets);
 
 // Reloads the settings file, puts every preset under the key of its index and writes the
 // file once; keys of higher indices stay as they were. False when the file could not be
 // written (or there is no store).
-bool saveAuTabPresets (const AuTabPresets& presets, PreferencesStore* store);
+bool saveAuTabPresets (const AuTabPresets& presets, model::PreferencesStore* store);
 bool saveAuTabPresets (const AuTabPresets& presets);
 
 // Tab labels go into the settings file between double quotes, one preset per line: double

@@ -6,7 +6,7 @@ namespace products
 namespace pref
 {
 
-NamedValueTree getSection (juce::ValueTree preferences, const juce::Identifier& type)
+model::NamedValueTree getSection (juce::ValueTree preferences, const juce::Identifier& type)
 {
     auto section = preferences.getChildWithName (type);
 

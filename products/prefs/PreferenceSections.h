@@ -10,7 +10,7 @@ namespace pref
 
 // The child of the editor's "PREFERENCES" tree of the given type, appended empty when
 // there is none. Writes through the result land in the preferences tree.
-NamedValueTree getSection (juce::ValueTree preferences, const juce::Identifier& type);
+model::NamedValueTree getSection (juce::ValueTree preferences, const juce::Identifier& type);
 
 } // namespace pref
 

@@ -24,20 +24,20 @@ void ensurePreferencesFolder()
 
 juce::String getPluginKey()
 {
-    auto* store = PreferencesStore::getInstance();
+    auto* store = model::PreferencesStore::getInstance();
     return store != nullptr ? store->getValue (fileName, sectionName, pluginKeyName) : juce::String();
 }
 
 bool setPluginKey (const juce::String& keyName)
 {
     ensurePreferencesFolder();
-    auto* store = PreferencesStore::getInstance();
+    auto* store = model::PreferencesStore::getInstance();
     return store != nullptr && store->setValue (fileName, sectionName, pluginKeyName, keyName);
 }
 
 bool isPluginKeyValidated()
 {
-    auto* store = PreferencesStore::getInstance();
+    auto* store = model::PreferencesStore::getInstance();
     if (store == nullptr)
         return false;
 
@@ -50,7 +50,7 @@ void setPluginKeyValidated (bool validated)
 {
     ensurePreferencesFolder();
 
-    if (auto* store = PreferencesStore::getInstance())
+    if (auto* store = model::PreferencesStore::getInstance())
     {
         store->setBool (fileName, sectionName, pluginKeyValidatedName, validated);
         store->setPluginKeyValidatedFlag (validated);

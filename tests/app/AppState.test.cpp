@@ -58,7 +58,7 @@ TEST_F (AppStateTest, TokenIsSealedInTheFileAndPlainInMemory)
     auto loaded = makeState();
     ASSERT_TRUE (loaded.load());
     EXPECT_EQ (loaded.getSessionToken(), token);
-    EXPECT_EQ (getWebSocketSessionToken (loaded.getTree()), token);
+    EXPECT_EQ (model::getWebSocketSessionToken (loaded.getTree()), token);
     const comm::ISessionTokenStore& store = loaded;
     EXPECT_EQ (store.getToken(), token);
     EXPECT_EQ (loaded.getHostVersion(), 12);

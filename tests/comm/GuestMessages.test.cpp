@@ -24,10 +24,10 @@ struct ScoreFixture
     {
         for (const auto id : { 0, 3, 5 })
             score.getOrCreateTrack (id);
-        score.setActiveRegion (Region::fromString ("5,0|9,960"));
+        score.setActiveRegion (model::Region::fromString ("5,0|9,960"));
     }
 
-    Track track (int id) const { return Track (score.findTrack (id)); }
+    model::Track track (int id) const { return model::Track (score.findTrack (id)); }
 
     // Nodes given as { bar, ticks, value, node type }.
     juce::ValueTree curve (int trackId, int controlId, const std::vector<std::array<int, 4>>& nodes)
@@ -38,24 +38,24 @@ struct ScoreFixture
         return c;
     }
 
-    Note scoreNote (int trackId, int barId, int potNum, int index)
+    model::Note scoreNote (int trackId, int barId, int potNum, int index)
     {
-        auto note = track (trackId).addNote (barId, 240, 60, 480, Note::scoreNote);
+        auto note = track (trackId).addNote (barId, 240, 60, 480, model::Note::scoreNote);
         note.setPotNum (potNum);
         note.setIndex (index);
         return note;
     }
 
     // Loaded from the host at bar 4, tick 256, pitch 62, duration 512.
-    Note phantomNote (int trackId)
+    model::Note phantomNote (int trackId)
     {
-        return track (trackId).addNote (4, 256, 62, 512, Note::phantomNote);
+        return track (trackId).addNote (4, 256, 62, 512, model::Note::phantomNote);
     }
 
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
 };
 
-Poser at (int bar, int ticks)
+model::Poser at (int bar, int ticks)
 {
     return { bar, ticks };
 }
@@ -74,7 +74,7 @@ public:
 TEST (GuestMessages, TypesAndNames)
 {
     ScoreFixture f;
-    Transport transport;
+    model::Transport transport;
     TrackViews views;
 
     const std::unique_ptr<GuestMessage> messages[] = {
@@ -111,14 +111,14 @@ TEST (GuestMessages, TypesAndNames)
 TEST (GuestMessages, EditCurvePayloads)
 {
     ScoreFixture f;
-    f.curve (3, 7, { { 2, 0, 10, Node::jump }, { 3, 0, 20, Node::ramp }, { 3, 480, 30, Node::jump }, { 4, 0, 40, Node::ramp }, { 5, 0, 50, Node::jump } });
-    f.curve (3, midi::pitchBendControlId, { { 1, 0, 64, Node::jump } });
+    f.curve (3, 7, { { 2, 0, 10, model::Node::jump }, { 3, 0, 20, model::Node::ramp }, { 3, 480, 30, model::Node::jump }, { 4, 0, 40, model::Node::ramp }, { 5, 0, 50, model::Node::jump } });
+    f.curve (3, midi::pitchBendControlId, { { 1, 0, 64, model::Node::jump } });
 
     const struct
     {
         const char* name;
         int controlId;
-        std::vector<Poser> included;
+        std::vector<model::Poser> included;
         const char* payload;
     } cases[] = {
         { "nodes of two bars with neighbours", 7, { at (4, 0), at (3, 0) }, "7;3;2,0,10,0;3,0,20,1;4,0,40,1;5,0,50;3:0,20,1|480,30,0#4:0,40,1" },
@@ -146,7 +146,7 @@ TEST (GuestMessages, EditCurveRangeWidensAndResets)
     EXPECT_TRUE (message.getFrom().isNull());
     EXPECT_TRUE (message.getTo().isNull());
 
-    for (const auto& p : { at (4, 0), at (3, 480), Poser::null(), at (5, 0), at (4, 100) })
+    for (const auto& p : { at (4, 0), at (3, 480), model::Poser::null(), at (5, 0), at (4, 100) })
         message.includePoser (p);
     EXPECT_EQ (message.getFrom(), at (3, 480));
     EXPECT_EQ (message.getTo(), at (5, 0));
@@ -163,7 +163,7 @@ TEST (GuestMessages, EraseCurvePayloads)
     {
         const char* name;
         std::vector<std::array<int, 4>> nodes;
-        std::vector<Poser> steps;
+        std::vector<model::Poser> steps;
         const char* payload;
     };
 
@@ -204,8 +204,8 @@ TEST (GuestMessages, EraseCurveResetForgetsRangeAndSnapshots)
     EXPECT_EQ (message.getControlId(), 0);
     message.setControlId (midi::pitchBendControlId);
     message.includePoser (at (4, 0));
-    EXPECT_EQ (message.getFirstErased(), NodeSnapshot (4, 0, 64));
-    EXPECT_EQ (message.getLastErased(), NodeSnapshot (4, 0, 64));
+    EXPECT_EQ (message.getFirstErased(), model::NodeSnapshot (4, 0, 64));
+    EXPECT_EQ (message.getLastErased(), model::NodeSnapshot (4, 0, 64));
 
     message.reset();
     EXPECT_TRUE (message.getFrom().isNull());
@@ -219,7 +219,7 @@ TEST (GuestMessages, EraseCurveResetForgetsRangeAndSnapshots)
 TEST (GuestMessages, ExpandRegionPayloads)
 {
     ScoreFixture f;
-    Transport transport;
+    model::Transport transport;
     GM_ExpandRegion message (f.score, transport, juce::ValueTree());
 
     EXPECT_EQ (message.getBarId(), 0);
@@ -237,7 +237,7 @@ TEST (GuestMessages, ExpandRegionPayloads)
 TEST (GuestMessages, ExpandRegionReplyIsLoadedAsARegionUpdateEvenFromACopy)
 {
     ScoreFixture f;
-    Transport transport;
+    model::Transport transport;
     std::function<void (const juce::String&)> handler;
     {
         auto message = std::make_unique<GM_ExpandRegion> (f.score, transport, juce::ValueTree());

@@ -66,10 +66,10 @@ protected:
         return complete;
     }
 
-    Track track (int id) const { return Track (score.findTrack (id)); }
+    model::Track track (int id) const { return model::Track (score.findTrack (id)); }
 
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     juce::ValueTree styles = makeStyles();
     juce::String lastError;
 };
@@ -80,61 +80,61 @@ TEST_F (HostScoreLoaderTest, FullLoadSetsEveryValueOfTheText)
     ASSERT_TRUE (load (fullScoreText, HostScoreLoader::fullLoad)) << lastError;
 
     // Sound set, file name, last position
-    EXPECT_EQ (getSoundSetName (score.getSoundSet()), "NotePerformer");
-    EXPECT_EQ (getSoundSetDelayMillis (score.getSoundSet()), 1000);
+    EXPECT_EQ (model::getSoundSetName (score.getSoundSet()), "NotePerformer");
+    EXPECT_EQ (model::getSoundSetDelayMillis (score.getSoundSet()), 1000);
     EXPECT_EQ (transport.getPlayLineDelayMillis(), 1000);
     EXPECT_EQ (score.fileName, "My Score");
-    EXPECT_EQ (score.getLastPoser(), Poser (2, 2048));
+    EXPECT_EQ (score.getLastPoser(), model::Poser (2, 2048));
 
     // Bars and region
     ASSERT_EQ (score.getBarList().getNumChildren(), 2);
-    const Bar bar1 (score.getBar (1));
-    const Bar bar2 (score.getBar (2));
+    const model::Bar bar1 (score.getBar (1));
+    const model::Bar bar2 (score.getBar (2));
     EXPECT_EQ (bar1.getExtNumber(), 1);
     EXPECT_EQ (bar1.getLength(), 1024);
     EXPECT_EQ (bar1.getGlobalPos(), 0);
-    EXPECT_EQ (bar1.getMeter(), (Meter { 4, 4 }));
+    EXPECT_EQ (bar1.getMeter(), (model::Meter { 4, 4 }));
     EXPECT_EQ (bar2.getExtNumber(), 5);
     EXPECT_EQ (bar2.getLength(), 2048);
     EXPECT_EQ (bar2.getGlobalPos(), 1024);
     EXPECT_FALSE (bar2.getTree().hasProperty (ids::meter));
-    EXPECT_EQ (score.getActiveRegion(), (Region { Poser (1, 0), Poser (2, 2048) }));
+    EXPECT_EQ (score.getActiveRegion(), (model::Region { model::Poser (1, 0), model::Poser (2, 2048) }));
 
     // Tempo
     auto curve = score.getTempoCurve();
     EXPECT_FLOAT_EQ (tempoCurve::getStartLevel (curve), 100.0f);
     const auto core = tempoCurve::getCore (curve);
     ASSERT_EQ (core.getNumChildren(), 2);
-    const CurvePoint node (core.getChild (0));
-    EXPECT_EQ (node.getType(), CurvePoint::node);
-    EXPECT_EQ (node.getPoser(), Poser (1, 0));
+    const model::CurvePoint node (core.getChild (0));
+    EXPECT_EQ (node.getType(), model::CurvePoint::node);
+    EXPECT_EQ (node.getPoser(), model::Poser (1, 0));
     EXPECT_FLOAT_EQ (node.getVal(), 120.0f);
-    EXPECT_EQ (node.getReachShape(), CurvePoint::jump);
-    const CurvePoint mark (core.getChild (1));
-    EXPECT_EQ (mark.getType(), CurvePoint::mark);
-    EXPECT_EQ (mark.getPoser(), Poser (1, 512));
+    EXPECT_EQ (node.getReachShape(), model::CurvePoint::jump);
+    const model::CurvePoint mark (core.getChild (1));
+    EXPECT_EQ (mark.getType(), model::CurvePoint::mark);
+    EXPECT_EQ (mark.getPoser(), model::Poser (1, 512));
     EXPECT_FLOAT_EQ (mark.getVal(), 80.0f);
     EXPECT_EQ (mark.getMotionType(), "S");
     EXPECT_EQ (mark.getSpanDuration(), 1024);
-    EXPECT_EQ (mark.getSpanToPoser(), Poser (2, 512));
+    EXPECT_EQ (mark.getSpanToPoser(), model::Poser (2, 512));
     EXPECT_EQ (mark.getLabel(), "Rit.");
     EXPECT_TRUE (mark.getMuted());
-    EXPECT_EQ (mark.getReachShape(), CurvePoint::jump);
+    EXPECT_EQ (mark.getReachShape(), model::CurvePoint::jump);
     const auto leftWing = tempoCurve::getLeftWingPoint (curve);
     ASSERT_TRUE (leftWing.has_value());
-    EXPECT_EQ (leftWing->getPoser(), Poser (0, 512));
+    EXPECT_EQ (leftWing->getPoser(), model::Poser (0, 512));
     EXPECT_FLOAT_EQ (leftWing->getVal(), 70.0f);
     EXPECT_EQ (leftWing->getDist(), 256);
     const auto rightWing = tempoCurve::getRightWingPoint (curve);
     ASSERT_TRUE (rightWing.has_value());
-    EXPECT_EQ (rightWing->getPoser(), Poser (3, 0));
+    EXPECT_EQ (rightWing->getPoser(), model::Poser (3, 0));
     EXPECT_EQ (rightWing->getDist(), 128);
-    EXPECT_EQ (rightWing->getReachShape(), CurvePoint::ramp);
+    EXPECT_EQ (rightWing->getReachShape(), model::CurvePoint::ramp);
 
     // Hit points: the one in bar 9 is dropped
     const auto hitPoints = score.getHitPointList();
     ASSERT_EQ (hitPoints.getNumChildren(), 1);
-    const HitPoint hitPoint (hitPoints.getChild (0));
+    const model::HitPoint hitPoint (hitPoints.getChild (0));
     EXPECT_EQ (hitPoint.getId(), 7);
     EXPECT_EQ (hitPoint.getBarId(), 1);
     EXPECT_EQ (hitPoint.getPos(), 256);
@@ -149,7 +149,7 @@ TEST_F (HostScoreLoaderTest, FullLoadSetsEveryValueOfTheText)
     EXPECT_EQ (flute.getInstrumentType(), "instrument.wind.flute");
     EXPECT_EQ (flute.getColor(), windColor);
     EXPECT_TRUE (flute.getSolo());
-    EXPECT_EQ (flute.getMute(), Track::halfMuted);
+    EXPECT_EQ (flute.getMute(), model::Track::halfMuted);
 
     // Wings: controller 7 on both sides, nothing for pitch bend
     EXPECT_EQ (flute.getLeftWingNodeList().getNumChildren(), 1);
@@ -167,22 +167,22 @@ TEST_F (HostScoreLoaderTest, FullLoadSetsEveryValueOfTheText)
     EXPECT_EQ (right->getBarId(), 3);
     EXPECT_EQ (right->getPos(), 0);
     EXPECT_EQ (right->getVal(), 70);
-    EXPECT_EQ (right->getNodeType(), Node::ramp);
+    EXPECT_EQ (right->getNodeType(), model::Node::ramp);
     EXPECT_FALSE (flute.findLeftWingNode (midi::pitchBendControlId).has_value());
 
     // Track bars
     const auto trackBars = flute.getTrackBarList();
     ASSERT_EQ (trackBars.getNumChildren(), 2);
-    EXPECT_EQ (TrackBar (trackBars.getChild (0)).getBarId(), 1);
-    EXPECT_EQ (TrackBar (trackBars.getChild (1)).getBarId(), 2);
-    EXPECT_EQ (TrackBar (trackBars.getChild (1)).getGlobalPos(), 1024);
-    EXPECT_EQ (TrackBar (trackBars.getChild (1)).getLength(), 2048);
+    EXPECT_EQ (model::TrackBar (trackBars.getChild (0)).getBarId(), 1);
+    EXPECT_EQ (model::TrackBar (trackBars.getChild (1)).getBarId(), 2);
+    EXPECT_EQ (model::TrackBar (trackBars.getChild (1)).getGlobalPos(), 1024);
+    EXPECT_EQ (model::TrackBar (trackBars.getChild (1)).getLength(), 2048);
 
     // Notes: two score notes of one group, then the phantom note
     const auto notes = flute.getNoteList();
     ASSERT_EQ (notes.getNumChildren(), 3);
 
-    const Note plain (notes.getChild (0));
+    const model::Note plain (notes.getChild (0));
     EXPECT_TRUE (plain.isScoreNote());
     EXPECT_EQ (plain.getBarId(), 1);
     EXPECT_EQ (plain.getPos(), 0);
@@ -197,7 +197,7 @@ TEST_F (HostScoreLoaderTest, FullLoadSetsEveryValueOfTheText)
     EXPECT_EQ (plain.getIndex(), 0);
     EXPECT_EQ (plain.getPotNum(), 1);
 
-    const Note overridden (notes.getChild (1));
+    const model::Note overridden (notes.getChild (1));
     EXPECT_EQ (overridden.getPitch(), 64);
     EXPECT_EQ (overridden.getPos(), 0);
     EXPECT_EQ (overridden.getDur(), 512);
@@ -210,29 +210,29 @@ TEST_F (HostScoreLoaderTest, FullLoadSetsEveryValueOfTheText)
     EXPECT_EQ (overridden.getIndex(), 1);
     EXPECT_EQ (overridden.getPotNum(), 1);
 
-    const Note phantom (notes.getChild (2));
+    const model::Note phantom (notes.getChild (2));
     EXPECT_TRUE (phantom.isPhantom());
     EXPECT_EQ (phantom.getBarId(), 1);
     EXPECT_EQ (phantom.getPos(), 768);
     EXPECT_EQ (phantom.getPitch(), 72);
     EXPECT_EQ (phantom.getDur(), 256);
     EXPECT_EQ (phantom.getVel(), 100);
-    EXPECT_EQ (phantom.getPhantomIdf(), (PhantomIdf { 1, 768, 256 }));
+    EXPECT_EQ (phantom.getPhantomIdf(), (model::PhantomIdf { 1, 768, 256 }));
 
     // Curves: controller 7 with two jumps, pitch bend with one ramp
     auto cc7 = flute.getOrCreateCurve (7);
     ASSERT_EQ (cc7.getNumChildren(), 2);
-    EXPECT_EQ (Node (cc7.getChild (0)).getPoser(), Poser (1, 0));
-    EXPECT_EQ (Node (cc7.getChild (0)).getVal(), 64);
-    EXPECT_EQ (Node (cc7.getChild (0)).getNodeType(), Node::jump);
-    EXPECT_EQ (Node (cc7.getChild (1)).getPoser(), Poser (1, 512));
-    EXPECT_EQ (Node (cc7.getChild (1)).getVal(), 70);
-    EXPECT_EQ (Node (cc7.getChild (1)).getNodeType(), Node::jump);
+    EXPECT_EQ (model::Node (cc7.getChild (0)).getPoser(), model::Poser (1, 0));
+    EXPECT_EQ (model::Node (cc7.getChild (0)).getVal(), 64);
+    EXPECT_EQ (model::Node (cc7.getChild (0)).getNodeType(), model::Node::jump);
+    EXPECT_EQ (model::Node (cc7.getChild (1)).getPoser(), model::Poser (1, 512));
+    EXPECT_EQ (model::Node (cc7.getChild (1)).getVal(), 70);
+    EXPECT_EQ (model::Node (cc7.getChild (1)).getNodeType(), model::Node::jump);
     auto bend = flute.getOrCreateCurve (midi::pitchBendControlId);
     ASSERT_EQ (bend.getNumChildren(), 1);
-    EXPECT_EQ (Node (bend.getChild (0)).getPoser(), Poser (2, 0));
-    EXPECT_EQ (Node (bend.getChild (0)).getVal(), 8192);
-    EXPECT_EQ (Node (bend.getChild (0)).getNodeType(), Node::ramp);
+    EXPECT_EQ (model::Node (bend.getChild (0)).getPoser(), model::Poser (2, 0));
+    EXPECT_EQ (model::Node (bend.getChild (0)).getVal(), 8192);
+    EXPECT_EQ (model::Node (bend.getChild (0)).getNodeType(), model::Node::ramp);
     EXPECT_EQ (flute.getCurveList().getNumChildren(), 2);
 }
 
@@ -259,7 +259,7 @@ TEST_F (HostScoreLoaderTest, FileNameAndSoundSet)
         SCOPED_TRACE (c.fileName);
         const auto text = "{'" + juce::String (c.soundSet) + "','" + c.fileName + "',1,0,B[],{1,1},T{0,[]},[],S[]}";
         ASSERT_TRUE (load (text, HostScoreLoader::fullLoad)) << lastError;
-        EXPECT_EQ (getSoundSetName (score.getSoundSet()), c.expectedSoundSet);
+        EXPECT_EQ (model::getSoundSetName (score.getSoundSet()), c.expectedSoundSet);
         EXPECT_EQ (transport.getPlayLineDelayMillis(), c.expectedDelay);
         EXPECT_EQ (score.fileName, c.expectedFileName);
     }
@@ -279,7 +279,7 @@ TEST_F (HostScoreLoaderTest, RefreshKeepsTheActiveRegionAndReplacesEverythingEls
     EXPECT_EQ (score.getHitPointList().getNumChildren(), 1);
 
     ASSERT_TRUE (load (fullScoreText, HostScoreLoader::fullLoad)) << lastError;
-    EXPECT_EQ (score.getActiveRegion(), (Region { Poser (1, 0), Poser (2, 2048) }));
+    EXPECT_EQ (score.getActiveRegion(), (model::Region { model::Poser (1, 0), model::Poser (2, 2048) }));
 }
 
 TEST_F (HostScoreLoaderTest, RegionUpdateWidensTheRegionAndAppliesOnlyTheMovedSidesWings)
@@ -296,7 +296,7 @@ TEST_F (HostScoreLoaderTest, RegionUpdateWidensTheRegionAndAppliesOnlyTheMovedSi
         const char* name;
         juce::String bars;
         juce::String region;
-        Region expectedRegion;
+        model::Region expectedRegion;
         int expectedLeftWing;
         int expectedRightWing;
         float expectedStartLevel;
@@ -305,9 +305,9 @@ TEST_F (HostScoreLoaderTest, RegionUpdateWidensTheRegionAndAppliesOnlyTheMovedSi
     };
 
     const Case cases[] = {
-        { "widened at its start", "{1,1,4/4,1024}", "{1,2}", { Poser (1, 0), Poser (3, 1024) }, 30, 20, 80.0f, 70.0f, 110.0f },
-        { "widened at its end", "{4,4,4/4,1024}", "{4,4}", { Poser (2, 0), Poser (4, 1024) }, 10, 40, 100.0f, 90.0f, 130.0f },
-        { "widened at both ends", "{1,1,4/4,1024},{4,4,4/4,1024}", "{1,4}", { Poser (1, 0), Poser (4, 1024) }, 10, 40, 100.0f, 90.0f, 130.0f },
+        { "widened at its start", "{1,1,4/4,1024}", "{1,2}", { model::Poser (1, 0), model::Poser (3, 1024) }, 30, 20, 80.0f, 70.0f, 110.0f },
+        { "widened at its end", "{4,4,4/4,1024}", "{4,4}", { model::Poser (2, 0), model::Poser (4, 1024) }, 10, 40, 100.0f, 90.0f, 130.0f },
+        { "widened at both ends", "{1,1,4/4,1024},{4,4,4/4,1024}", "{1,4}", { model::Poser (1, 0), model::Poser (4, 1024) }, 10, 40, 100.0f, 90.0f, 130.0f },
     };
 
     const auto initialTree = score.getTree().createCopy();
@@ -315,7 +315,7 @@ TEST_F (HostScoreLoaderTest, RegionUpdateWidensTheRegionAndAppliesOnlyTheMovedSi
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        score = Score (initialTree.createCopy());
+        score = model::Score (initialTree.createCopy());
         score.fileName = "s";
 
         const auto update = scoreText (c.bars, c.region,
@@ -375,14 +375,14 @@ TEST_F (HostScoreLoaderTest, MuteAndSoloCharacters)
         const char* solo;
         const char* mute;
         bool expectedSolo;
-        Track::MuteState expectedMute;
+        model::Track::MuteState expectedMute;
     };
 
     const Case cases[] = {
-        { "T", "M", true, Track::muted },
-        { "F", "N", false, Track::notMuted },
-        { "t", "H", false, Track::halfMuted },
-        { "T", "X", true, Track::halfMuted }, // an unknown character keeps the state held
+        { "T", "M", true, model::Track::muted },
+        { "F", "N", false, model::Track::notMuted },
+        { "t", "H", false, model::Track::halfMuted },
+        { "T", "X", true, model::Track::halfMuted }, // an unknown character keeps the state held
     };
 
     for (const auto& c : cases)
@@ -426,7 +426,7 @@ TEST_F (HostScoreLoaderTest, PhantomNotesPairStartsWithEnds)
         juce::StringArray phantoms;
         for (const auto& child : track (0).getNoteList())
         {
-            const Note note (child);
+            const model::Note note (child);
             EXPECT_TRUE (note.isPhantom());
             phantoms.add (juce::String (note.getPitch()) + "@" + juce::String (note.getBarId()) + "," + juce::String (note.getPos())
                           + ":" + juce::String (note.getDur()) + "/" + juce::String (note.getVel()));
@@ -531,7 +531,7 @@ TEST_F (HostScoreLoaderTest, AnUnreadableTextLeavesTheScoreAsItWasInEveryMode)
         for (const auto& text : texts)
         {
             SCOPED_TRACE (juce::String (mode.name) + ", " + text.name);
-            score = Score (juce::ValueTree (ids::SCORE));
+            score = model::Score (juce::ValueTree (ids::SCORE));
             transport.setPlayLineDelayMillis (0);
             ASSERT_TRUE (load (full, HostScoreLoader::fullLoad)) << lastError;
             const auto xmlBefore = score.getTree().toXmlString();
@@ -582,12 +582,12 @@ TEST_F (HostScoreLoaderTest, BarMeterAndValuesAreTakenAsGiven)
                                  trackText (0, {}, "{1,[{-3,-10,0,[{300,-1,-2,-3}]}],[]}"));
     ASSERT_TRUE (load (text, HostScoreLoader::fullLoad)) << lastError;
 
-    EXPECT_EQ (Bar (score.getBar (1)).getMeter(), (Meter { 3, 4 }));
-    EXPECT_EQ (Bar (score.getBar (2)).getMeter(), (Meter { 0, 0 }));
-    EXPECT_EQ (Bar (score.getBar (2)).getLength(), -50);
-    EXPECT_EQ (Bar (score.getBar (3)).getMeter(), (Meter { 0, 7 }));
+    EXPECT_EQ (model::Bar (score.getBar (1)).getMeter(), (model::Meter { 3, 4 }));
+    EXPECT_EQ (model::Bar (score.getBar (2)).getMeter(), (model::Meter { 0, 0 }));
+    EXPECT_EQ (model::Bar (score.getBar (2)).getLength(), -50);
+    EXPECT_EQ (model::Bar (score.getBar (3)).getMeter(), (model::Meter { 0, 7 }));
 
-    const Note note (track (0).getNoteList().getChild (0));
+    const model::Note note (track (0).getNoteList().getChild (0));
     EXPECT_EQ (note.getPitch(), 300);
     EXPECT_EQ (note.getPos(), -10);
     EXPECT_EQ (note.getPotNum(), -3);
@@ -600,14 +600,14 @@ TEST_F (HostScoreLoaderTest, EmptyMeterKeepsTheMeterOfAnExistingBar)
 {
     ASSERT_TRUE (load (scoreText ("{1,1,6/8,768}", "{1,1}", "T{0,[]}", ""), HostScoreLoader::fullLoad)) << lastError;
     ASSERT_TRUE (load (scoreText ("{1,1,,768}", "{1,1}", "T{0,[]}", ""), HostScoreLoader::regionUpdate)) << lastError;
-    EXPECT_EQ (Bar (score.getBar (1)).getMeter(), (Meter { 6, 8 }));
+    EXPECT_EQ (model::Bar (score.getBar (1)).getMeter(), (model::Meter { 6, 8 }));
 }
 
 TEST_F (HostScoreLoaderTest, TrackColourComesFromTheStylesOnEveryLoad)
 {
     const auto text = scoreText ("", "{1,1}", "T{0,[]}",
                                  "{0,'Oboe','Ob.','instrument.wind.oboe',F,N,[],[],[]},{1,'Piano','Pno.','instrument.keyboard',F,N,[],[],[]}");
-    Track (score.getOrCreateTrack (0)).setColor (0xff000001);
+    model::Track (score.getOrCreateTrack (0)).setColor (0xff000001);
     ASSERT_TRUE (load (text, HostScoreLoader::regionUpdate)) << lastError;
 
     EXPECT_EQ (track (0).getColor(), windColor);

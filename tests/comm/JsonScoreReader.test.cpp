@@ -16,7 +16,7 @@ protected:
         return score.findTrack (trackId).getChildWithName (ids::CHORDFRAMELIST);
     }
 
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
 };
 
 // The passage as the host plug-in writes it: bars 5 and 6 on staves 2 and 3.
@@ -37,9 +37,9 @@ TEST_F (JsonScoreReaderTest, ReadsBarsAndChordFrames)
     loadScoreFromJson (score, passage);
 
     ASSERT_EQ (score.getBarList().getNumChildren(), 2) << "bars with n 0 or missing are skipped";
-    EXPECT_EQ (Bar (score.getBar (5)).getLength(), 1024);
-    EXPECT_EQ (Bar (score.getBar (6)).getLength(), 768);
-    EXPECT_EQ (Bar (score.getBar (6)).getGlobalPos(), 1024);
+    EXPECT_EQ (model::Bar (score.getBar (5)).getLength(), 1024);
+    EXPECT_EQ (model::Bar (score.getBar (6)).getLength(), 768);
+    EXPECT_EQ (model::Bar (score.getBar (6)).getGlobalPos(), 1024);
 
     ASSERT_EQ (score.getTrackList().getNumChildren(), 2) << "staves with n 0 or below are skipped";
     EXPECT_TRUE (score.findTrack (2).isValid());
@@ -48,7 +48,7 @@ TEST_F (JsonScoreReaderTest, ReadsBarsAndChordFrames)
     const auto frames = chordFrames (2);
     ASSERT_EQ (frames.getNumChildren(), 3);
 
-    const ChordFrame c7 (frames.getChild (0));
+    const model::ChordFrame c7 (frames.getChild (0));
     EXPECT_EQ (c7.getName(), "C7");
     EXPECT_EQ (c7.getBarId(), 5);
     EXPECT_EQ (c7.getPos(), 0);
@@ -56,7 +56,7 @@ TEST_F (JsonScoreReaderTest, ReadsBarsAndChordFrames)
     EXPECT_EQ (c7.getDiatonicBass(), 0);
     EXPECT_EQ (c7.getTree()[ids::pitchList].toString(), "60,64,67,70");
 
-    const ChordFrame f (frames.getChild (1));
+    const model::ChordFrame f (frames.getChild (1));
     EXPECT_EQ (f.getName(), "F");
     EXPECT_EQ (f.getPos(), 512);
     EXPECT_EQ (f.getChromaticBass(), 5);
@@ -64,7 +64,7 @@ TEST_F (JsonScoreReaderTest, ReadsBarsAndChordFrames)
     EXPECT_TRUE (f.getTree().hasProperty (ids::pitchList));
     EXPECT_EQ (f.getTree()[ids::pitchList].toString(), "") << "an empty array gives the empty text";
 
-    const ChordFrame g (frames.getChild (2));
+    const model::ChordFrame g (frames.getChild (2));
     EXPECT_EQ (g.getName(), "G");
     EXPECT_FALSE (g.getTree().hasProperty (ids::pitchList)) << "no \"pitches\", no pitch list";
 
@@ -73,7 +73,7 @@ TEST_F (JsonScoreReaderTest, ReadsBarsAndChordFrames)
     for (int i = 0; i < c7.getTree().getNumProperties(); ++i)
         EXPECT_EQ (c7.getTree().getPropertyName (i), order[i]);
 
-    const ChordFrame am (chordFrames (3).getChild (0));
+    const model::ChordFrame am (chordFrames (3).getChild (0));
     EXPECT_EQ (am.getName(), "Am");
     EXPECT_EQ (am.getChromaticBass(), 0) << "missing keys read as 0";
 }
@@ -114,12 +114,12 @@ TEST_F (JsonScoreReaderTest, ValuesConvertAsJuceVarConvertsThem)
     loadScoreFromJson (score, R"({"bars":[{"n":"7","length":512.9},{"n":1e30,"length":-1e30},{"n":2.5}],)"
                               R"("staves":[{"n":true,"bars":[{"n":"x","chordSymbols":[{"name":12,"pos":"64","pitches":[60.7,"62",null]}]}]}]})");
 
-    EXPECT_EQ (Bar (score.getBar (7)).getLength(), 512);
-    EXPECT_EQ (Bar (score.getBar (2147483647)).getLength(), -2147483647 - 1) << "out-of-range reals saturate";
+    EXPECT_EQ (model::Bar (score.getBar (7)).getLength(), 512);
+    EXPECT_EQ (model::Bar (score.getBar (2147483647)).getLength(), -2147483647 - 1) << "out-of-range reals saturate";
     EXPECT_TRUE (score.getBar (2).isValid());
-    EXPECT_EQ (Bar (score.getBar (2)).getLength(), 0) << "a bar without length gets 0";
+    EXPECT_EQ (model::Bar (score.getBar (2)).getLength(), 0) << "a bar without length gets 0";
 
-    const ChordFrame frame (chordFrames (1).getChild (0));
+    const model::ChordFrame frame (chordFrames (1).getChild (0));
     EXPECT_EQ (frame.getName(), "12");
     EXPECT_EQ (frame.getBarId(), 0);
     EXPECT_EQ (frame.getPos(), 64);
@@ -130,8 +130,8 @@ TEST_F (JsonScoreReaderTest, HostJsonLeniencyIsKept)
 {
     // The host writes chord names unescaped and may leave trailing commas.
     loadScoreFromJson (score, "{\"bars\":[{\"n\":1,\"length\":4,},],\"staves\":[{\"n\":1,\"bars\":[{\"n\":1,\"chordSymbols\":[{\"name\":\"C\tmaj\",},]}]}]}");
-    EXPECT_EQ (Bar (score.getBar (1)).getLength(), 4);
-    EXPECT_EQ (ChordFrame (chordFrames (1).getChild (0)).getName(), "C\tmaj");
+    EXPECT_EQ (model::Bar (score.getBar (1)).getLength(), 4);
+    EXPECT_EQ (model::ChordFrame (chordFrames (1).getChild (0)).getName(), "C\tmaj");
 }
 
 TEST_F (JsonScoreReaderTest, SurrogatePairsAreCombined)
@@ -162,7 +162,7 @@ TEST_F (JsonScoreReaderTest, SurrogatePairsAreCombined)
 
         const auto frames = chordFrames (1);
         ASSERT_EQ (frames.getNumChildren(), 1);
-        const auto name = ChordFrame (frames.getChild (0)).getName();
+        const auto name = model::ChordFrame (frames.getChild (0)).getName();
         EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), static_cast<int> (name.getNumBytesAsUTF8())));
 
         for (int i = 0; i < 3 && c.expected[i] != 0; ++i)

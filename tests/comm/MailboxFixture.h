@@ -29,7 +29,7 @@ public:
         messages.push_back (message);
 
         if (std::exchange (throwOnNextMessage, false))
-            throw Exception ("unreadable host text");
+            throw model::Exception ("unreadable host text");
 
         if (comm == nullptr)
             return;

@@ -14,7 +14,7 @@ juce::String messageOf (const std::function<void()>& operation)
     {
         operation();
     }
-    catch (const Exception& e)
+    catch (const model::Exception& e)
     {
         return e.getMessage();
     }

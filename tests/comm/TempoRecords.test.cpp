@@ -8,9 +8,9 @@
 namespace
 {
 // Bars 1 and 2 of 1024 ticks.
-Score makeScore()
+model::Score makeScore()
 {
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
 
     for (int barId = 1; barId <= 2; ++barId)
     {
@@ -21,28 +21,28 @@ Score makeScore()
     return score;
 }
 
-std::optional<CurvePoint> readPoint (Score& score, const juce::String& field)
+std::optional<model::CurvePoint> readPoint (model::Score& score, const juce::String& field)
 {
     StructuredTextReader reader (field + ",");
     HostScoreLoader loader (reader, score);
     return loader.loadTempoPoints();
 }
 
-void readCurve (Score& score, const juce::String& record, int regionChange)
+void readCurve (model::Score& score, const juce::String& record, int regionChange)
 {
     StructuredTextReader reader (record);
     HostScoreLoader loader (reader, score);
     loader.loadTempoCurve (regionChange);
 }
 
-juce::String describeCore (Score& score)
+juce::String describeCore (model::Score& score)
 {
     juce::StringArray points;
 
     for (const auto& child : tempoCurve::getCore (score.getTempoCurve()))
     {
-        const CurvePoint point (child);
-        points.add (CurvePoint::typeToText (point.getType()) + "@" + point.getPoser().toString() + "=" + juce::String (point.getVal()));
+        const model::CurvePoint point (child);
+        points.add (model::CurvePoint::typeToText (point.getType()) + "@" + point.getPoser().toString() + "=" + juce::String (point.getVal()));
     }
 
     return points.joinIntoString (" ");
@@ -91,19 +91,19 @@ TEST (TempoRecords, PointFieldsByType)
     EXPECT_EQ (node->getBarId(), 3);
     EXPECT_EQ (node->getPos(), -7);
     EXPECT_FLOAT_EQ (node->getVal(), 120.5f);
-    EXPECT_EQ (node->getReachShape(), CurvePoint::ramp);
+    EXPECT_EQ (node->getReachShape(), model::CurvePoint::ramp);
 
     const auto jumpNode = readPoint (score, "N|1|0|120|?");
-    EXPECT_EQ (jumpNode->getReachShape(), CurvePoint::jump);
+    EXPECT_EQ (jumpNode->getReachShape(), model::CurvePoint::jump);
 
     const auto mark = readPoint (score, "M|1|512|80|S|1024|a tempo|X");
     ASSERT_TRUE (mark.has_value());
     EXPECT_EQ (mark->getMotionType(), "S");
     EXPECT_EQ (mark->getSpanDuration(), 1024);
-    EXPECT_EQ (mark->getSpanToPoser(), Poser (2, 512));
+    EXPECT_EQ (mark->getSpanToPoser(), model::Poser (2, 512));
     EXPECT_EQ (mark->getLabel(), "a tempo");
     EXPECT_EQ (mark->getTree()[ids::muted].toString(), "P");
-    EXPECT_EQ (mark->getReachShape(), CurvePoint::jump);
+    EXPECT_EQ (mark->getReachShape(), model::CurvePoint::jump);
 
     const auto markBeyond = readPoint (score, "M|2|512|80|Q|600|x|M");
     ASSERT_TRUE (markBeyond.has_value());
@@ -112,14 +112,14 @@ TEST (TempoRecords, PointFieldsByType)
     EXPECT_TRUE (markBeyond->getMuted());
 
     const auto probe = readPoint (score, "P|1|0|80");
-    EXPECT_EQ (probe->getReachShape(), CurvePoint::ramp);
+    EXPECT_EQ (probe->getReachShape(), model::CurvePoint::ramp);
 
     const auto left = readPoint (score, "LW|0|0|80|300");
     EXPECT_EQ (left->getDist(), 300);
 
     const auto right = readPoint (score, "RW|3|0|80|40|R");
     EXPECT_EQ (right->getDist(), 40);
-    EXPECT_EQ (right->getReachShape(), CurvePoint::ramp);
+    EXPECT_EQ (right->getReachShape(), model::CurvePoint::ramp);
 }
 
 TEST (TempoRecords, CurveMergesPointsAndClampsValues)
@@ -158,7 +158,7 @@ TEST (TempoRecords, WingsFollowTheRegionChange)
         { 2, 100.0f, "70", "131" },
     };
 
-    const auto wingText = [] (const std::optional<CurvePoint>& point)
+    const auto wingText = [] (const std::optional<model::CurvePoint>& point)
     { return point.has_value() ? juce::String (point->getVal()) : juce::String ("none"); };
 
     const auto check = [&] (const Case& c, const juce::String& record)
@@ -213,7 +213,7 @@ TEST (TempoRecords, MalformedRecordsThrow)
             readCurve (score, c.record, 0);
             ADD_FAILURE() << "no exception";
         }
-        catch (const Exception& e)
+        catch (const model::Exception& e)
         {
             EXPECT_EQ (e.getMessage(), c.expected);
         }

@@ -172,6 +172,6 @@ TEST (WebSocketMessages, BadHostJsonThrowsTheProgramsException)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        EXPECT_THROW (parse (c.text), Exception);
+        EXPECT_THROW (parse (c.text), model::Exception);
     }
 }

@@ -143,7 +143,7 @@ TEST_F (MailboxPeerTest, HitPointRequestsChangeTheListAndAreAnsweredWithIt)
     }
 
     // The editor reads the list it sends.
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     for (int barId = 1; barId <= 4; ++barId)
     {
         score.getOrCreateBar (barId);
@@ -152,7 +152,7 @@ TEST_F (MailboxPeerTest, HitPointRequestsChangeTheListAndAreAnsweredWithIt)
     StructuredTextReader reader (hostsim::hitPointsText (peer.getHitPoints()));
     HostScoreLoader (reader, score).loadHitPoints();
     ASSERT_EQ (score.getHitPointList().getNumChildren(), 1);
-    EXPECT_EQ (HitPoint (score.getHitPointList().getChild (0)).getLabel(), "Intro");
+    EXPECT_EQ (model::HitPoint (score.getHitPointList().getChild (0)).getLabel(), "Intro");
 }
 
 TEST_F (MailboxPeerTest, PlaybackKeepsThePlayStateAndTellsTheProgram)
@@ -204,8 +204,8 @@ TEST_F (MailboxPeerTest, WhilePlayingThePluginReadsTheGuestOutboxWithoutBeingWok
 TEST (SampleScore, LoadsIntoTheEditorsScoreModel)
 {
     StructuredTextReader reader (juce::String (hostsim::sampleScoreText));
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     juce::ValueTree styles (ids::TRACKSTYLES);
     trackStyles::resetToDefaults (styles);
 
@@ -218,8 +218,8 @@ TEST (SampleScore, LoadsIntoTheEditorsScoreModel)
     EXPECT_EQ (score.getHitPointList().getNumChildren(), 1);
     ASSERT_EQ (score.getTrackList().getNumChildren(), 2);
 
-    const Track flute (score.findTrack (0));
-    const Track cello (score.findTrack (1));
+    const model::Track flute (score.findTrack (0));
+    const model::Track cello (score.findTrack (1));
     EXPECT_EQ (flute.getName(), "Flute");
     EXPECT_EQ (flute.getNoteList().getNumChildren(), 9);
     EXPECT_EQ (flute.getCurveList().getNumChildren(), 1);

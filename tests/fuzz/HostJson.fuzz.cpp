@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         (void) returnValue["msgId"].toString();
         (void) juce::JSON::toString (returnValue["methodRes"], true);
     }
-    catch (const Exception&)
+    catch (const model::Exception&)
     {
         // Not JSON the host may send: refused, as the session does.
     }

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const int mode = data[0] % 3;
     const auto text = utils::decodeUtf8Leniently (data + 1, size - 1);
 
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     juce::ValueTree styles (ids::TRACKSTYLES);
     trackStyles::resetToDefaults (styles);
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         tempoLoader.loadTempoCurve (mode);
     }
-    catch (const Exception&)
+    catch (const model::Exception&)
     {
     }
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         HostScoreLoader (hitPointReader, score).loadHitPoints();
     }
-    catch (const Exception&)
+    catch (const model::Exception&)
     {
     }
 

@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto text = utils::decodeUtf8Leniently (data, size);
 
-    IniFile ini ("Preferences", "general");
+    model::IniFile ini ("Preferences", "general");
     ini.parseText (text);
     (void) ini.getValueNoReload ("COMM", "webSocketPort");
     (void) ini.getValueNoReload ("general", "pluginKey");
     (void) ini.toText();
 
     for (const auto& line : juce::StringArray::fromLines (text))
-        (void) IniFile::parseMap (line.fromFirstOccurrenceOf ("=", false, false));
+        (void) model::IniFile::parseMap (line.fromFirstOccurrenceOf ("=", false, false));
     return 0;
 }

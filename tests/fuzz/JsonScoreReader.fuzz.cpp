@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static const bool installed = (AbortOnAssertionLogger::install(), true);
     (void) installed;
 
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     loadScoreFromJson (score, utils::decodeUtf8Leniently (data, size));
     return 0;
 }

@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto file = folder.getChildFile ("AppState.xml");
     file.replaceWithData (data, size);
 
-    const auto tree = readTreeFile (file);
+    const auto tree = model::readTreeFile (file);
     if (tree.isValid())
     {
-        (void) treeFileText (tree);
-        (void) secret.unprotect (getWebSocketSessionToken (tree));
+        (void) model::treeFileText (tree);
+        (void) secret.unprotect (model::getWebSocketSessionToken (tree));
     }
     return 0;
 }

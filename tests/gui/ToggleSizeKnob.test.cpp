@@ -46,7 +46,7 @@ TEST_F (ToggleSizeKnobTest, ShowsTheStoredPositionFromTheStart)
     EXPECT_EQ (knob.getLever().getBounds(), juce::Rectangle<int> (5, 0, 45, 75));
 
     juce::ValueTree other ("UISTATE");
-    setTempoTogglePosition (getTempoState (other), 2);
+    model::setTempoTogglePosition (model::getTempoState (other), 2);
     ToggleSizeKnob middle (other);
     EXPECT_EQ (middle.getPosition(), 2);
     EXPECT_EQ (middle.getLever().getShownPicture(), 2);
@@ -96,7 +96,7 @@ TEST_F (ToggleSizeKnobTest, APressOnTheLeverStoresTheZoneItFallsIn)
         SCOPED_TRACE ("press at y " + juce::String (c.y));
         lever.mouseDown (FakeDesktopAccess::makeEvent (lever, { 20.0f, static_cast<float> (c.y) }));
         EXPECT_EQ (knob.getTempoState()["togglePosition"].toString(), c.stored);
-        EXPECT_EQ (lever.getShownPicture(), getTempoTogglePosition (knob.getTempoState()));
+        EXPECT_EQ (lever.getShownPicture(), model::getTempoTogglePosition (knob.getTempoState()));
     }
 }
 

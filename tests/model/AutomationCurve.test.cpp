@@ -21,18 +21,18 @@ juce::String describe (const juce::ValueTree& curve)
     juce::StringArray texts;
     for (const auto& child : curve)
     {
-        const Node node (child);
+        const model::Node node (child);
         texts.add (juce::String (node.getBarId()) + "," + juce::String (node.getPos()) + "=" + juce::String (node.getVal()));
     }
     return texts.joinIntoString (" ");
 }
 
-juce::String describe (const std::optional<Node>& node)
+juce::String describe (const std::optional<model::Node>& node)
 {
     return node.has_value() ? node->getPoser().toString() : juce::String ("nothing");
 }
 
-juce::String describe (const std::vector<Node>& nodes)
+juce::String describe (const std::vector<model::Node>& nodes)
 {
     juce::StringArray texts;
     for (const auto& node : nodes)
@@ -47,7 +47,7 @@ juce::ValueTree makeFiveNodeCurve()
     const std::pair<int, int> positions[] = { { 2, 256 }, { 1, 0 }, { 4, 0 }, { 2, 0 }, { 1, 512 } };
     int value = 10;
     for (auto [barId, pos] : positions)
-        auCurve::putNode (curve, barId, pos, value++, Node::jump);
+        auCurve::putNode (curve, barId, pos, value++, model::Node::jump);
     return curve;
 }
 
@@ -55,19 +55,19 @@ juce::ValueTree makeFiveNodeCurve()
 // The searches as plain scans in child order, for comparison.
 namespace reference
 {
-bool before (const Node& n, const Poser& p) { return n.getBarId() < p.barId || (n.getBarId() == p.barId && n.getPos() < p.pos); }
-bool same (const Node& n, const Poser& p) { return n.getBarId() == p.barId && n.getPos() == p.pos; }
-bool after (const Node& n, const Poser& p) { return ! before (n, p) && ! same (n, p); }
+bool before (const model::Node& n, const model::Poser& p) { return n.getBarId() < p.barId || (n.getBarId() == p.barId && n.getPos() < p.pos); }
+bool same (const model::Node& n, const model::Poser& p) { return n.getBarId() == p.barId && n.getPos() == p.pos; }
+bool after (const model::Node& n, const model::Poser& p) { return ! before (n, p) && ! same (n, p); }
 
-std::vector<Node> nodesOf (const juce::ValueTree& curve)
+std::vector<model::Node> nodesOf (const juce::ValueTree& curve)
 {
-    std::vector<Node> nodes;
+    std::vector<model::Node> nodes;
     for (const auto& child : curve)
         nodes.emplace_back (child);
     return nodes;
 }
 
-std::optional<Node> findNodeAt (const juce::ValueTree& curve, const Poser& p)
+std::optional<model::Node> findNodeAt (const juce::ValueTree& curve, const model::Poser& p)
 {
     if (p.isNull())
         return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<Node> findNodeAt (const juce::ValueTree& curve, const Poser& p)
     return std::nullopt;
 }
 
-std::optional<Node> findFirstNodeAfter (const juce::ValueTree& curve, const Poser& p)
+std::optional<model::Node> findFirstNodeAfter (const juce::ValueTree& curve, const model::Poser& p)
 {
     for (const auto& n : nodesOf (curve))
         if (after (n, p))
@@ -85,7 +85,7 @@ std::optional<Node> findFirstNodeAfter (const juce::ValueTree& curve, const Pose
     return std::nullopt;
 }
 
-std::optional<Node> findNodeAtOrBefore (const juce::ValueTree& curve, const Poser& p)
+std::optional<model::Node> findNodeAtOrBefore (const juce::ValueTree& curve, const model::Poser& p)
 {
     const auto nodes = nodesOf (curve);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
@@ -94,7 +94,7 @@ std::optional<Node> findNodeAtOrBefore (const juce::ValueTree& curve, const Pose
     return std::nullopt;
 }
 
-std::optional<Node> findNodeAtOrAfter (const juce::ValueTree& curve, const Poser& p)
+std::optional<model::Node> findNodeAtOrAfter (const juce::ValueTree& curve, const model::Poser& p)
 {
     for (const auto& n : nodesOf (curve))
         if (! before (n, p))
@@ -102,9 +102,9 @@ std::optional<Node> findNodeAtOrAfter (const juce::ValueTree& curve, const Poser
     return std::nullopt;
 }
 
-std::vector<Node> getNodesBetween (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::vector<model::Node> getNodesBetween (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
-    std::vector<Node> result;
+    std::vector<model::Node> result;
     auto n = findFirstNodeAfter (curve, from);
     if (to.isNull() || ! n.has_value() || ! before (*n, to))
         return result;
@@ -113,9 +113,9 @@ std::vector<Node> getNodesBetween (const juce::ValueTree& curve, const Poser& fr
     return result;
 }
 
-std::vector<Node> getNodesWithin (const juce::ValueTree& curve, const Poser& from, const Poser& to)
+std::vector<model::Node> getNodesWithin (const juce::ValueTree& curve, const model::Poser& from, const model::Poser& to)
 {
-    std::vector<Node> result;
+    std::vector<model::Node> result;
     auto n = findNodeAtOrAfter (curve, from);
     if (to.isNull() || ! n.has_value() || after (*n, to))
         return result;
@@ -137,13 +137,13 @@ TEST (AutomationCurve, PutNodeAtAnOccupiedPositionChangesThatNode)
     auto curve = makeFiveNodeCurve();
     const auto held = curve.getChild (2);
 
-    const auto node = auCurve::putNode (curve, 2, 0, 99, Node::ramp);
+    const auto node = auCurve::putNode (curve, 2, 0, 99, model::Node::ramp);
     EXPECT_EQ (node.getTree(), held);
     EXPECT_EQ (node.getVal(), 99);
-    EXPECT_EQ (node.getNodeType(), Node::ramp);
+    EXPECT_EQ (node.getNodeType(), model::Node::ramp);
     EXPECT_EQ (curve.getNumChildren(), 5);
 
-    const auto inserted = auCurve::putNode (curve, 1, 513, 7, Node::jump);
+    const auto inserted = auCurve::putNode (curve, 1, 513, 7, model::Node::jump);
     EXPECT_EQ (curve.getChild (2), inserted.getTree());
     EXPECT_EQ (describe (curve), "1,0=11 1,512=14 1,513=7 2,0=99 2,256=10 4,0=12");
 }
@@ -151,7 +151,7 @@ TEST (AutomationCurve, PutNodeAtAnOccupiedPositionChangesThatNode)
 TEST (AutomationCurve, CreateNodeWritesAllFourProperties)
 {
     auto curve = makeCurve();
-    const auto node = auCurve::createNode (curve, 3, 128, 64, Node::ramp);
+    const auto node = auCurve::createNode (curve, 3, 128, 64, model::Node::ramp);
     EXPECT_EQ (node.getTree().getType(), ids::NODE);
     EXPECT_EQ (node.getTree().getNumProperties(), 4);
     EXPECT_EQ (node.getTree().getPropertyName (0), ids::barId);
@@ -159,7 +159,7 @@ TEST (AutomationCurve, CreateNodeWritesAllFourProperties)
     EXPECT_EQ (node.getTree().getParent(), curve);
 
     // createNode, unlike putNode, adds a second node at a held position (after the first).
-    const auto second = auCurve::createNode (curve, 3, 128, 65, Node::jump);
+    const auto second = auCurve::createNode (curve, 3, 128, 65, model::Node::jump);
     EXPECT_EQ (curve.getNumChildren(), 2);
     EXPECT_EQ (curve.getChild (1), second.getTree());
 }
@@ -170,7 +170,7 @@ TEST (AutomationCurve, SingleNodeSearches)
 
     struct Case
     {
-        Poser position;
+        model::Poser position;
         const char* at;
         const char* firstAfter;
         const char* atOrBefore;
@@ -184,12 +184,12 @@ TEST (AutomationCurve, SingleNodeSearches)
         { { 3, 0 }, "nothing", "4,0", "2,256", "4,0" },
         { { 4, 0 }, "4,0", "nothing", "4,0", "4,0" },
         { { 9, 0 }, "nothing", "nothing", "4,0", "nothing" },
-        { Poser::null(), "nothing", "1,0", "nothing", "1,0" },
+        { model::Poser::null(), "nothing", "1,0", "nothing", "1,0" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("position " + describe (std::optional<Node>()) + c.position.toString());
+        SCOPED_TRACE ("position " + describe (std::optional<model::Node>()) + c.position.toString());
         EXPECT_EQ (describe (auCurve::findNodeAt (curve, c.position)), c.at);
         EXPECT_EQ (describe (auCurve::findFirstNodeAfter (curve, c.position)), c.firstAfter);
         EXPECT_EQ (describe (auCurve::findNodeAtOrBefore (curve, c.position)), c.atOrBefore);
@@ -198,8 +198,8 @@ TEST (AutomationCurve, SingleNodeSearches)
 
     // A node stored at -1,-1 is not found at the null position.
     auto withMinusOne = makeCurve();
-    auCurve::createNode (withMinusOne, -1, -1, 5, Node::jump);
-    EXPECT_FALSE (auCurve::findNodeAt (withMinusOne, Poser::null()).has_value());
+    auCurve::createNode (withMinusOne, -1, -1, 5, model::Node::jump);
+    EXPECT_FALSE (auCurve::findNodeAt (withMinusOne, model::Poser::null()).has_value());
     EXPECT_TRUE (auCurve::findNodeAt (withMinusOne, { -1, -1 }).has_value());
 }
 
@@ -209,7 +209,7 @@ TEST (AutomationCurve, BetweenLeavesOutTheEndsWithinTakesThem)
 
     struct Case
     {
-        Poser from, to;
+        model::Poser from, to;
         const char* between;
         const char* within;
         const char* firstBetween;
@@ -223,8 +223,8 @@ TEST (AutomationCurve, BetweenLeavesOutTheEndsWithinTakesThem)
         { { 3, 0 }, { 3, 999 }, "", "", "nothing", "nothing", "nothing" },
         { { 0, 0 }, { 9, 0 }, "1,0 1,512 2,0 2,256 4,0", "1,0 1,512 2,0 2,256 4,0", "1,0", "1,0", "4,0" },
         { { 4, 0 }, { 1, 0 }, "", "", "nothing", "nothing", "nothing" },
-        { { 1, 0 }, Poser::null(), "", "", "nothing", "nothing", "nothing" },
-        { Poser::null(), { 2, 0 }, "1,0 1,512", "1,0 1,512 2,0", "1,0", "1,0", "nothing" },
+        { { 1, 0 }, model::Poser::null(), "", "", "nothing", "nothing", "nothing" },
+        { model::Poser::null(), { 2, 0 }, "1,0 1,512", "1,0 1,512 2,0", "1,0", "1,0", "nothing" },
     };
 
     for (const auto& c : cases)
@@ -244,7 +244,7 @@ TEST (AutomationCurve, AddingAndRemovingNodes)
     auto other = makeCurve();
 
     // A node of another curve moves over, into time order.
-    const auto moved = auCurve::createNode (other, 1, 600, 50, Node::jump);
+    const auto moved = auCurve::createNode (other, 1, 600, 50, model::Node::jump);
     auCurve::addNode (curve, moved);
     EXPECT_EQ (other.getNumChildren(), 0);
     EXPECT_EQ (curve.getChild (2), moved.getTree());
@@ -255,14 +255,14 @@ TEST (AutomationCurve, AddingAndRemovingNodes)
 
     // Removing a node the curve does not hold, or no node, does nothing.
     auCurve::removeNode (curve, moved);
-    auCurve::removeNode (curve, Node (juce::ValueTree()));
+    auCurve::removeNode (curve, model::Node (juce::ValueTree()));
     auCurve::removeNode ({}, moved);
     EXPECT_EQ (curve.getNumChildren(), 5);
 
     // Nothing is added to no curve, no node is added, and a curve never goes into itself.
     auCurve::addNode ({}, moved);
-    auCurve::addNode (curve, Node (juce::ValueTree()));
-    auCurve::addNode (curve, Node (curve));
+    auCurve::addNode (curve, model::Node (juce::ValueTree()));
+    auCurve::addNode (curve, model::Node (curve));
     EXPECT_EQ (curve.getNumChildren(), 5);
     EXPECT_FALSE (auCurve::findNodeAt ({}, { 1, 0 }).has_value());
     EXPECT_TRUE (auCurve::getNodesWithin ({}, { 0, 0 }, { 9, 0 }).empty());
@@ -275,7 +275,7 @@ TEST (AutomationCurve, RandomEditsKeepTheOrderAndTheSearchesAgree)
     std::mt19937 random (1217);
     std::uniform_int_distribution<int> barIds (0, 6);
     std::uniform_int_distribution<int> positions (0, 7);
-    auto randomPoser = [&] { return Poser (barIds (random), positions (random) * 128); };
+    auto randomPoser = [&] { return model::Poser (barIds (random), positions (random) * 128); };
 
     for (int round = 0; round < 60; ++round)
     {
@@ -295,7 +295,7 @@ TEST (AutomationCurve, RandomEditsKeepTheOrderAndTheSearchesAgree)
 
             if (action < 6)
             {
-                auCurve::putNode (curve, p.barId, p.pos, value, Node::jump);
+                auCurve::putNode (curve, p.barId, p.pos, value, model::Node::jump);
 
                 if (at != expected.end())
                     std::get<2> (*at) = value;
@@ -318,7 +318,7 @@ TEST (AutomationCurve, RandomEditsKeepTheOrderAndTheSearchesAgree)
             }
             else if (at == expected.end())
             {
-                auCurve::createNode (curve, p.barId, p.pos, value, Node::ramp);
+                auCurve::createNode (curve, p.barId, p.pos, value, model::Node::ramp);
                 expected.insert (std::upper_bound (expected.begin(), expected.end(), std::make_tuple (p.barId, p.pos, std::numeric_limits<int>::max())),
                                  { p.barId, p.pos, value });
             }
@@ -328,7 +328,7 @@ TEST (AutomationCurve, RandomEditsKeepTheOrderAndTheSearchesAgree)
 
             for (int i = 0; i < curve.getNumChildren(); ++i)
             {
-                const Node node (curve.getChild (i));
+                const model::Node node (curve.getChild (i));
                 ASSERT_EQ (std::make_tuple (node.getBarId(), node.getPos(), node.getVal()), expected[static_cast<size_t> (i)]);
             }
 
@@ -337,9 +337,9 @@ TEST (AutomationCurve, RandomEditsKeepTheOrderAndTheSearchesAgree)
                 auto from = randomPoser();
                 auto to = randomPoser();
                 if (random() % 8 == 0)
-                    from = Poser::null();
+                    from = model::Poser::null();
                 if (random() % 8 == 0)
-                    to = Poser::null();
+                    to = model::Poser::null();
 
                 ASSERT_EQ (describe (auCurve::findNodeAt (curve, from)), describe (reference::findNodeAt (curve, from)));
                 ASSERT_EQ (describe (auCurve::findFirstNodeAfter (curve, from)), describe (reference::findFirstNodeAfter (curve, from)));
@@ -356,7 +356,7 @@ TEST (AutomationCurve, RandomEditsKeepTheOrderAndTheSearchesAgree)
 
 TEST (Node, ClearedValue)
 {
-    Node node { juce::ValueTree (ids::NODE) };
+    model::Node node { juce::ValueTree (ids::NODE) };
     node.setVal (64);
     EXPECT_FALSE (node.isValCleared());
     node.clearVal();
@@ -365,39 +365,39 @@ TEST (Node, ClearedValue)
 
     juce::ValueTree stored (ids::NODE);
     stored.setProperty (ids::val, -1, nullptr);
-    EXPECT_TRUE (Node (stored).isValCleared());
+    EXPECT_TRUE (model::Node (stored).isValCleared());
 }
 
 TEST (Node, PoserAndSiblings)
 {
     const auto curve = makeFiveNodeCurve();
-    const Node first (curve.getChild (0));
-    const Node second (curve.getChild (1));
-    const Node last (curve.getChild (4));
+    const model::Node first (curve.getChild (0));
+    const model::Node second (curve.getChild (1));
+    const model::Node last (curve.getChild (4));
 
-    EXPECT_EQ (second.getPoser(), Poser (1, 512));
-    EXPECT_FALSE (Node (juce::ValueTree()).getPoser().isNull());
+    EXPECT_EQ (second.getPoser(), model::Poser (1, 512));
+    EXPECT_FALSE (model::Node (juce::ValueTree()).getPoser().isNull());
 
     EXPECT_FALSE (first.getPrevious().has_value());
     EXPECT_EQ (first.getNext()->getTree(), second.getTree());
     EXPECT_EQ (second.getPrevious()->getTree(), first.getTree());
     EXPECT_FALSE (last.getNext().has_value());
 
-    const Node loose (juce::ValueTree (ids::NODE));
+    const model::Node loose (juce::ValueTree (ids::NODE));
     EXPECT_FALSE (loose.getPrevious().has_value());
     EXPECT_FALSE (loose.getNext().has_value());
 }
 
 TEST (Node, DebugTexts)
 {
-    Node node { juce::ValueTree (ids::NODE) };
+    model::Node node { juce::ValueTree (ids::NODE) };
     node.setBarId (3);
     node.setPos (128);
     node.setVal (64);
     node.setFloatVal (1.5f);
     node.setLabel ("swell");
 
-    const std::pair<int, const char*> types[] = { { Node::jump, "J" }, { Node::ramp, "R" }, { 0, "R" }, { 7, "R" } };
+    const std::pair<int, const char*> types[] = { { model::Node::jump, "J" }, { model::Node::ramp, "R" }, { 0, "R" }, { 7, "R" } };
 
     for (auto [type, letter] : types)
     {
@@ -406,25 +406,25 @@ TEST (Node, DebugTexts)
             << "type " << type;
     }
 
-    WingNode wing (node.getTree());
+    model::WingNode wing (node.getTree());
     wing.setDist (2048);
-    node.setNodeType (Node::jump);
-    const Node& asNode = wing;
+    node.setNodeType (model::Node::jump);
+    const model::Node& asNode = wing;
     EXPECT_EQ (asNode.toString(), "[dist: 2048].[barId: 3, pos:128, intVal:64, floatVal:1.5, type:J, label: swell]");
 
-    EXPECT_EQ (Node (juce::ValueTree (ids::NODE)).toString(), "[barId: 0, pos:0, intVal:0, floatVal:0, type:R, label: ]");
+    EXPECT_EQ (model::Node (juce::ValueTree (ids::NODE)).toString(), "[barId: 0, pos:0, intVal:0, floatVal:0, type:R, label: ]");
 }
 
 TEST (NodeSnapshot, TextForm)
 {
-    EXPECT_EQ (NodeSnapshot().toString(), "");
-    EXPECT_TRUE (NodeSnapshot().isNull());
-    EXPECT_TRUE (NodeSnapshot().getPoser().isNull());
-    EXPECT_EQ (NodeSnapshot (5, 0, 64).toString(), "5,0,64");
-    EXPECT_EQ (NodeSnapshot (5, 0, -1).toString(), "5,0,-1");
-    EXPECT_EQ (NodeSnapshot (-3, 7, 127).getPoser(), Poser (-3, 7));
+    EXPECT_EQ (model::NodeSnapshot().toString(), "");
+    EXPECT_TRUE (model::NodeSnapshot().isNull());
+    EXPECT_TRUE (model::NodeSnapshot().getPoser().isNull());
+    EXPECT_EQ (model::NodeSnapshot (5, 0, 64).toString(), "5,0,64");
+    EXPECT_EQ (model::NodeSnapshot (5, 0, -1).toString(), "5,0,-1");
+    EXPECT_EQ (model::NodeSnapshot (-3, 7, 127).getPoser(), model::Poser (-3, 7));
 
-    const NodeSnapshot snapshot (2, 384, 100);
+    const model::NodeSnapshot snapshot (2, 384, 100);
     auto copy = snapshot;
     copy.val = 5;
     EXPECT_EQ (snapshot.val, 100);
@@ -433,7 +433,7 @@ TEST (NodeSnapshot, TextForm)
 
 TEST (NodeSnapshot, FromANode)
 {
-    Node node { juce::ValueTree (ids::NODE) };
+    model::Node node { juce::ValueTree (ids::NODE) };
     node.setBarId (4);
     node.setPos (256);
 
@@ -442,35 +442,35 @@ TEST (NodeSnapshot, FromANode)
     for (auto [stored, held] : values)
     {
         node.setVal (stored);
-        const auto snapshot = NodeSnapshot::of (node);
-        EXPECT_EQ (snapshot, NodeSnapshot (4, 256, static_cast<juce::int8> (held))) << "value " << stored;
+        const auto snapshot = model::NodeSnapshot::of (node);
+        EXPECT_EQ (snapshot, model::NodeSnapshot (4, 256, static_cast<juce::int8> (held))) << "value " << stored;
     }
 }
 
 TEST (NodeSnapshot, ReadingTexts)
 {
-    const std::pair<const char*, NodeSnapshot> valid[] = {
-        { "", NodeSnapshot() },
+    const std::pair<const char*, model::NodeSnapshot> valid[] = {
+        { "", model::NodeSnapshot() },
         { "5,0,64", { 5, 0, 64 } },
         { "-1,-1,-1", { -1, -1, -1 } },
         { "2147483647,-2147483648,-128", { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -128 } },
     };
 
     for (const auto& [text, expected] : valid)
-        EXPECT_EQ (NodeSnapshot::fromString (text), expected) << "text \"" << text << "\"";
+        EXPECT_EQ (model::NodeSnapshot::fromString (text), expected) << "text \"" << text << "\"";
 
     const char* malformed[] = { "5,0", "5,0,64,1", ",,", "5,,64", "a,0,64", "5,0,128", "5,0,-129", "2147483648,0,0",
                                 "5, 0,64", "5,0,64 ", "-,0,0", "+5,0,0", "12345678901,0,0", "5;0;64", "5,0,6x" };
 
     for (auto text : malformed)
-        EXPECT_THROW (NodeSnapshot::fromString (text), Exception) << "text \"" << text << "\"";
+        EXPECT_THROW (model::NodeSnapshot::fromString (text), model::Exception) << "text \"" << text << "\"";
 
     try
     {
-        NodeSnapshot::fromString (juce::String::repeatedString ("9", 1000));
+        model::NodeSnapshot::fromString (juce::String::repeatedString ("9", 1000));
         FAIL() << "a long text must not be accepted";
     }
-    catch (const Exception& e)
+    catch (const model::Exception& e)
     {
         EXPECT_LT (e.getMessage().length(), 100);
     }
@@ -490,10 +490,10 @@ TEST (NodeSnapshot, RandomTextsEitherReadBackOrThrow)
 
         try
         {
-            const auto snapshot = NodeSnapshot::fromString (text);
-            EXPECT_EQ (NodeSnapshot::fromString (snapshot.toString()), snapshot) << text;
+            const auto snapshot = model::NodeSnapshot::fromString (text);
+            EXPECT_EQ (model::NodeSnapshot::fromString (snapshot.toString()), snapshot) << text;
         }
-        catch (const Exception&)
+        catch (const model::Exception&)
         {
         }
     }
@@ -501,13 +501,13 @@ TEST (NodeSnapshot, RandomTextsEitherReadBackOrThrow)
 
 TEST (NodeSpan, HoldsItsFieldsInOrder)
 {
-    const NodeSpan span { { 1, 0, 10 }, { 3, 512, -1 }, true, false };
+    const model::NodeSpan span { { 1, 0, 10 }, { 3, 512, -1 }, true, false };
     EXPECT_EQ (span.from.toString(), "1,0,10");
     EXPECT_EQ (span.to.toString(), "3,512,-1");
     EXPECT_TRUE (span.fromOpen);
     EXPECT_FALSE (span.toOpen);
 
-    const NodeSpan empty;
+    const model::NodeSpan empty;
     EXPECT_TRUE (empty.from.isNull());
     EXPECT_TRUE (empty.to.isNull());
 }

@@ -12,9 +12,9 @@
 
 namespace
 {
-Note makeNote (int pos, int dur)
+model::Note makeNote (int pos, int dur)
 {
-    Note note { juce::ValueTree (ids::NOTE) };
+    model::Note note { juce::ValueTree (ids::NOTE) };
     note.setPos (pos);
     note.setDur (dur);
     return note;
@@ -47,7 +47,7 @@ TEST (Note, KindFollowsTheStoredType)
         if (! stored.isVoid())
             tree.setProperty (ids::type, stored, nullptr);
 
-        const Note note (tree);
+        const model::Note note (tree);
         EXPECT_EQ (note.isScoreNote(), isScoreNote) << "type " << stored.toString();
         EXPECT_EQ (note.isPhantom(), isPhantom) << "type " << stored.toString();
     }
@@ -55,19 +55,19 @@ TEST (Note, KindFollowsTheStoredType)
 
 TEST (Note, TrackIdComesFromTheTrackHoldingTheNoteList)
 {
-    Track track { juce::ValueTree (ids::TRACK) };
+    model::Track track { juce::ValueTree (ids::TRACK) };
     track.setId (12);
-    const auto note = track.addNote (1, 0, 60, 256, Note::scoreNote);
+    const auto note = track.addNote (1, 0, 60, 256, model::Note::scoreNote);
     EXPECT_EQ (note.getTrackId(), 12);
 
     EXPECT_EQ (makeNote (0, 1).getTrackId(), 0);
 
     juce::ValueTree bareList (ids::NOTELIST);
-    const Note inBareList (juce::ValueTree (ids::NOTE));
+    const model::Note inBareList (juce::ValueTree (ids::NOTE));
     bareList.appendChild (inBareList.getTree(), nullptr);
     EXPECT_EQ (inBareList.getTrackId(), 0);
 
-    EXPECT_EQ (Note (juce::ValueTree()).getTrackId(), 0);
+    EXPECT_EQ (model::Note (juce::ValueTree()).getTrackId(), 0);
 }
 
 TEST (Note, SoundDurationAndShift)
@@ -154,7 +154,7 @@ TEST (PhantomIdf, TextForms)
     struct Case
     {
         const char* text;
-        PhantomIdf expected;
+        model::PhantomIdf expected;
     };
     const Case cases[] = {
         { "4,256,512", { 4, 256, 512 } },
@@ -171,13 +171,13 @@ TEST (PhantomIdf, TextForms)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PhantomIdf::fromString (c.text), c.expected) << "text \"" << c.text << "\"";
+        EXPECT_EQ (model::PhantomIdf::fromString (c.text), c.expected) << "text \"" << c.text << "\"";
 
-    EXPECT_EQ (PhantomIdf (4, 256, 512).toString(), "4,256,512");
-    EXPECT_EQ (PhantomIdf (-1, 0, std::numeric_limits<int>::min()).toString(), "-1,0,-2147483648");
+    EXPECT_EQ (model::PhantomIdf (4, 256, 512).toString(), "4,256,512");
+    EXPECT_EQ (model::PhantomIdf (-1, 0, std::numeric_limits<int>::min()).toString(), "-1,0,-2147483648");
 
-    const PhantomIdf extreme (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -3);
-    EXPECT_EQ (PhantomIdf::fromString (extreme.toString()), extreme);
+    const model::PhantomIdf extreme (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -3);
+    EXPECT_EQ (model::PhantomIdf::fromString (extreme.toString()), extreme);
 }
 
 TEST (PhantomIdf, RandomTextsNeverFail)
@@ -193,17 +193,17 @@ TEST (PhantomIdf, RandomTextsNeverFail)
         for (int j = 0; j < length; ++j)
             text += juce::String::charToString (static_cast<juce::juce_wchar> (alphabet[random() % (sizeof (alphabet) - 1)]));
 
-        const auto parsed = PhantomIdf::fromString (text);
-        EXPECT_EQ (PhantomIdf::fromString (parsed.toString()), parsed) << text;
+        const auto parsed = model::PhantomIdf::fromString (text);
+        EXPECT_EQ (model::PhantomIdf::fromString (parsed.toString()), parsed) << text;
     }
 }
 
 TEST (Note, PhantomIdfPropertyRoundTrip)
 {
-    Track track { juce::ValueTree (ids::TRACK) };
-    auto phantom = track.addNote (4, 256, 60, 512, Note::phantomNote);
+    model::Track track { juce::ValueTree (ids::TRACK) };
+    auto phantom = track.addNote (4, 256, 60, 512, model::Note::phantomNote);
     EXPECT_EQ (phantom.getTree()[ids::phantomIdf].toString(), "4,256,512");
-    EXPECT_EQ (phantom.getPhantomIdf(), PhantomIdf (4, 256, 512));
+    EXPECT_EQ (phantom.getPhantomIdf(), model::PhantomIdf (4, 256, 512));
 
     phantom.setPhantomIdf ({ 5, 0, 128 });
     EXPECT_EQ (phantom.getTree()[ids::phantomIdf].toString(), "5,0,128");
@@ -211,33 +211,33 @@ TEST (Note, PhantomIdfPropertyRoundTrip)
 
 TEST (TrackInBar, NotesStartingInTheBarInListOrder)
 {
-    Track track { juce::ValueTree (ids::TRACK) };
-    track.addNote (2, 0, 60, 2048, Note::scoreNote); // sounds into bar 3
-    track.addNote (3, 512, 64, 256, Note::scoreNote);
-    track.addNote (4, 0, 65, 256, Note::scoreNote);
-    track.addNote (3, 0, 67, 256, Note::phantomNote);
+    model::Track track { juce::ValueTree (ids::TRACK) };
+    track.addNote (2, 0, 60, 2048, model::Note::scoreNote); // sounds into bar 3
+    track.addNote (3, 512, 64, 256, model::Note::scoreNote);
+    track.addNote (4, 0, 65, 256, model::Note::scoreNote);
+    track.addNote (3, 0, 67, 256, model::Note::phantomNote);
 
-    const auto notes = TrackInBar (3, track).getNotes();
+    const auto notes = model::TrackInBar (3, track).getNotes();
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_EQ (notes[0].getPitch(), 64);
     EXPECT_EQ (notes[1].getPitch(), 67);
     EXPECT_EQ (notes[1].getTree(), track.getNoteList().getChild (3));
 
-    EXPECT_TRUE (TrackInBar (9, track).getNotes().empty());
+    EXPECT_TRUE (model::TrackInBar (9, track).getNotes().empty());
 
-    const TrackInBar inBar (3, track);
+    const model::TrackInBar inBar (3, track);
     EXPECT_EQ (inBar.getBarId(), 3);
     EXPECT_EQ (inBar.getTrack().getTree(), track.getTree());
 }
 
 TEST (TrackInBar, ATrackWithoutNotesGetsAnEmptyNoteList)
 {
-    const Track track { juce::ValueTree (ids::TRACK) };
-    EXPECT_TRUE (TrackInBar (1, track).getNotes().empty());
+    const model::Track track { juce::ValueTree (ids::TRACK) };
+    EXPECT_TRUE (model::TrackInBar (1, track).getNotes().empty());
     ASSERT_TRUE (track.getNoteList().isValid());
     EXPECT_EQ (track.getNoteList().getNumChildren(), 0);
 
-    EXPECT_TRUE (TrackInBar (1, Track (juce::ValueTree())).getNotes().empty());
+    EXPECT_TRUE (model::TrackInBar (1, model::Track (juce::ValueTree())).getNotes().empty());
 }
 
 TEST (IntList, FromAndToText)
@@ -253,11 +253,11 @@ TEST (IntList, FromAndToText)
     };
 
     for (auto [text, expected] : fromText)
-        EXPECT_EQ (join (intListFromString (text)), expected) << "text \"" << text << "\"";
+        EXPECT_EQ (join (model::intListFromString (text)), expected) << "text \"" << text << "\"";
 
-    EXPECT_EQ (intListToString ({ 48, 52, 55 }), "48,52,55");
-    EXPECT_EQ (intListToString ({}), "");
-    EXPECT_EQ (intListToString ({ -1 }), "-1");
+    EXPECT_EQ (model::intListToString ({ 48, 52, 55 }), "48,52,55");
+    EXPECT_EQ (model::intListToString ({}), "");
+    EXPECT_EQ (model::intListToString ({ -1 }), "-1");
 }
 
 TEST (IntList, FromJuceValues)
@@ -267,7 +267,7 @@ TEST (IntList, FromJuceValues)
                                     juce::var (static_cast<juce::int64> (1) << 40), "99999999999",
                                     juce::var (juce::Array<juce::var> { 1, 2 }) };
 
-    EXPECT_EQ (join (intListFromVarArray (values)),
+    EXPECT_EQ (join (model::intListFromVarArray (values)),
                "5 12 0 -7 0 0 1 3 -3 0 2147483647 -2147483648 2147483647 2147483647 0");
-    EXPECT_TRUE (intListFromVarArray ({}).empty());
+    EXPECT_TRUE (model::intListFromVarArray ({}).empty());
 }

@@ -52,8 +52,8 @@ TEST (Ordering, CompareByPoserGivesBarThenPositionOrder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String::formatted ("%d,%d vs %d,%d", c.barA, c.posA, c.barB, c.posB));
-        EXPECT_EQ (sign (compareByPoser (at (c.barA, c.posA), at (c.barB, c.posB))), c.expectedSign);
-        EXPECT_EQ (isBeforeByBarAndPos (at (c.barA, c.posA), at (c.barB, c.posB)), c.expectedSign < 0);
+        EXPECT_EQ (sign (model::compareByPoser (at (c.barA, c.posA), at (c.barB, c.posB))), c.expectedSign);
+        EXPECT_EQ (model::isBeforeByBarAndPos (at (c.barA, c.posA), at (c.barB, c.posB)), c.expectedSign < 0);
     }
 }
 
@@ -62,12 +62,12 @@ TEST (Ordering, LessByIdAndByBarId)
     juce::ValueTree a (ids::BAR), b (ids::BAR);
     a.setProperty (ids::id, 2, nullptr);
     b.setProperty (ids::id, 5, nullptr);
-    EXPECT_TRUE (lessById (a, b));
-    EXPECT_FALSE (lessById (b, a));
-    EXPECT_FALSE (lessById (a, a));
+    EXPECT_TRUE (model::lessById (a, b));
+    EXPECT_FALSE (model::lessById (b, a));
+    EXPECT_FALSE (model::lessById (a, a));
 
-    EXPECT_TRUE (lessByBarId (at (1, 900), at (2, 0)));
-    EXPECT_FALSE (lessByBarId (at (2, 0), at (2, 900)));
+    EXPECT_TRUE (model::lessByBarId (at (1, 900), at (2, 0)));
+    EXPECT_FALSE (model::lessByBarId (at (2, 0), at (2, 900)));
 }
 
 TEST (Ordering, SortingMovesChildrenAndTellsListeners)
@@ -77,7 +77,7 @@ TEST (Ordering, SortingMovesChildrenAndTellsListeners)
         curve.appendChild (node, nullptr);
 
     tsl::test::PropertyChangeCounter counter (curve);
-    sortChildrenByPoser (curve);
+    model::sortChildrenByPoser (curve);
 
     EXPECT_EQ (labelsOf (curve), "a b c d");
     EXPECT_GT (counter.getChildMoves(), 0);
@@ -89,7 +89,7 @@ TEST (Ordering, StableSortKeepsEqualPositionsInOrder)
     for (auto node : { at (2, 0, "x1"), at (1, 0, "a"), at (2, 0, "x2"), at (2, 0, "x3"), at (1, 0, "b") })
         core.appendChild (node, nullptr);
 
-    sortChildrenByPoser (core, true);
+    model::sortChildrenByPoser (core, true);
     EXPECT_EQ (labelsOf (core), "a b x1 x2 x3");
 }
 
@@ -103,13 +103,13 @@ TEST (Ordering, SortByIdAndBarId)
         bar.setProperty (ids::label, juce::String (id), nullptr);
         bars.appendChild (bar, nullptr);
     }
-    sortChildrenById (bars);
+    model::sortChildrenById (bars);
     EXPECT_EQ (labelsOf (bars), "2 5 9");
 
     juce::ValueTree trackBars (ids::TRACKBARLIST);
     for (int id : { 7, 3 })
         trackBars.appendChild (at (id, 0, juce::String (id)), nullptr);
-    sortChildrenByBarId (trackBars);
+    model::sortChildrenByBarId (trackBars);
     EXPECT_EQ (labelsOf (trackBars), "3 7");
 }
 
@@ -119,9 +119,9 @@ TEST (Ordering, SortingFewerThanTwoChildrenMovesNothing)
     single.appendChild (at (1, 0), nullptr);
     tsl::test::PropertyChangeCounter counter (single);
 
-    sortChildrenByPoser (single);
-    sortChildrenByPoser (juce::ValueTree (ids::CURVE));
-    sortChildrenByPoser (juce::ValueTree());
+    model::sortChildrenByPoser (single);
+    model::sortChildrenByPoser (juce::ValueTree (ids::CURVE));
+    model::sortChildrenByPoser (juce::ValueTree());
 
     EXPECT_EQ (counter.getChildMoves(), 0);
 }

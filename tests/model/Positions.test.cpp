@@ -19,8 +19,8 @@ struct PoserCase
 struct RegionCase
 {
     const char* text;
-    Poser start;
-    Poser end;
+    model::Poser start;
+    model::Poser end;
 };
 
 struct MeterCase
@@ -30,7 +30,7 @@ struct MeterCase
     int den;
 };
 
-juce::String describe (const Poser& p)
+juce::String describe (const model::Poser& p)
 {
     return p.isNull() ? juce::String ("null(") + juce::String (p.barId) + "," + juce::String (p.pos) + ")" : p.toString();
 }
@@ -63,7 +63,7 @@ TEST (Poser, ParsesTextForms)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("text \"") + c.text + "\"");
-        const auto poser = Poser::fromString (c.text);
+        const auto poser = model::Poser::fromString (c.text);
         EXPECT_EQ (poser.isNull(), c.isNull);
         EXPECT_EQ (poser.barId, c.barId);
         EXPECT_EQ (poser.pos, c.pos);
@@ -72,12 +72,12 @@ TEST (Poser, ParsesTextForms)
 
 TEST (Poser, WritesTextForms)
 {
-    EXPECT_EQ (Poser (12, 768).toString(), "12,768");
-    EXPECT_EQ (Poser (-1, -1).toString(), "-1,-1");
-    EXPECT_EQ (Poser().toString(), "");
-    EXPECT_EQ (Poser::null().toString(), "");
+    EXPECT_EQ (model::Poser (12, 768).toString(), "12,768");
+    EXPECT_EQ (model::Poser (-1, -1).toString(), "-1,-1");
+    EXPECT_EQ (model::Poser().toString(), "");
+    EXPECT_EQ (model::Poser::null().toString(), "");
 
-    auto nulled = Poser (4, 5);
+    auto nulled = model::Poser (4, 5);
     nulled.makeNull();
     EXPECT_TRUE (nulled.isNull());
     EXPECT_EQ (nulled.barId, 4);
@@ -87,21 +87,21 @@ TEST (Poser, WritesTextForms)
 
 TEST (Poser, EqualityComparesFlagAndNumbers)
 {
-    EXPECT_EQ (Poser (3, 5), Poser (3, 5));
-    EXPECT_NE (Poser (3, 5), Poser (3, 6));
-    EXPECT_EQ (Poser::null(), Poser::fromString ("nonsense"));
+    EXPECT_EQ (model::Poser (3, 5), model::Poser (3, 5));
+    EXPECT_NE (model::Poser (3, 5), model::Poser (3, 6));
+    EXPECT_EQ (model::Poser::null(), model::Poser::fromString ("nonsense"));
 
     // The text -1,-1 is a real position, not the null one.
-    EXPECT_NE (Poser::fromString ("-1,-1"), Poser::null());
+    EXPECT_NE (model::Poser::fromString ("-1,-1"), model::Poser::null());
 
-    auto nulled = Poser (3, 5);
+    auto nulled = model::Poser (3, 5);
     nulled.makeNull();
-    EXPECT_NE (nulled, Poser (3, 5));
+    EXPECT_NE (nulled, model::Poser (3, 5));
 }
 
 TEST (Poser, OrdersByBarThenTicks)
 {
-    const Poser ordered[] = { { -1, -1 }, { 1, 0 }, { 1, 1023 }, { 2, 0 }, { 12, 768 } };
+    const model::Poser ordered[] = { { -1, -1 }, { 1, 0 }, { 1, 1023 }, { 2, 0 }, { 12, 768 } };
 
     for (size_t i = 0; i + 1 < std::size (ordered); ++i)
     {
@@ -113,18 +113,18 @@ TEST (Poser, OrdersByBarThenTicks)
         EXPECT_TRUE (b > a);
         EXPECT_TRUE (b >= a);
         EXPECT_FALSE (b < a);
-        EXPECT_TRUE (a <= Poser (a.barId, a.pos));
-        EXPECT_TRUE (a >= Poser (a.barId, a.pos));
+        EXPECT_TRUE (a <= model::Poser (a.barId, a.pos));
+        EXPECT_TRUE (a >= model::Poser (a.barId, a.pos));
     }
 }
 
 TEST (Poser, NullIsUnorderedWithEveryPosition)
 {
-    const Poser others[] = { Poser (-1, -1), Poser (0, 0), Poser (5, 100), Poser::null() };
+    const model::Poser others[] = { model::Poser (-1, -1), model::Poser (0, 0), model::Poser (5, 100), model::Poser::null() };
 
     for (const auto& other : others)
     {
-        for (const auto& [a, b] : { std::pair { Poser::null(), other }, std::pair { other, Poser::null() } })
+        for (const auto& [a, b] : { std::pair { model::Poser::null(), other }, std::pair { other, model::Poser::null() } })
         {
             SCOPED_TRACE (describe (a) + " vs " + describe (b));
             EXPECT_FALSE (a < b);
@@ -139,21 +139,21 @@ TEST (Region, ParsesTextForms)
 {
     const RegionCase cases[] = {
         { "3,0|6,1024", { 3, 0 }, { 6, 1024 } },
-        { "", Poser::null(), Poser::null() },
-        { "|", Poser::null(), Poser::null() },
-        { "1,0|", { 1, 0 }, Poser::null() },
-        { "|4,768", Poser::null(), { 4, 768 } },
+        { "", model::Poser::null(), model::Poser::null() },
+        { "|", model::Poser::null(), model::Poser::null() },
+        { "1,0|", { 1, 0 }, model::Poser::null() },
+        { "|4,768", model::Poser::null(), { 4, 768 } },
         { "1,0|4,768|9,0", { 1, 0 }, { 4, 768 } },
-        { "1,0", { 1, 0 }, Poser::null() },
-        { "abc|def", Poser::null(), Poser::null() },
-        { "1,2,3|x,y", Poser::null(), { 0, 0 } },
-        { "||||", Poser::null(), Poser::null() },
+        { "1,0", { 1, 0 }, model::Poser::null() },
+        { "abc|def", model::Poser::null(), model::Poser::null() },
+        { "1,2,3|x,y", model::Poser::null(), { 0, 0 } },
+        { "||||", model::Poser::null(), model::Poser::null() },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("text \"") + c.text + "\"");
-        const auto region = Region::fromString (c.text);
+        const auto region = model::Region::fromString (c.text);
         EXPECT_EQ (region.start, c.start) << describe (region.start);
         EXPECT_EQ (region.end, c.end) << describe (region.end);
     }
@@ -161,13 +161,13 @@ TEST (Region, ParsesTextForms)
 
 TEST (Region, WritesTextForms)
 {
-    EXPECT_EQ ((Region { { 3, 0 }, { 6, 1024 } }).toString(), "3,0|6,1024");
-    EXPECT_EQ ((Region { Poser::null(), Poser::null() }).toString(), "|");
-    EXPECT_EQ (Region().toString(), "0,0|0,0");
-    EXPECT_EQ ((Region { { 1, 0 }, Poser::null() }).toString(), "1,0|");
+    EXPECT_EQ ((model::Region { { 3, 0 }, { 6, 1024 } }).toString(), "3,0|6,1024");
+    EXPECT_EQ ((model::Region { model::Poser::null(), model::Poser::null() }).toString(), "|");
+    EXPECT_EQ (model::Region().toString(), "0,0|0,0");
+    EXPECT_EQ ((model::Region { { 1, 0 }, model::Poser::null() }).toString(), "1,0|");
 
-    const Region region { { 2, 128 }, { 9, 0 } };
-    EXPECT_EQ (Region::fromString (region.toString()), region);
+    const model::Region region { { 2, 128 }, { 9, 0 } };
+    EXPECT_EQ (model::Region::fromString (region.toString()), region);
 }
 
 TEST (Meter, ParsesTextForms)
@@ -188,13 +188,13 @@ TEST (Meter, ParsesTextForms)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("text \"") + c.text + "\"");
-        const auto meter = Meter::fromString (c.text);
+        const auto meter = model::Meter::fromString (c.text);
         EXPECT_EQ (meter.num, c.num);
         EXPECT_EQ (meter.den, c.den);
     }
 
-    EXPECT_EQ ((Meter { 6, 8 }).toString(), "6/8");
-    EXPECT_EQ (Meter().toString(), "0/0");
+    EXPECT_EQ ((model::Meter { 6, 8 }).toString(), "6/8");
+    EXPECT_EQ (model::Meter().toString(), "0/0");
 }
 
 TEST (Meter, BeatTicksDivideAWholeNote)
@@ -212,7 +212,7 @@ TEST (Meter, BeatTicksDivideAWholeNote)
     for (const auto& [text, beatTicks] : cases)
     {
         SCOPED_TRACE (text);
-        EXPECT_EQ (Meter::fromString (text).getBeatTicks(), beatTicks);
+        EXPECT_EQ (model::Meter::fromString (text).getBeatTicks(), beatTicks);
     }
 }
 
@@ -232,14 +232,14 @@ TEST (Positions, MalformedTextNeverBreaksTheParsers)
             text += random.nextInt (8) == 0 ? juce::String::charToString (static_cast<juce::juce_wchar> (1 + random.nextInt (0xd7ff)))
                                             : alphabet.substring (random.nextInt (alphabet.length())).substring (0, 1);
 
-        const auto poser = Poser::fromString (text);
-        const auto region = Region::fromString (text);
-        const auto meter = Meter::fromString (text);
+        const auto poser = model::Poser::fromString (text);
+        const auto region = model::Region::fromString (text);
+        const auto meter = model::Meter::fromString (text);
 
         // Whatever was read writes a text that reads back the same.
-        EXPECT_EQ (Poser::fromString (poser.toString()), poser) << text;
-        EXPECT_EQ (Region::fromString (region.toString()), region) << text;
-        EXPECT_EQ (Meter::fromString (meter.toString()), meter) << text;
+        EXPECT_EQ (model::Poser::fromString (poser.toString()), poser) << text;
+        EXPECT_EQ (model::Region::fromString (region.toString()), region) << text;
+        EXPECT_EQ (model::Meter::fromString (meter.toString()), meter) << text;
         (void) meter.getBeatTicks();
     }
 }

@@ -18,10 +18,10 @@
 
 namespace
 {
-Score makeScore() { return Score (juce::ValueTree (ids::SCORE)); }
+model::Score makeScore() { return model::Score (juce::ValueTree (ids::SCORE)); }
 
 // Bars 1, 2 and 3 of 1024, 768 and 1024 ticks.
-Score makeThreeBarScore()
+model::Score makeThreeBarScore()
 {
     auto score = makeScore();
     const std::pair<int, int> bars[] = { { 1, 1024 }, { 2, 768 }, { 3, 1024 } };
@@ -35,7 +35,7 @@ Score makeThreeBarScore()
     return score;
 }
 
-juce::String describe (const std::optional<Poser>& poser)
+juce::String describe (const std::optional<model::Poser>& poser)
 {
     return poser.has_value() ? poser->toString() : juce::String ("nothing");
 }
@@ -48,9 +48,9 @@ juce::String idsOf (const juce::ValueTree& list, const juce::Identifier& propert
     return texts.joinIntoString (" ");
 }
 
-Track addTrack (Score& score, int id, const juce::String& name)
+model::Track addTrack (model::Score& score, int id, const juce::String& name)
 {
-    Track track (score.getOrCreateTrack (id));
+    model::Track track (score.getOrCreateTrack (id));
     track.setName (name);
     return track;
 }
@@ -61,7 +61,7 @@ TEST (Score, BarsGetGlobalPositionsFromTheFirstBarHeld)
     const auto score = makeThreeBarScore();
     EXPECT_EQ (idsOf (score.getBarList(), ids::id), "1 2 3");
     EXPECT_EQ (idsOf (score.getBarList(), ids::globalPos), "0 1024 1792");
-    EXPECT_EQ (score.getEndPoser(), Poser (3, 1024));
+    EXPECT_EQ (score.getEndPoser(), model::Poser (3, 1024));
     EXPECT_EQ (score.getTotalLength(), 2816);
 }
 
@@ -179,7 +179,7 @@ TEST (Score, NewBarsTakeTheirPlaceInIdOrder)
     EXPECT_EQ (idsOf (score.getBarList(), ids::id), "1 2 5 7 9");
 
     for (auto id : { 1, 2, 5, 7, 9 })
-        EXPECT_EQ (Bar (score.getBar (id)).getId(), id);
+        EXPECT_EQ (model::Bar (score.getBar (id)).getId(), id);
 
     for (auto id : { 0, 3, 8, 10, -1 })
         EXPECT_FALSE (score.getBar (id).isValid()) << id;
@@ -203,7 +203,7 @@ TEST (Score, ABarCreatedBetweenTwoShiftsTheLaterOnes)
     EXPECT_EQ (idsOf (score.getBarList(), ids::id), "1 2 3");
 
     score.setBarLength (2, 512);
-    EXPECT_EQ (Bar (score.getBar (3)).getGlobalPos(), 1024 + 512);
+    EXPECT_EQ (model::Bar (score.getBar (3)).getGlobalPos(), 1024 + 512);
 
     // A bar before all others starts at 0 once its length is set; the others shift.
     score.getOrCreateBar (0);
@@ -224,13 +224,13 @@ TEST (Score, RecomputingLeavesEarlierBarsAlone)
 {
     auto score = makeThreeBarScore();
     score.getBar (1).setProperty (ids::globalPos, 77, nullptr);
-    recomputeBarPositionsFrom (score.getBar (2));
+    model::recomputeBarPositionsFrom (score.getBar (2));
     EXPECT_EQ (idsOf (score.getBarList(), ids::globalPos), "77 1101 1869");
 
     juce::ValueTree loose (ids::BAR);
-    recomputeBarPositionsFrom (loose);
-    EXPECT_EQ (Bar (loose).getGlobalPos(), 0);
-    recomputeBarPositionsFrom ({});
+    model::recomputeBarPositionsFrom (loose);
+    EXPECT_EQ (model::Bar (loose).getGlobalPos(), 0);
+    model::recomputeBarPositionsFrom ({});
 }
 
 // Bars created in random order with random lengths end up in id order, each starting where
@@ -271,7 +271,7 @@ TEST (Score, BarListKeepsItsInvariantsThroughRandomBuilds)
 
         for (auto [id, length] : expectedLengths)
         {
-            const Bar bar (score.getBarList().getChild (index++));
+            const model::Bar bar (score.getBarList().getChild (index++));
             EXPECT_EQ (bar.getId(), id);
             EXPECT_EQ (bar.getGlobalPos(), globalPos);
             EXPECT_EQ (score.getBar (id), bar.getTree());
@@ -303,7 +303,7 @@ TEST (Score, TracksStayInTheOrderOfCreation)
     const auto track1 = score.findTrack (1);
     EXPECT_EQ (score.getOrCreateTrack (1), track1);
     EXPECT_EQ (score.getTrackList().getNumChildren(), 3);
-    EXPECT_EQ (Track (track1).getColor(), Track::defaultColor);
+    EXPECT_EQ (model::Track (track1).getColor(), model::Track::defaultColor);
     EXPECT_FALSE (score.findTrack (4).isValid());
 }
 
@@ -311,7 +311,7 @@ TEST (Score, TrackBarsComeWithTheirTrackAndBar)
 {
     auto score = makeThreeBarScore();
 
-    const TrackBar trackBar (score.getOrCreateTrackBar (6, 2));
+    const model::TrackBar trackBar (score.getOrCreateTrackBar (6, 2));
     EXPECT_EQ (trackBar.getTrackId(), 6);
     EXPECT_EQ (trackBar.getBarId(), 2);
     EXPECT_EQ (trackBar.getLength(), 768);
@@ -320,7 +320,7 @@ TEST (Score, TrackBarsComeWithTheirTrackAndBar)
 
     EXPECT_EQ (score.getOrCreateTrackBar (6, 2), trackBar.getTree());
 
-    const TrackBar inNewBar (score.getOrCreateTrackBar (7, 4));
+    const model::TrackBar inNewBar (score.getOrCreateTrackBar (7, 4));
     EXPECT_TRUE (score.getBar (4).isValid());
     EXPECT_EQ (inNewBar.getLength(), 0);
     EXPECT_EQ (inNewBar.getGlobalPos(), 0);
@@ -342,7 +342,7 @@ TEST (Score, TrackBarsStayInBarOrderWhateverTheOrderOfCreation)
         for (auto barId : order)
             EXPECT_EQ (score.getOrCreateTrackBar (1, barId), created[barId]) << "bar " << barId;
 
-        EXPECT_EQ (idsOf (Track (score.findTrack (1)).getTrackBarList(), ids::barId), "1 2 3 4 5");
+        EXPECT_EQ (idsOf (model::Track (score.findTrack (1)).getTrackBarList(), ids::barId), "1 2 3 4 5");
     }
 }
 
@@ -398,41 +398,41 @@ TEST (Score, HitPointList)
 
     auto makeHitPoint = [] (int id, const juce::String& label)
     {
-        HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
         hitPoint.setId (id);
         hitPoint.setLabel (label);
         return hitPoint.getTree();
     };
 
-    appendHitPoint (list, makeHitPoint (4, "door"));
-    appendHitPoint (list, makeHitPoint (2, "shot"));
-    appendHitPoint (list, makeHitPoint (4, "second door"));
+    model::appendHitPoint (list, makeHitPoint (4, "door"));
+    model::appendHitPoint (list, makeHitPoint (2, "shot"));
+    model::appendHitPoint (list, makeHitPoint (4, "second door"));
 
-    EXPECT_EQ (findHitPointById (list, 4)->getLabel(), "door");
-    EXPECT_EQ (findHitPointById (list, 2)->getLabel(), "shot");
-    EXPECT_FALSE (findHitPointById (list, 3).has_value());
+    EXPECT_EQ (model::findHitPointById (list, 4)->getLabel(), "door");
+    EXPECT_EQ (model::findHitPointById (list, 2)->getLabel(), "shot");
+    EXPECT_FALSE (model::findHitPointById (list, 3).has_value());
 
     // A hit point held elsewhere moves over; one cannot be put inside itself.
     juce::ValueTree other (ids::HITPOINTLIST);
     auto moving = makeHitPoint (9, "moving");
     other.appendChild (moving, nullptr);
-    appendHitPoint (list, moving);
+    model::appendHitPoint (list, moving);
     EXPECT_EQ (other.getNumChildren(), 0);
     EXPECT_EQ (list.getNumChildren(), 4);
-    appendHitPoint (moving, list);
-    appendHitPoint (list, list);
+    model::appendHitPoint (moving, list);
+    model::appendHitPoint (list, list);
     EXPECT_EQ (list.getNumChildren(), 4);
 
-    clearHitPoints (list);
+    model::clearHitPoints (list);
     EXPECT_EQ (list.getNumChildren(), 0);
-    EXPECT_FALSE (findHitPointById ({}, 4).has_value());
+    EXPECT_FALSE (model::findHitPointById ({}, 4).has_value());
 }
 
 TEST (Score, ClearEmptiesTheContentsAndKeepsTheSettings)
 {
     auto score = makeThreeBarScore();
     addTrack (score, 1, "Flute");
-    setSoundSetName (score.getSoundSet(), "NotePerformer");
+    model::setSoundSetName (score.getSoundSet(), "NotePerformer");
     score.setActiveRegionBars (1, 3);
     score.setLastPoser ({ 40, 512 });
 
@@ -441,8 +441,8 @@ TEST (Score, ClearEmptiesTheContentsAndKeepsTheSettings)
     for (const auto& container : { ids::CORE, ids::LEFTWING, ids::RIGHTWING })
         curve.getOrCreateChildWithName (container, nullptr).appendChild (juce::ValueTree (ids::CURVEPOINT), nullptr);
 
-    HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
-    appendHitPoint (score.getHitPointList(), hitPoint.getTree());
+    model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+    model::appendHitPoint (score.getHitPointList(), hitPoint.getTree());
 
     const auto soundSet = score.getSoundSet();
     score.clear();
@@ -460,9 +460,9 @@ TEST (Score, ClearEmptiesTheContentsAndKeepsTheSettings)
     EXPECT_EQ (score.getTempoCurve(), curve);
     EXPECT_FLOAT_EQ (tempoCurve::getStartLevel (curve), 96.0f);
     EXPECT_EQ (score.getSoundSet(), soundSet);
-    EXPECT_EQ (getSoundSetName (soundSet), "NotePerformer");
+    EXPECT_EQ (model::getSoundSetName (soundSet), "NotePerformer");
     EXPECT_EQ (score.getActiveRegion().toString(), "1,0|3,1024");
-    EXPECT_EQ (score.getLastPoser(), Poser (40, 512));
+    EXPECT_EQ (score.getLastPoser(), model::Poser (40, 512));
 }
 
 TEST (Score, ClearCreatesMissingContainers)
@@ -477,7 +477,7 @@ TEST (Score, ClearCreatesMissingContainers)
 TEST (Score, CopiesShareTheTree)
 {
     auto score = makeScore();
-    Score copy = score;
+    model::Score copy = score;
     copy.getOrCreateBar (4);
     EXPECT_TRUE (score.getBar (4).isValid());
     EXPECT_TRUE (score.fileName.isEmpty());
@@ -485,7 +485,7 @@ TEST (Score, CopiesShareTheTree)
 
 TEST (Score, AScoreWithoutATreeDoesNothing)
 {
-    Score score { juce::ValueTree() };
+    model::Score score { juce::ValueTree() };
     EXPECT_FALSE (score.getOrCreateBar (1).isValid());
     score.setBarLength (1, 100);
     EXPECT_FALSE (score.getOrCreateTrack (1).isValid());

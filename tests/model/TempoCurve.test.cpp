@@ -9,17 +9,17 @@
 
 namespace
 {
-juce::ValueTree makePoint (int barId, int pos, float bpm, CurvePoint::Type type = CurvePoint::node,
-                           CurvePoint::ReachShape shape = CurvePoint::jump, bool muted = false,
+juce::ValueTree makePoint (int barId, int pos, float bpm, model::CurvePoint::Type type = model::CurvePoint::node,
+                           model::CurvePoint::ReachShape shape = model::CurvePoint::jump, bool muted = false,
                            const juce::String& label = {})
 {
-    CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
+    model::CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
     point.setBarId (barId);
     point.setPos (pos);
     point.setVal (bpm);
     point.setType (type);
     point.setReachShape (shape);
-    point.setMuted (muted ? CurvePoint::muted : CurvePoint::played);
+    point.setMuted (muted ? model::CurvePoint::muted : model::CurvePoint::played);
     point.setLabel (label);
     return point.getTree();
 }
@@ -31,7 +31,7 @@ void addToCore (juce::ValueTree curve, std::initializer_list<juce::ValueTree> po
         tempoCurve::getCore (curve).appendChild (point, nullptr);
 }
 
-juce::String labelsOf (const std::vector<CurvePoint>& points)
+juce::String labelsOf (const std::vector<model::CurvePoint>& points)
 {
     juce::StringArray labels;
     for (const auto& point : points)
@@ -40,14 +40,14 @@ juce::String labelsOf (const std::vector<CurvePoint>& points)
 }
 
 // For points at one position, whose order the unstable sort leaves open.
-juce::String sortedLabelsOf (const std::vector<CurvePoint>& points)
+juce::String sortedLabelsOf (const std::vector<model::CurvePoint>& points)
 {
     auto labels = juce::StringArray::fromTokens (labelsOf (points), " ", "");
     labels.sort (false);
     return labels.joinIntoString (" ");
 }
 
-juce::String labelOf (const std::optional<CurvePoint>& point)
+juce::String labelOf (const std::optional<model::CurvePoint>& point)
 {
     return point ? point->getLabel() : juce::String ("none");
 }
@@ -69,7 +69,7 @@ protected:
 
     struct Expectation
     {
-        Poser at;
+        model::Poser at;
         float bpm;
     };
 
@@ -82,14 +82,14 @@ protected:
         }
     }
 
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     juce::ValueTree curve = score.getTempoCurve();
 };
 } // namespace
 
 TEST_F (ScoreTempo, JumpThenRamp)
 {
-    addToCore (curve, { makePoint (2, 0, 120.0f), makePoint (4, 0, 60.0f, CurvePoint::node, CurvePoint::ramp) });
+    addToCore (curve, { makePoint (2, 0, 120.0f), makePoint (4, 0, 60.0f, model::CurvePoint::node, model::CurvePoint::ramp) });
 
     expectTempi ({ { { 1, 0 }, 100.0f }, { { 1, 512 }, 100.0f }, { { 2, 0 }, 120.0f }, { { 2, 512 }, 120.0f - 15.0f }, { { 3, 0 }, 90.0f }, { { 4, 0 }, 60.0f }, { { 4, 900 }, 60.0f } });
 }
@@ -103,8 +103,8 @@ TEST_F (ScoreTempo, JumpThenJumpHoldsTheLevel)
 
 TEST_F (ScoreTempo, MutedMarkNeitherSetsTheLevelNorStartsARamp)
 {
-    addToCore (curve, { makePoint (2, 0, 200.0f, CurvePoint::mark, CurvePoint::jump, true),
-                        makePoint (4, 0, 60.0f, CurvePoint::node, CurvePoint::ramp) });
+    addToCore (curve, { makePoint (2, 0, 200.0f, model::CurvePoint::mark, model::CurvePoint::jump, true),
+                        makePoint (4, 0, 60.0f, model::CurvePoint::node, model::CurvePoint::ramp) });
 
     // Before the mark the next point is the muted mark, so there is no ramp; after it the
     // ramp to 60 runs from the start of bar 1.
@@ -113,30 +113,30 @@ TEST_F (ScoreTempo, MutedMarkNeitherSetsTheLevelNorStartsARamp)
 
 TEST_F (ScoreTempo, MutedRampAfterThePositionIsNotFollowed)
 {
-    addToCore (curve, { makePoint (2, 0, 120.0f), makePoint (4, 0, 60.0f, CurvePoint::node, CurvePoint::ramp, true) });
+    addToCore (curve, { makePoint (2, 0, 120.0f), makePoint (4, 0, 60.0f, model::CurvePoint::node, model::CurvePoint::ramp, true) });
 
     expectTempi ({ { { 3, 0 }, 120.0f }, { { 4, 0 }, 120.0f } });
 }
 
 TEST_F (ScoreTempo, NullPositionGivesTheStartLevel)
 {
-    addToCore (curve, { makePoint (1, 0, 140.0f, CurvePoint::node, CurvePoint::ramp), makePoint (3, 0, 60.0f, CurvePoint::node, CurvePoint::ramp) });
+    addToCore (curve, { makePoint (1, 0, 140.0f, model::CurvePoint::node, model::CurvePoint::ramp), makePoint (3, 0, 60.0f, model::CurvePoint::node, model::CurvePoint::ramp) });
 
-    EXPECT_FLOAT_EQ (score.getTempoAt (Poser::fromString ("")), 100.0f);
-    EXPECT_FLOAT_EQ (score.getTempoAt (Poser::null()), 100.0f);
+    EXPECT_FLOAT_EQ (score.getTempoAt (model::Poser::fromString ("")), 100.0f);
+    EXPECT_FLOAT_EQ (score.getTempoAt (model::Poser::null()), 100.0f);
 }
 
 TEST_F (ScoreTempo, RampToAPointInABarNotHeldKeepsTheLevel)
 {
     // Bar 9 is not held, so the ramp's end counts as global tick 0, like its start.
-    addToCore (curve, { makePoint (9, 0, 60.0f, CurvePoint::node, CurvePoint::ramp) });
+    addToCore (curve, { makePoint (9, 0, 60.0f, model::CurvePoint::node, model::CurvePoint::ramp) });
 
     expectTempi ({ { { 2, 0 }, 100.0f } });
 }
 
 TEST (ScoreTempoWithoutBars, IsZero)
 {
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     tempoCurve::setStartLevel (score.getTempoCurve(), 100.0f);
 
     EXPECT_EQ (score.getTempoAt ({ 1, 0 }), 0.0f);
@@ -146,14 +146,14 @@ TEST (TempoCurve, LevelAtIgnoresRampsAndMutedPoints)
 {
     juce::ValueTree curve (ids::CURVE);
     tempoCurve::setStartLevel (curve, 100.0f);
-    addToCore (curve, { makePoint (2, 0, 120.0f), makePoint (3, 0, 200.0f, CurvePoint::mark, CurvePoint::jump, true),
-                        makePoint (4, 0, 60.0f, CurvePoint::node, CurvePoint::ramp) });
+    addToCore (curve, { makePoint (2, 0, 120.0f), makePoint (3, 0, 200.0f, model::CurvePoint::mark, model::CurvePoint::jump, true),
+                        makePoint (4, 0, 60.0f, model::CurvePoint::node, model::CurvePoint::ramp) });
 
     const struct
     {
-        Poser at;
+        model::Poser at;
         float level;
-    } cases[] = { { { 1, 500 }, 100.0f }, { { 2, 0 }, 120.0f }, { { 3, 500 }, 120.0f }, { { 3, 1023 }, 120.0f }, { { 4, 0 }, 60.0f }, { Poser::null(), 100.0f } };
+    } cases[] = { { { 1, 500 }, 100.0f }, { { 2, 0 }, 120.0f }, { { 3, 500 }, 120.0f }, { { 3, 1023 }, 120.0f }, { { 4, 0 }, 60.0f }, { model::Poser::null(), 100.0f } };
 
     for (const auto& c : cases)
     {
@@ -191,7 +191,7 @@ TEST (TempoCurve, PutPointClampsAndKeepsTwoDecimals)
 
         tempoCurve::putPoint (curve, point);
 
-        EXPECT_EQ (CurvePoint (point).getVal(), c.stored);
+        EXPECT_EQ (model::CurvePoint (point).getVal(), c.stored);
         EXPECT_EQ (tempoCurve::getCore (curve).indexOf (point), 0);
     }
 }
@@ -199,35 +199,35 @@ TEST (TempoCurve, PutPointClampsAndKeepsTwoDecimals)
 TEST (TempoCurve, PutPointMergesByMutedState)
 {
     juce::ValueTree curve (ids::CURVE);
-    const auto node = makePoint (2, 0, 120.0f, CurvePoint::node, CurvePoint::jump, false, "node");
-    const auto mark = makePoint (3, 0, 90.0f, CurvePoint::mark, CurvePoint::jump, true, "mark");
+    const auto node = makePoint (2, 0, 120.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "node");
+    const auto mark = makePoint (3, 0, 90.0f, model::CurvePoint::mark, model::CurvePoint::jump, true, "mark");
     addToCore (curve, { node, mark });
 
     // Into the played node: value and reach shape change, type and label stay.
-    tempoCurve::putPoint (curve, makePoint (2, 0, 130.5f, CurvePoint::probe, CurvePoint::ramp, false, "new"));
+    tempoCurve::putPoint (curve, makePoint (2, 0, 130.5f, model::CurvePoint::probe, model::CurvePoint::ramp, false, "new"));
     EXPECT_EQ (tempoCurve::getCore (curve).getNumChildren(), 2);
-    EXPECT_EQ (CurvePoint (node).getVal(), 130.5f);
+    EXPECT_EQ (model::CurvePoint (node).getVal(), 130.5f);
     EXPECT_EQ (node[ids::reachShape].toString(), "R");
-    EXPECT_EQ (CurvePoint (node).getType(), CurvePoint::node);
-    EXPECT_EQ (CurvePoint (node).getLabel(), "node");
+    EXPECT_EQ (model::CurvePoint (node).getType(), model::CurvePoint::node);
+    EXPECT_EQ (model::CurvePoint (node).getLabel(), "node");
 
     // Beside the muted mark: a played point is inserted and sorted in.
-    const auto played = makePoint (3, 0, 95.0f, CurvePoint::node, CurvePoint::jump, false, "played");
+    const auto played = makePoint (3, 0, 95.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "played");
     tempoCurve::putPoint (curve, played);
     EXPECT_EQ (tempoCurve::getCore (curve).getNumChildren(), 3);
     EXPECT_EQ (sortedLabelsOf (tempoCurve::getPointsAt (curve, { 3, 0 })), "mark played");
 
     // A point before all others is sorted to the front.
-    tempoCurve::putPoint (curve, makePoint (1, 10, 80.0f, CurvePoint::node, CurvePoint::jump, false, "first"));
-    EXPECT_EQ (CurvePoint (tempoCurve::getCore (curve).getChild (0)).getLabel(), "first");
+    tempoCurve::putPoint (curve, makePoint (1, 10, 80.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "first"));
+    EXPECT_EQ (model::CurvePoint (tempoCurve::getCore (curve).getChild (0)).getLabel(), "first");
 }
 
 TEST (TempoCurve, PutPointRemovesFurtherPointsOfTheSameMutedState)
 {
     juce::ValueTree curve (ids::CURVE);
-    addToCore (curve, { makePoint (2, 0, 120.0f, CurvePoint::node, CurvePoint::jump, false, "a"),
-                        makePoint (2, 0, 125.0f, CurvePoint::probe, CurvePoint::jump, false, "b"),
-                        makePoint (2, 0, 90.0f, CurvePoint::mark, CurvePoint::jump, true, "m") });
+    addToCore (curve, { makePoint (2, 0, 120.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "a"),
+                        makePoint (2, 0, 125.0f, model::CurvePoint::probe, model::CurvePoint::jump, false, "b"),
+                        makePoint (2, 0, 90.0f, model::CurvePoint::mark, model::CurvePoint::jump, true, "m") });
 
     tempoCurve::putPoint (curve, makePoint (2, 0, 110.0f));
 
@@ -239,7 +239,7 @@ TEST (TempoCurve, PutPointRemovesFurtherPointsOfTheSameMutedState)
 TEST (TempoCurve, PutPointTakesAPointOutOfAnotherContainer)
 {
     juce::ValueTree curve (ids::CURVE);
-    const auto wingPoint = makePoint (9, 0, 70.0f, CurvePoint::rightWing);
+    const auto wingPoint = makePoint (9, 0, 70.0f, model::CurvePoint::rightWing);
     tempoCurve::setRightWingPoint (curve, wingPoint);
 
     tempoCurve::putPoint (curve, wingPoint);
@@ -267,12 +267,12 @@ TEST (TempoCurve, PutPointInAnyOrderGivesOneSortedCore)
     {
         SCOPED_TRACE (c.name);
         const juce::ValueTree points[] = {
-            makePoint (1, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "a"),
-            makePoint (1, 512, 110.0f, CurvePoint::node, CurvePoint::jump, false, "b"),
-            makePoint (1, 512, 60.0f, CurvePoint::mark, CurvePoint::jump, true, "m"),
-            makePoint (2, 0, 120.0f, CurvePoint::node, CurvePoint::jump, false, "c"),
-            makePoint (10, 0, 130.0f, CurvePoint::node, CurvePoint::jump, false, "d"),
-            makePoint (2, 256, 125.0f, CurvePoint::probe, CurvePoint::ramp, false, "e"),
+            makePoint (1, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "a"),
+            makePoint (1, 512, 110.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "b"),
+            makePoint (1, 512, 60.0f, model::CurvePoint::mark, model::CurvePoint::jump, true, "m"),
+            makePoint (2, 0, 120.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "c"),
+            makePoint (10, 0, 130.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "d"),
+            makePoint (2, 256, 125.0f, model::CurvePoint::probe, model::CurvePoint::ramp, false, "e"),
         };
 
         juce::ValueTree curve (ids::CURVE);
@@ -280,40 +280,40 @@ TEST (TempoCurve, PutPointInAnyOrderGivesOneSortedCore)
             tempoCurve::putPoint (curve, points[index]);
 
         // Bar 1 at 512 again, played: it merges into "b" whichever came first.
-        tempoCurve::putPoint (curve, makePoint (1, 512, 115.0f, CurvePoint::node, CurvePoint::ramp, false, "again"));
+        tempoCurve::putPoint (curve, makePoint (1, 512, 115.0f, model::CurvePoint::node, model::CurvePoint::ramp, false, "again"));
 
         const auto core = tempoCurve::getCore (curve);
         ASSERT_EQ (core.getNumChildren(), 6);
         for (int i = 1; i < core.getNumChildren(); ++i)
-            EXPECT_FALSE (isBeforeByBarAndPos (core.getChild (i), core.getChild (i - 1))) << i;
+            EXPECT_FALSE (model::isBeforeByBarAndPos (core.getChild (i), core.getChild (i - 1))) << i;
 
         EXPECT_EQ (sortedLabelsOf (tempoCurve::getPointsAt (curve, { 1, 512 })), "b m");
-        EXPECT_EQ (CurvePoint (points[1]).getVal(), 115.0f);
-        EXPECT_EQ (CurvePoint (core.getChild (5)).getLabel(), "d");
-        EXPECT_EQ (CurvePoint (core.getChild (4)).getLabel(), "e");
+        EXPECT_EQ (model::CurvePoint (points[1]).getVal(), 115.0f);
+        EXPECT_EQ (model::CurvePoint (core.getChild (5)).getLabel(), "d");
+        EXPECT_EQ (model::CurvePoint (core.getChild (4)).getLabel(), "e");
     }
 }
 
 TEST (TempoCurve, PointListsHoldOnlyNodes)
 {
     juce::ValueTree curve (ids::CURVE);
-    addToCore (curve, { makePoint (1, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "n1"),
-                        makePoint (2, 0, 100.0f, CurvePoint::mark, CurvePoint::jump, false, "mark"),
-                        makePoint (2, 0, 100.0f, CurvePoint::node, CurvePoint::jump, true, "n2muted"),
-                        makePoint (2, 512, 100.0f, CurvePoint::probe, CurvePoint::jump, false, "probe"),
-                        makePoint (3, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "n3") });
+    addToCore (curve, { makePoint (1, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "n1"),
+                        makePoint (2, 0, 100.0f, model::CurvePoint::mark, model::CurvePoint::jump, false, "mark"),
+                        makePoint (2, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, true, "n2muted"),
+                        makePoint (2, 512, 100.0f, model::CurvePoint::probe, model::CurvePoint::jump, false, "probe"),
+                        makePoint (3, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "n3") });
 
     const struct
     {
-        Poser from, to;
+        model::Poser from, to;
         const char* between;
         const char* within;
     } cases[] = {
         { { 1, 0 }, { 3, 0 }, "n2muted", "n1 n2muted n3" },
         { { 1, 1 }, { 2, 999 }, "n2muted", "n2muted" },
         { { 3, 0 }, { 1, 0 }, "", "" },
-        { Poser::null(), { 3, 0 }, "", "" },
-        { { 1, 0 }, Poser::null(), "", "" },
+        { model::Poser::null(), { 3, 0 }, "", "" },
+        { { 1, 0 }, model::Poser::null(), "", "" },
     };
 
     for (const auto& c : cases)
@@ -324,20 +324,20 @@ TEST (TempoCurve, PointListsHoldOnlyNodes)
     }
 
     EXPECT_EQ (labelsOf (tempoCurve::getPointsAt (curve, { 2, 0 })), "mark n2muted");
-    EXPECT_EQ (labelsOf (tempoCurve::getPointsAt (curve, Poser::null())), "");
+    EXPECT_EQ (labelsOf (tempoCurve::getPointsAt (curve, model::Poser::null())), "");
 }
 
 TEST (TempoCurve, NeighboursSkipMutedPointsAndFallBackToTheWings)
 {
     juce::ValueTree curve (ids::CURVE);
-    const auto a = makePoint (1, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "a");
-    const auto m = makePoint (2, 0, 100.0f, CurvePoint::mark, CurvePoint::jump, true, "m");
-    const auto b = makePoint (3, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "b");
+    const auto a = makePoint (1, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "a");
+    const auto m = makePoint (2, 0, 100.0f, model::CurvePoint::mark, model::CurvePoint::jump, true, "m");
+    const auto b = makePoint (3, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "b");
     addToCore (curve, { a, m, b });
 
     const struct
     {
-        Poser at;
+        model::Poser at;
         const char* before;
         const char* after;
     } noWings[] = {
@@ -345,7 +345,7 @@ TEST (TempoCurve, NeighboursSkipMutedPointsAndFallBackToTheWings)
         { { 2, 0 }, "a", "b" },
         { { 3, 0 }, "a", "none" },
         { { 0, 5 }, "none", "a" },
-        { Poser::null(), "none", "none" },
+        { model::Poser::null(), "none", "none" },
     };
 
     for (const auto& c : noWings)
@@ -355,23 +355,23 @@ TEST (TempoCurve, NeighboursSkipMutedPointsAndFallBackToTheWings)
         EXPECT_EQ (labelOf (tempoCurve::findPointAfter (curve, c.at)), c.after);
     }
 
-    EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, CurvePoint (a))), "b");
-    EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, CurvePoint (b))), "a");
-    EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, CurvePoint (b))), "none");
-    EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, CurvePoint (a))), "none");
+    EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, model::CurvePoint (a))), "b");
+    EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, model::CurvePoint (b))), "a");
+    EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, model::CurvePoint (b))), "none");
+    EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, model::CurvePoint (a))), "none");
 
-    tempoCurve::setLeftWingPoint (curve, makePoint (0, 0, 100.0f, CurvePoint::leftWing, CurvePoint::jump, false, "LW"));
-    tempoCurve::setRightWingPoint (curve, makePoint (9, 0, 100.0f, CurvePoint::rightWing, CurvePoint::jump, false, "RW"));
+    tempoCurve::setLeftWingPoint (curve, makePoint (0, 0, 100.0f, model::CurvePoint::leftWing, model::CurvePoint::jump, false, "LW"));
+    tempoCurve::setRightWingPoint (curve, makePoint (9, 0, 100.0f, model::CurvePoint::rightWing, model::CurvePoint::jump, false, "RW"));
 
     EXPECT_EQ (labelOf (tempoCurve::findPointBefore (curve, { 1, 0 })), "LW");
     EXPECT_EQ (labelOf (tempoCurve::findPointAfter (curve, { 3, 0 })), "RW");
-    EXPECT_EQ (labelOf (tempoCurve::findPointAfter (curve, Poser::null())), "RW");
-    EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, CurvePoint (b))), "RW");
-    EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, CurvePoint (a))), "LW");
+    EXPECT_EQ (labelOf (tempoCurve::findPointAfter (curve, model::Poser::null())), "RW");
+    EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, model::CurvePoint (b))), "RW");
+    EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, model::CurvePoint (a))), "LW");
 
     // A point outside CORE: the next one is searched from CORE's start, the previous one is
     // the left wing at once.
-    const CurvePoint outside (makePoint (5, 0, 100.0f, CurvePoint::node, CurvePoint::jump, false, "outside"));
+    const model::CurvePoint outside (makePoint (5, 0, 100.0f, model::CurvePoint::node, model::CurvePoint::jump, false, "outside"));
     EXPECT_EQ (labelOf (tempoCurve::getNextPoint (curve, outside)), "a");
     EXPECT_EQ (labelOf (tempoCurve::getPreviousPoint (curve, outside)), "LW");
 }
@@ -383,12 +383,12 @@ TEST (TempoCurve, WingsHoldOnePointAndClearKeepsTheStartLevel)
     EXPECT_FALSE (tempoCurve::getLeftWingPoint (curve).has_value());
     EXPECT_TRUE (curve.getChildWithName (ids::LEFTWING).isValid());
 
-    tempoCurve::setLeftWingPoint (curve, makePoint (0, 0, 70.0f, CurvePoint::leftWing, CurvePoint::jump, false, "old"));
-    tempoCurve::setLeftWingPoint (curve, makePoint (0, 10, 75.0f, CurvePoint::leftWing, CurvePoint::jump, false, "new"));
+    tempoCurve::setLeftWingPoint (curve, makePoint (0, 0, 70.0f, model::CurvePoint::leftWing, model::CurvePoint::jump, false, "old"));
+    tempoCurve::setLeftWingPoint (curve, makePoint (0, 10, 75.0f, model::CurvePoint::leftWing, model::CurvePoint::jump, false, "new"));
     EXPECT_EQ (tempoCurve::getLeftWing (curve).getNumChildren(), 1);
     EXPECT_EQ (labelOf (tempoCurve::getLeftWingPoint (curve)), "new");
 
-    tempoCurve::setRightWingPoint (curve, makePoint (9, 0, 70.0f, CurvePoint::rightWing));
+    tempoCurve::setRightWingPoint (curve, makePoint (9, 0, 70.0f, model::CurvePoint::rightWing));
     addToCore (curve, { makePoint (1, 0, 100.0f), makePoint (2, 0, 110.0f) });
 
     tempoCurve::clear (curve);
@@ -403,7 +403,7 @@ TEST (TempoCurve, RemovePointIgnoresPointsOutsideCore)
 {
     juce::ValueTree curve (ids::CURVE);
     const auto inCore = makePoint (1, 0, 100.0f);
-    const auto wing = makePoint (9, 0, 100.0f, CurvePoint::rightWing);
+    const auto wing = makePoint (9, 0, 100.0f, model::CurvePoint::rightWing);
     addToCore (curve, { inCore });
     tempoCurve::setRightWingPoint (curve, wing);
 
@@ -416,7 +416,7 @@ TEST (TempoCurve, RemovePointIgnoresPointsOutsideCore)
 
 TEST (CurvePoint, TextSettersOfTheTempoReader)
 {
-    CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
+    model::CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
 
     const struct
     {
@@ -448,22 +448,22 @@ TEST (CurvePoint, TextSettersOfTheTempoReader)
 
 TEST (CurvePoint, IsBeforeByBarAndPosIsStrict)
 {
-    const CurvePoint a (makePoint (2, 100, 0.0f));
-    const CurvePoint b (makePoint (2, 200, 0.0f));
-    const CurvePoint c (makePoint (3, 0, 0.0f));
+    const model::CurvePoint a (makePoint (2, 100, 0.0f));
+    const model::CurvePoint b (makePoint (2, 200, 0.0f));
+    const model::CurvePoint c (makePoint (3, 0, 0.0f));
 
-    EXPECT_TRUE (isBeforeByBarAndPos (a, b));
-    EXPECT_TRUE (isBeforeByBarAndPos (b, c));
-    EXPECT_FALSE (isBeforeByBarAndPos (b, a));
-    EXPECT_FALSE (isBeforeByBarAndPos (a, a));
-    EXPECT_EQ (a.getPoser(), Poser (2, 100));
+    EXPECT_TRUE (model::isBeforeByBarAndPos (a, b));
+    EXPECT_TRUE (model::isBeforeByBarAndPos (b, c));
+    EXPECT_FALSE (model::isBeforeByBarAndPos (b, a));
+    EXPECT_FALSE (model::isBeforeByBarAndPos (a, a));
+    EXPECT_EQ (a.getPoser(), model::Poser (2, 100));
 }
 
 TEST (TempoState, DefaultsFillOnlyMissingEntries)
 {
     juce::ValueTree uiState (ids::UISTATE);
 
-    const auto tempo = getTempoState (uiState);
+    const auto tempo = model::getTempoState (uiState);
 
     EXPECT_EQ (tempo.getParent(), uiState);
     EXPECT_EQ (tempo.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
@@ -472,21 +472,21 @@ TEST (TempoState, DefaultsFillOnlyMissingEntries)
 
     juce::ValueTree kept (ids::UISTATE);
     auto keptTempo = kept.getOrCreateChildWithName (ids::TEMPO, nullptr);
-    setTempoChompMode (keptTempo, false);
+    model::setTempoChompMode (keptTempo, false);
     keptTempo.getOrCreateChildWithName (ids::SNAPPING, nullptr);
 
-    getTempoState (kept);
+    model::getTempoState (kept);
 
-    EXPECT_FALSE (getTempoChompMode (keptTempo));
+    EXPECT_FALSE (model::getTempoChompMode (keptTempo));
     EXPECT_EQ (keptTempo.getChildWithName (ids::SNAPPING).getNumProperties(), 0);
     EXPECT_EQ (keptTempo[ids::togglePosition].toString(), "T");
-    EXPECT_EQ (getTempoState (kept), keptTempo);
+    EXPECT_EQ (model::getTempoState (kept), keptTempo);
 }
 
 TEST (TempoState, TogglePositionCodes)
 {
     juce::ValueTree tempo (ids::TEMPO);
-    EXPECT_EQ (getTempoTogglePosition (tempo), 0);
+    EXPECT_EQ (model::getTempoTogglePosition (tempo), 0);
 
     const struct
     {
@@ -498,11 +498,11 @@ TEST (TempoState, TogglePositionCodes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.position);
-        setTempoTogglePosition (tempo, c.position);
+        model::setTempoTogglePosition (tempo, c.position);
         EXPECT_EQ (tempo[ids::togglePosition].toString(), c.stored);
-        EXPECT_EQ (getTempoTogglePosition (tempo), c.readBack);
+        EXPECT_EQ (model::getTempoTogglePosition (tempo), c.readBack);
     }
 
     tempo.setProperty (ids::togglePosition, "t", nullptr);
-    EXPECT_EQ (getTempoTogglePosition (tempo), 0);
+    EXPECT_EQ (model::getTempoTogglePosition (tempo), 0);
 }

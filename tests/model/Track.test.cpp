@@ -16,9 +16,9 @@ juce::String barIdsOf (const juce::ValueTree& list)
     return barIds.joinIntoString (" ");
 }
 
-Track makeTrack (int id)
+model::Track makeTrack (int id)
 {
-    Track track { juce::ValueTree (ids::TRACK) };
+    model::Track track { juce::ValueTree (ids::TRACK) };
     track.setId (id);
     return track;
 }
@@ -27,42 +27,42 @@ Track makeTrack (int id)
 TEST (Track, ANodeWithoutColourGetsTheDefaultColour)
 {
     juce::ValueTree bare (ids::TRACK);
-    const Track track (bare);
+    const model::Track track (bare);
     EXPECT_EQ (bare[ids::color].toString(), "ffffff00");
     EXPECT_EQ (track.getColor(), 0xffffff00u);
 
     juce::ValueTree coloured (ids::TRACK);
     coloured.setProperty (ids::color, "ff0000ff", nullptr);
     tsl::test::PropertyChangeCounter counter (coloured);
-    const Track kept (coloured);
+    const model::Track kept (coloured);
     EXPECT_EQ (coloured[ids::color].toString(), "ff0000ff");
     EXPECT_EQ (counter.getPropertyChanges(), 0);
 
-    const Track none { juce::ValueTree() };
+    const model::Track none { juce::ValueTree() };
     EXPECT_EQ (none.getColor(), 0u);
 }
 
 TEST (Track, CopiesShareTheNode)
 {
     auto track = makeTrack (4);
-    Track copy = track;
+    model::Track copy = track;
     copy.setName ("Oboe");
     EXPECT_EQ (track.getName(), "Oboe");
     EXPECT_EQ (copy.getTree(), track.getTree());
 
-    const ITrack& asInterface = copy;
+    const model::ITrack& asInterface = copy;
     EXPECT_EQ (asInterface.getId(), 4);
 }
 
 TEST (Track, MuteTextsReadAndWrite)
 {
-    const std::pair<const char*, Track::MuteState> stored[] = {
-        { "muted", Track::muted },
-        { "halfMuted", Track::halfMuted },
-        { "notMuted", Track::notMuted },
-        { "", Track::notMuted },
-        { "Muted", Track::notMuted },
-        { "garbage", Track::notMuted },
+    const std::pair<const char*, model::Track::MuteState> stored[] = {
+        { "muted", model::Track::muted },
+        { "halfMuted", model::Track::halfMuted },
+        { "notMuted", model::Track::notMuted },
+        { "", model::Track::notMuted },
+        { "Muted", model::Track::notMuted },
+        { "garbage", model::Track::notMuted },
     };
 
     for (const auto& [text, state] : stored)
@@ -75,13 +75,13 @@ TEST (Track, MuteTextsReadAndWrite)
     }
 
     auto track = makeTrack (1);
-    EXPECT_EQ (track.getMute(), Track::notMuted);
+    EXPECT_EQ (track.getMute(), model::Track::notMuted);
 
-    const std::pair<Track::MuteState, const char*> written[] = {
-        { Track::muted, "muted" },
-        { Track::halfMuted, "halfMuted" },
-        { Track::notMuted, "notMuted" },
-        { static_cast<Track::MuteState> (5), "" },
+    const std::pair<model::Track::MuteState, const char*> written[] = {
+        { model::Track::muted, "muted" },
+        { model::Track::halfMuted, "halfMuted" },
+        { model::Track::notMuted, "notMuted" },
+        { static_cast<model::Track::MuteState> (5), "" },
     };
 
     for (const auto& [state, text] : written)
@@ -91,7 +91,7 @@ TEST (Track, MuteTextsReadAndWrite)
         EXPECT_EQ (track.getTree()[ids::mute].toString(), text);
     }
 
-    EXPECT_EQ (track.getMute(), Track::notMuted);
+    EXPECT_EQ (track.getMute(), model::Track::notMuted);
 }
 
 TEST (Track, TrackBarsStayInBarOrder)
@@ -106,7 +106,7 @@ TEST (Track, TrackBarsStayInBarOrder)
     EXPECT_EQ (barIdsOf (list), "2 5 9");
     EXPECT_EQ (list.getParent(), track.getTree());
 
-    const TrackBar bar5 (list.getChild (1));
+    const model::TrackBar bar5 (list.getChild (1));
     EXPECT_EQ (bar5.getTrackId(), 3);
     EXPECT_EQ (bar5.getBarId(), 5);
     EXPECT_EQ (bar5.getLength(), 1024);
@@ -276,7 +276,7 @@ TEST (Track, ListsAreCreatedOnFirstUseAndAppendedLast)
 
 TEST (Track, ATrackWithoutANodeDoesNothing)
 {
-    Track track { juce::ValueTree() };
+    model::Track track { juce::ValueTree() };
 
     EXPECT_FALSE (track.getOrCreateNoteList().isValid());
     EXPECT_FALSE (track.addNote (1, 0, 60, 256, 1).getTree().getParent().isValid());
@@ -291,6 +291,6 @@ TEST (Track, ATrackWithoutANodeDoesNothing)
     track.removeRightWingNode (7);
     EXPECT_FALSE (track.getOrCreateTrackBar (1, 1024, 0).isValid());
     track.clearAll();
-    track.setMute (Track::muted);
-    EXPECT_EQ (track.getMute(), Track::notMuted);
+    track.setMute (model::Track::muted);
+    EXPECT_EQ (track.getMute(), model::Track::notMuted);
 }

@@ -12,16 +12,16 @@ struct NoteValues
 
 juce::String textOf (std::initializer_list<int> barIds, std::initializer_list<NoteValues> notes, int trackId = 3)
 {
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     for (const auto barId : barIds)
     {
         score.getOrCreateBar (barId);
         score.setBarLength (barId, 1024);
     }
-    Track track (score.getOrCreateTrack (trackId));
+    model::Track track (score.getOrCreateTrack (trackId));
     for (const auto& note : notes)
         track.addNote (note.barId, note.pos, note.pitch, note.dur, note.type);
-    return serializeTrackNotesForHost (score, track);
+    return model::serializeTrackNotesForHost (score, track);
 }
 } // namespace
 

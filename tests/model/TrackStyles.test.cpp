@@ -5,9 +5,9 @@
 
 namespace
 {
-Track makeTrack (const juce::String& name, const juce::String& instrumentType)
+model::Track makeTrack (const juce::String& name, const juce::String& instrumentType)
 {
-    Track track { juce::ValueTree (ids::TRACK) };
+    model::Track track { juce::ValueTree (ids::TRACK) };
     track.setName (name);
     track.setInstrumentType (instrumentType);
     return track;
@@ -20,7 +20,7 @@ juce::ValueTree defaultStyles()
     return styles;
 }
 
-juce::uint32 colourFor (juce::ValueTree styles, const Track& track)
+juce::uint32 colourFor (juce::ValueTree styles, const model::Track& track)
 {
     return TrackStyle (trackStyles::findStyleFor (styles, track)).getColor();
 }

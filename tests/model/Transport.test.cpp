@@ -26,7 +26,7 @@ protected:
 
     juce::String shown() const { return transport.getPlayLinePoser().toString(); }
 
-    Transport transport;
+    model::Transport transport;
     juce::uint32 now = 0;
 };
 } // namespace
@@ -164,7 +164,7 @@ TEST_F (TransportWithClock, PlayLineInBeats)
     {
         const char* meter; // nullptr: absent
         const char* playLine;
-        BeatPos expected;
+        model::BeatPos expected;
     } cases[] = {
         { "3/4", "7,640", { 7, 3, 128 } },
         { "6/8", "7,640", { 7, 6, 0 } },
@@ -182,11 +182,11 @@ TEST_F (TransportWithClock, PlayLineInBeats)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.meter != nullptr ? c.meter : "(absent)") + " at " + c.playLine);
-        Transport t;
-        t.setPlayLinePoser (Poser::fromString (c.playLine));
+        model::Transport t;
+        t.setPlayLinePoser (model::Poser::fromString (c.playLine));
 
         if (c.meter != nullptr)
-            t.setPlayLineMeter (Meter::fromString (c.meter));
+            t.setPlayLineMeter (model::Meter::fromString (c.meter));
 
         const auto beat = t.getPlayLineBeat();
         EXPECT_EQ (beat.barId, c.expected.barId);
@@ -214,9 +214,9 @@ TEST (SoundSet, NamesOtherThanNotePerformerBecomeDefault)
     {
         SCOPED_TRACE (c.reported);
         juce::ValueTree soundSet (ids::SOUNDSET);
-        applySoundSetName (soundSet, c.reported);
-        EXPECT_EQ (getSoundSetName (soundSet), c.name);
-        EXPECT_EQ (getSoundSetDelayMillis (soundSet), c.delay);
+        model::applySoundSetName (soundSet, c.reported);
+        EXPECT_EQ (model::getSoundSetName (soundSet), c.name);
+        EXPECT_EQ (model::getSoundSetDelayMillis (soundSet), c.delay);
     }
 }
 
@@ -224,13 +224,13 @@ TEST (TrackerState, DefaultsFillOnlyMissingProperties)
 {
     juce::ValueTree uiState (ids::UISTATE);
 
-    const auto tracker = getTrackerState (uiState);
+    const auto tracker = model::getTrackerState (uiState);
 
     EXPECT_EQ (tracker.getType(), ids::TRACKER);
     EXPECT_EQ (tracker.getParent(), uiState);
     EXPECT_EQ (tracker[ids::openNearMouse], juce::var (true));
     EXPECT_EQ (tracker[ids::winNormalStateBounds].toString(), "200 200 600 400");
-    EXPECT_EQ (getTrackerState (uiState), tracker);
+    EXPECT_EQ (model::getTrackerState (uiState), tracker);
     EXPECT_EQ (uiState.getNumChildren(), 1);
 
     juce::ValueTree kept (ids::UISTATE);
@@ -239,7 +239,7 @@ TEST (TrackerState, DefaultsFillOnlyMissingProperties)
     keptTracker.setProperty (ids::winNormalStateBounds, "1 2 3 4", nullptr);
     kept.appendChild (keptTracker, nullptr);
 
-    getTrackerState (kept);
+    model::getTrackerState (kept);
 
     EXPECT_EQ (keptTracker[ids::openNearMouse], juce::var (false));
     EXPECT_EQ (keptTracker[ids::winNormalStateBounds].toString(), "1 2 3 4");

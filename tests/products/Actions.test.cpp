@@ -22,9 +22,9 @@ struct NoProducts final : IProductMessageHandler
 };
 
 // A score whose tracks have the given ids, in that order.
-Score makeScore (std::initializer_list<int> trackIds)
+model::Score makeScore (std::initializer_list<int> trackIds)
 {
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     for (const auto id : trackIds)
         score.getOrCreateTrack (id);
     return score;
@@ -82,26 +82,26 @@ protected:
 //==============================================================================
 TEST_F (ActionsTest, MessageTexts)
 {
-    Transport transport;
+    model::Transport transport;
     auto score = makeScore ({ 0, 1, 2 });
-    score.setActiveRegion (Region::fromString ("3,0|6,960"));
-    auto flute = Track (makeScore ({ 5 }).findTrack (5));
+    score.setActiveRegion (model::Region::fromString ("3,0|6,960"));
+    auto flute = model::Track (makeScore ({ 5 }).findTrack (5));
     flute.setName ("Flute");
     flute.setShortName ("Fl.");
     juce::ValueTree splitwaveState ("SPLITWAVE", { { "a", 1 } }, { juce::ValueTree ("X") });
 
     std::vector<std::pair<std::unique_ptr<products::Action>, juce::String>> cases;
     cases.emplace_back (std::make_unique<products::A_Play> (transport), "PLAY|");
-    cases.emplace_back (std::make_unique<products::A_PlayFrom> (transport, Poser (4, 512)), "PLAY_FROM|4,512");
-    cases.emplace_back (std::make_unique<products::A_PlayFrom> (transport, Poser::null()), "PLAY_FROM|");
-    cases.emplace_back (std::make_unique<products::A_SetPlayLinePos> (transport, Poser (2, 0)), "SET_PLAY_LINE_POS|2,0");
-    cases.emplace_back (std::make_unique<products::A_SetPlayLinePos> (transport, Poser::fromString ("")), "SET_PLAY_LINE_POS|-1,-1");
+    cases.emplace_back (std::make_unique<products::A_PlayFrom> (transport, model::Poser (4, 512)), "PLAY_FROM|4,512");
+    cases.emplace_back (std::make_unique<products::A_PlayFrom> (transport, model::Poser::null()), "PLAY_FROM|");
+    cases.emplace_back (std::make_unique<products::A_SetPlayLinePos> (transport, model::Poser (2, 0)), "SET_PLAY_LINE_POS|2,0");
+    cases.emplace_back (std::make_unique<products::A_SetPlayLinePos> (transport, model::Poser::fromString ("")), "SET_PLAY_LINE_POS|-1,-1");
     cases.emplace_back (std::make_unique<products::A_SkipToStart>(), "SKIP_TO_START|");
     cases.emplace_back (std::make_unique<products::A_Stop> (transport), "STOP|");
-    cases.emplace_back (std::make_unique<products::A_TrackMute> (Track (score.findTrack (1)), 0), "STAFF_MUTE|1,M");
-    cases.emplace_back (std::make_unique<products::A_TrackMute> (Track (score.findTrack (1)), 2), "STAFF_MUTE|1,N");
-    cases.emplace_back (std::make_unique<products::A_TrackMute> (Track (score.findTrack (1)), 7), "STAFF_MUTE|1,");
-    cases.emplace_back (std::make_unique<products::A_TrackSolo> (Track (score.findTrack (2)), false, score), "STAFF_SOLO|2;F;0,1,2");
+    cases.emplace_back (std::make_unique<products::A_TrackMute> (model::Track (score.findTrack (1)), 0), "STAFF_MUTE|1,M");
+    cases.emplace_back (std::make_unique<products::A_TrackMute> (model::Track (score.findTrack (1)), 2), "STAFF_MUTE|1,N");
+    cases.emplace_back (std::make_unique<products::A_TrackMute> (model::Track (score.findTrack (1)), 7), "STAFF_MUTE|1,");
+    cases.emplace_back (std::make_unique<products::A_TrackSolo> (model::Track (score.findTrack (2)), false, score), "STAFF_SOLO|2;F;0,1,2");
     cases.emplace_back (std::make_unique<products::ActionExpandRegion> (1, score), "EXPAND_REGION|1,2|7|3-7");
     cases.emplace_back (std::make_unique<products::ActionExpandRegion> (0, score), "EXPAND_REGION|1,2|2|2-6");
     cases.emplace_back (std::make_unique<products::ActionExpandRegion> (-1, score), "EXPAND_REGION|1,2|2|2-6");
@@ -125,7 +125,7 @@ TEST_F (ActionsTest, HitPointActionsSendTheHeldHitPoint)
 {
     const auto makeHitPoint = [] (std::optional<int> id, const juce::String& label)
     {
-        HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
         if (id)
             hitPoint.setId (*id);
         hitPoint.setBarId (3);
@@ -173,17 +173,17 @@ TEST_F (ActionsTest, StoreScoreStateKeepsTheTreeOfItsConstruction)
 //==============================================================================
 TEST_F (ActionsTest, TransportActionsApplyLocallyThenSend)
 {
-    Transport transport;
+    model::Transport transport;
 
     products::A_PlayFrom (transport, { 4, 512 }).applyAndSend();
     EXPECT_TRUE (transport.isPlaying());
-    EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 512));
+    EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (4, 512));
 
     products::A_Stop (transport).applyAndSend();
     EXPECT_FALSE (transport.isPlaying());
 
     products::A_SetPlayLinePos (transport, { 7, 96 }).applyAndSend();
-    EXPECT_EQ (transport.getPlayLinePoser(), Poser (7, 96));
+    EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (7, 96));
     EXPECT_FALSE (transport.isPlaying());
 
     products::A_Play (transport).applyAndSend();
@@ -201,12 +201,12 @@ TEST_F (ActionsTest, TrackActionsChangeTheTrackAndSend)
     for (const auto& [state, text] : muteStates)
     {
         SCOPED_TRACE (text);
-        products::A_TrackMute (Track (score.findTrack (3)), state).applyAndSend();
+        products::A_TrackMute (model::Track (score.findTrack (3)), state).applyAndSend();
         EXPECT_EQ (score.findTrack (3)[ids::mute].toString(), text);
     }
 
-    products::A_TrackSolo (Track (score.findTrack (2)), true, score).applyAndSend();
-    EXPECT_TRUE (Track (score.findTrack (2)).getSolo());
+    products::A_TrackSolo (model::Track (score.findTrack (2)), true, score).applyAndSend();
+    EXPECT_TRUE (model::Track (score.findTrack (2)).getSolo());
 
     EXPECT_EQ (sentTexts(), juce::StringArray ({ "STAFF_MUTE|3,M", "STAFF_MUTE|3,H", "STAFF_MUTE|3,N", "STAFF_SOLO|2;T;1,2,3" }));
 }
@@ -214,7 +214,7 @@ TEST_F (ActionsTest, TrackActionsChangeTheTrackAndSend)
 //==============================================================================
 TEST_F (ActionsTest, RenamingATrack)
 {
-    Track track (makeScore ({ 5 }).findTrack (5));
+    model::Track track (makeScore ({ 5 }).findTrack (5));
     track.setName ("Piccolo");
     track.setShortName ("Picc.");
 
@@ -237,7 +237,7 @@ TEST_F (ActionsTest, RenamingATrack)
 
 TEST_F (ActionsTest, LineBreaksInNamesNeverMakeASecondMailboxLine)
 {
-    Track track (makeScore ({ 2 }).findTrack (2));
+    model::Track track (makeScore ({ 2 }).findTrack (2));
     products::ActionSetTrackProps action (track);
     action.begin();
     action.setName ("Flute\r\nG2:UNDO|");
@@ -250,7 +250,7 @@ TEST_F (ActionsTest, LineBreaksInNamesNeverMakeASecondMailboxLine)
 
 TEST_F (ActionsTest, ACancelledActionWritesNothing)
 {
-    Track track (makeScore ({ 5 }).findTrack (5));
+    model::Track track (makeScore ({ 5 }).findTrack (5));
     track.setName ("Oboe");
     products::ActionSetTrackProps action (track);
 
@@ -320,7 +320,7 @@ TEST_F (ActionsTest, WithoutAnApplicationOnlyTheLocalEffectHappens)
     application.reset();
     ASSERT_EQ (products::getComm(), nullptr);
 
-    Transport transport;
+    model::Transport transport;
     products::A_Play (transport).applyAndSend();
     products::ActionUndo undo;
     undo.begin();

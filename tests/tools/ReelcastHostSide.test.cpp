@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-namespace ids = rcl::ids;
+namespace rclIds = rcl::ids;
 
 void settle (int ms)
 {
@@ -156,10 +156,10 @@ TEST (ReelcastHostSide, InitAnswersTheSampleScoreAsAReelcastScore)
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (bars.getChild (i)[ids::barNumber], juce::var (i + 1));
-        EXPECT_EQ (bars.getChild (i)[ids::length], juce::var (1024));
-        EXPECT_EQ (bars.getChild (i)[ids::time], juce::var (i * 2000));
-        EXPECT_EQ (bars.getChild (i)[ids::keySignature], juce::var ("C"));
+        EXPECT_EQ (bars.getChild (i)[rclIds::barNumber], juce::var (i + 1));
+        EXPECT_EQ (bars.getChild (i)[rclIds::length], juce::var (1024));
+        EXPECT_EQ (bars.getChild (i)[rclIds::time], juce::var (i * 2000));
+        EXPECT_EQ (bars.getChild (i)[rclIds::keySignature], juce::var ("C"));
     }
     EXPECT_EQ (score.getTempoBpm().value_or (0.0f), 120.0f);
 
@@ -174,21 +174,21 @@ TEST (ReelcastHostSide, InitAnswersTheSampleScoreAsAReelcastScore)
     for (int s = 0; s < 2; ++s)
     {
         const auto staff = staves.getChild (s);
-        EXPECT_EQ (staff[ids::instrumentName], juce::var (expected[(size_t) s].first));
-        EXPECT_EQ (staff[ids::staffNum], juce::var (s + 1));
-        const auto staffBars = staff.getChildWithName (ids::STAFF_BAR_LIST);
+        EXPECT_EQ (staff[rclIds::instrumentName], juce::var (expected[(size_t) s].first));
+        EXPECT_EQ (staff[rclIds::staffNum], juce::var (s + 1));
+        const auto staffBars = staff.getChildWithName (rclIds::STAFF_BAR_LIST);
         ASSERT_EQ (staffBars.getNumChildren(), 4);
         for (int b = 0; b < 4; ++b)
         {
             SCOPED_TRACE (juce::String (expected[(size_t) s].first) + " bar " + juce::String (b + 1));
-            EXPECT_EQ (staffBars.getChild (b)[ids::barNumber], juce::var (b + 1));
+            EXPECT_EQ (staffBars.getChild (b)[rclIds::barNumber], juce::var (b + 1));
             juce::StringArray notes;
-            for (const auto& note : staffBars.getChild (b).getChildWithName (ids::NOTE_LIST))
+            for (const auto& note : staffBars.getChild (b).getChildWithName (rclIds::NOTE_LIST))
             {
-                EXPECT_EQ (note[ids::accidental], juce::var (0));
-                EXPECT_EQ (rcl::getPitch (note).toString(), note[ids::name].toString());
-                notes.add (juce::String (rcl::getMidiPitch (note)) + " " + note[ids::name].toString() + " "
-                           + note[ids::position].toString() + " " + note[ids::duration].toString());
+                EXPECT_EQ (note[rclIds::accidental], juce::var (0));
+                EXPECT_EQ (rcl::getPitch (note).toString(), note[rclIds::name].toString());
+                notes.add (juce::String (rcl::getMidiPitch (note)) + " " + note[rclIds::name].toString() + " "
+                           + note[rclIds::position].toString() + " " + note[rclIds::duration].toString());
             }
             EXPECT_EQ (notes.joinIntoString (", "), expected[(size_t) s].second[b]);
         }
@@ -254,7 +254,7 @@ TEST_F (WebSocketReelcast, RequestsReachTheSimulatorAsTheirWireTexts)
     for (const auto action : { 1, 2, 3, 7 })
         follower->transport (static_cast<rcl::TransportAction> (action));
     ASSERT_TRUE (pumpUntil ([&]
-                            { return invokeArgs (server, "transport").size() == 4 && playback().getTree().hasProperty (ids::playing); }));
+                            { return invokeArgs (server, "transport").size() == 4 && playback().getTree().hasProperty (rclIds::playing); }));
     settle (100);
 
     const juce::StringArray expected {
@@ -403,9 +403,9 @@ TEST_F (WebSocketReelcastEndToEnd, TheFollowerTracksTheSimulatedPlaybackFromInit
     EXPECT_GE (pollTimes.size(), 3u);
     auto lit = 0;
     for (const auto& staff : score.getStaffList())
-        for (const auto& staffBar : staff.getChildWithName (ids::STAFF_BAR_LIST))
-            for (const auto& note : staffBar.getChildWithName (ids::NOTE_LIST))
-                lit += note[ids::currentlyPlaying] ? 1 : 0;
+        for (const auto& staffBar : staff.getChildWithName (rclIds::STAFF_BAR_LIST))
+            for (const auto& note : staffBar.getChildWithName (rclIds::NOTE_LIST))
+                lit += note[rclIds::currentlyPlaying] ? 1 : 0;
     EXPECT_GE (lit, 1);
 
     // Stop: no poll after it.

@@ -13,7 +13,7 @@ using tsl::test::pumpUntil;
 
 namespace
 {
-namespace ids = rcl::ids;
+namespace rclIds = rcl::ids;
 
 // Keeps every request instead of sending it; the poll thread sends too, hence the lock.
 class RecordingProduct final : public products::IProduct
@@ -95,7 +95,7 @@ rcl::Score scoreWithNotes()
 
 juce::ValueTree noteOfStaffBar (rcl::Score& score, int index)
 {
-    return score.getStaffList().getChild (0).getChildWithName (ids::STAFF_BAR_LIST).getChild (index).getChildWithName (ids::NOTE_LIST).getChild (0);
+    return score.getStaffList().getChild (0).getChildWithName (rclIds::STAFF_BAR_LIST).getChild (index).getChildWithName (rclIds::NOTE_LIST).getChild (0);
 }
 
 class ReelcastFollower : public tsl::test::WidgetTest
@@ -167,7 +167,7 @@ TEST_F (ReelcastFollower, WithNotePerformerAPositionIsShownASecondLaterAndAStopA
 
     desktop->now = t + 999;
     follower.applyDuePositions();
-    EXPECT_FALSE (score.getPlaybackState().hasProperty (ids::currentPlaybackLocBar)) << "not before t + 1000 ms";
+    EXPECT_FALSE (score.getPlaybackState().hasProperty (rclIds::currentPlaybackLocBar)) << "not before t + 1000 ms";
 
     desktop->now = t + 1000;
     follower.applyDuePositions();
@@ -199,7 +199,7 @@ TEST_F (ReelcastFollower, TheDelayTimerAppliesDuePositionsByItself)
     follower.onPlaybackState (playbackState (true, 4, 64));
 
     settle (80);
-    EXPECT_FALSE (score.getPlaybackState().hasProperty (ids::currentPlaybackLocBar));
+    EXPECT_FALSE (score.getPlaybackState().hasProperty (rclIds::currentPlaybackLocBar));
 
     desktop->now = 2000;
     ASSERT_TRUE (pumpUntil ([&]
@@ -263,7 +263,7 @@ TEST_F (ReelcastFollower, NotesAreMarkedWhileThePositionIsInsideThem)
     rcl::ScorePlaybackMgr follower (score, product);
     auto note = noteOfStaffBar (score, 0);
     auto other = noteOfStaffBar (score, 1);
-    EXPECT_EQ (note[ids::currentlyPlaying], juce::var (false)) << "marked once when the follower starts";
+    EXPECT_EQ (note[rclIds::currentlyPlaying], juce::var (false)) << "marked once when the follower starts";
 
     const struct
     {
@@ -283,8 +283,8 @@ TEST_F (ReelcastFollower, NotesAreMarkedWhileThePositionIsInsideThem)
         SCOPED_TRACE (juce::String (c.bar) + "," + juce::String (c.pos));
         playback().setBar (c.bar);
         playback().setPos (c.pos);
-        EXPECT_EQ (note[ids::currentlyPlaying], juce::var (c.playing));
-        EXPECT_EQ (other[ids::currentlyPlaying], juce::var (c.otherPlaying));
+        EXPECT_EQ (note[rclIds::currentlyPlaying], juce::var (c.playing));
+        EXPECT_EQ (other[rclIds::currentlyPlaying], juce::var (c.otherPlaying));
     }
 
     playback().setBar (2);

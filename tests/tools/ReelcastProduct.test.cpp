@@ -21,7 +21,7 @@ using tsl::test::WebSocketInvoker;
 
 namespace
 {
-namespace ids = rcl::ids;
+namespace rclIds = rcl::ids;
 namespace rc = tsl::test::reelcast;
 
 class ReelcastTool : public tsl::test::GadgetTest

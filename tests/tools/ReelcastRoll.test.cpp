@@ -11,7 +11,7 @@
 
 namespace
 {
-namespace ids = rcl::ids;
+namespace rclIds = rcl::ids;
 namespace rc = tsl::test::reelcast;
 using tsl::test::pixelText;
 
@@ -29,7 +29,7 @@ protected:
 
 juce::ValueTree firstStaffNote (rcl::Score& score, int index)
 {
-    return score.getTree().getChildWithName (ids::STAFF_LIST).getChild (0).getChildWithName (ids::STAFF_BAR_LIST).getChild (0).getChildWithName (ids::NOTE_LIST).getChild (index);
+    return score.getTree().getChildWithName (rclIds::STAFF_LIST).getChild (0).getChildWithName (rclIds::STAFF_BAR_LIST).getChild (0).getChildWithName (rclIds::NOTE_LIST).getChild (index);
 }
 } // namespace
 
@@ -133,7 +133,7 @@ TEST_F (ReelcastRoll, NotesAreColouredAndLabelledByTheirDegreeInTheKey)
         auto score = rc::loadScore (rc::score ({ rc::bar (1, 1024, 0, c.key) }, { rc::staff (1, { rc::staffBar (1, { rc::note (c.name) }) }) }));
         rcl::ScoreView view (score);
         RclRollPort port (view);
-        EXPECT_EQ (firstStaffNote (score, 0)[ids::color].toString(), c.colour);
+        EXPECT_EQ (firstStaffNote (score, 0)[rclIds::color].toString(), c.colour);
         ASSERT_EQ (port.getCanvas().getNoteRects().size(), 1u);
         EXPECT_EQ (port.getCanvas().getNoteRects()[0]->getLabel(), c.label);
     }
@@ -146,7 +146,7 @@ TEST_F (ReelcastRoll, ANoteWhoseBarIsMissingHasNoColourAndNoLabel)
     RclRollPort port (view);
     port.setSize (640, 360);
 
-    EXPECT_FALSE (firstStaffNote (score, 0).hasProperty (ids::color));
+    EXPECT_FALSE (firstStaffNote (score, 0).hasProperty (rclIds::color));
     EXPECT_EQ (port.getCanvas().getNoteRects()[0]->getLabel(), "");
     EXPECT_FALSE (port.getCanvas().getNoteRects()[0]->getSolfegePitch().has_value());
     paint (port);
@@ -279,9 +279,9 @@ TEST_F (ReelcastRoll, SoundingNotesLightTheirKeysInTheFirstStaffsColour)
                                            { rc::staff (1, { rc::staffBar (1, { rc::note ("E4", 0, 512) }) }),
                                              rc::staff (2, { rc::staffBar (1, { rc::note ("E4", 0, 512), rc::note ("G4", 0, 512) }) }) }));
     // The second staff is not drawn, so its notes get their colours from here.
-    auto secondStaffNotes = score.getTree().getChildWithName (ids::STAFF_LIST).getChild (1).getChildWithName (ids::STAFF_BAR_LIST).getChild (0).getChildWithName (ids::NOTE_LIST);
-    secondStaffNotes.getChild (0).setProperty (ids::color, "ff00ff00", nullptr);
-    secondStaffNotes.getChild (1).setProperty (ids::color, "ff0000ff", nullptr);
+    auto secondStaffNotes = score.getTree().getChildWithName (rclIds::STAFF_LIST).getChild (1).getChildWithName (rclIds::STAFF_BAR_LIST).getChild (0).getChildWithName (rclIds::NOTE_LIST);
+    secondStaffNotes.getChild (0).setProperty (rclIds::color, "ff00ff00", nullptr);
+    secondStaffNotes.getChild (1).setProperty (rclIds::color, "ff0000ff", nullptr);
 
     rcl::ScoreView view (score);
     RclRollPort port (view);
@@ -342,7 +342,7 @@ TEST_F (ReelcastRoll, AScoreChangeRebuildsAndRecentres)
     EXPECT_NEAR (port.getPitchY (61), 180.0f, 1.0e-3f);
 
     auto notes = firstStaffNote (score, 0).getParent();
-    notes.appendChild (rcl::Score (rc::loadScore (rc::score ({}, { rc::staff (1, { rc::staffBar (1, { rc::note ("C6") }) }) }))).getTree().getChildWithName (ids::STAFF_LIST).getChild (0).getChildWithName (ids::STAFF_BAR_LIST).getChild (0).getChildWithName (ids::NOTE_LIST).getChild (0).createCopy(), nullptr);
+    notes.appendChild (rcl::Score (rc::loadScore (rc::score ({}, { rc::staff (1, { rc::staffBar (1, { rc::note ("C6") }) }) }))).getTree().getChildWithName (rclIds::STAFF_LIST).getChild (0).getChildWithName (rclIds::STAFF_BAR_LIST).getChild (0).getChildWithName (rclIds::NOTE_LIST).getChild (0).createCopy(), nullptr);
     EXPECT_EQ (port.getCanvas().getNoteRects().size(), 2u);
     EXPECT_NEAR (port.getPitchY (73), 180.0f, 1.0e-3f) << "mean of 60 and 84";
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-namespace ids = rcl::ids;
+namespace rclIds = rcl::ids;
 
 constexpr auto intMax = std::numeric_limits<int>::max();
 constexpr auto intMin = std::numeric_limits<int>::min();
@@ -45,7 +45,7 @@ juce::ValueTree loadStaffBar (rcl::Score& score, const char* barNumberJson)
                       + R"(,"noteList":[{"position":0,"duration":256,"diatonicPitch":35,"accidental":0,"name":"C4"}],
                            "lyricItemList":[{"position":0,"text":"La"}]}]}]})";
     EXPECT_TRUE (score.loadFromJson (parse (json.toRawUTF8())));
-    return score.getTree().getChildWithName (ids::STAFF_LIST).getChild (0).getChildWithName (ids::STAFF_BAR_LIST).getChild (0);
+    return score.getTree().getChildWithName (rclIds::STAFF_LIST).getChild (0).getChildWithName (rclIds::STAFF_BAR_LIST).getChild (0);
 }
 } // namespace
 
@@ -109,7 +109,7 @@ TEST (ReelcastScore, ConversionsBetweenMillisecondsTicksAndBars)
 
     EXPECT_EQ (describe (score.getTempoBpm()), describe (120.0f));
     EXPECT_EQ (score.getLastBarNumber(), 3);
-    EXPECT_EQ (score.findBar (2)[ids::time], juce::var (2000));
+    EXPECT_EQ (score.findBar (2)[rclIds::time], juce::var (2000));
     EXPECT_FALSE (score.findBar (4).isValid());
 }
 
@@ -167,16 +167,16 @@ TEST (ReelcastScore, MidiPitchAndSpelledPitchOfANote)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.diatonic) + "/" + juce::String (c.accidental));
-        juce::ValueTree note (ids::NOTE);
-        note.setProperty (ids::diatonicPitch, c.diatonic, nullptr);
-        note.setProperty (ids::accidental, c.accidental, nullptr);
+        juce::ValueTree note (rclIds::NOTE);
+        note.setProperty (rclIds::diatonicPitch, c.diatonic, nullptr);
+        note.setProperty (rclIds::accidental, c.accidental, nullptr);
         EXPECT_EQ (rcl::getMidiPitch (note), c.midi);
         EXPECT_EQ (rcl::getPitch (note).toString(), c.name);
     }
 
-    juce::ValueTree huge (ids::NOTE);
-    huge.setProperty (ids::diatonicPitch, intMax, nullptr);
-    huge.setProperty (ids::accidental, intMax, nullptr);
+    juce::ValueTree huge (rclIds::NOTE);
+    huge.setProperty (rclIds::diatonicPitch, intMax, nullptr);
+    huge.setProperty (rclIds::accidental, intMax, nullptr);
     EXPECT_EQ (rcl::getMidiPitch (huge), intMax) << "held at the end of int, never overflowing";
 }
 
@@ -201,10 +201,10 @@ TEST (ReelcastScore, AStaffBarNumberIsKeptOnlyWhenItIsAnInteger)
         rcl::Score score;
         const auto staffBar = loadStaffBar (score, c.json);
         ASSERT_TRUE (staffBar.isValid());
-        EXPECT_EQ (staffBar.hasProperty (ids::barNumber), c.hasBarNumber);
-        const auto note = staffBar.getChildWithName (ids::NOTE_LIST).getChild (0);
-        EXPECT_EQ (note[ids::barNumber], juce::var (c.notesBarNumber));
-        EXPECT_EQ (staffBar.getChildWithName (ids::LYRIC_ITEM_LIST).getChild (0)[ids::barNumber], juce::var (c.notesBarNumber));
+        EXPECT_EQ (staffBar.hasProperty (rclIds::barNumber), c.hasBarNumber);
+        const auto note = staffBar.getChildWithName (rclIds::NOTE_LIST).getChild (0);
+        EXPECT_EQ (note[rclIds::barNumber], juce::var (c.notesBarNumber));
+        EXPECT_EQ (staffBar.getChildWithName (rclIds::LYRIC_ITEM_LIST).getChild (0)[rclIds::barNumber], juce::var (c.notesBarNumber));
     }
 }
 
@@ -223,7 +223,7 @@ TEST (ReelcastScore, LoadsEveryMemberIntoTheToolsOwnVocabulary)
     })")));
 
     const auto tree = score.getTree();
-    EXPECT_EQ (tree.getType(), ids::SCORE);
+    EXPECT_EQ (tree.getType(), rclIds::SCORE);
     EXPECT_EQ (score.getDuration(), 8000);
     EXPECT_EQ (score.getTitle(), "Song");
     EXPECT_EQ (score.getFileName(), "C:\\Scores\\Song.sib");
@@ -239,22 +239,22 @@ TEST (ReelcastScore, LoadsEveryMemberIntoTheToolsOwnVocabulary)
     EXPECT_EQ (bars.getChild (0).toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                R"(<BAR length="1024" barNumber="1" keySignature="Eb" time="0"/>)");
 
-    const auto staves = tree.getChildWithName (ids::STAFF_LIST);
+    const auto staves = tree.getChildWithName (rclIds::STAFF_LIST);
     ASSERT_EQ (staves.getNumChildren(), 1);
     const auto staff = staves.getChild (0);
-    EXPECT_EQ (staff[ids::staffNum], juce::var (3));
-    EXPECT_EQ (staff[ids::instrumentName], juce::var ("Cello"));
+    EXPECT_EQ (staff[rclIds::staffNum], juce::var (3));
+    EXPECT_EQ (staff[rclIds::instrumentName], juce::var ("Cello"));
 
-    const auto staffBars = staff.getChildWithName (ids::STAFF_BAR_LIST);
+    const auto staffBars = staff.getChildWithName (rclIds::STAFF_BAR_LIST);
     ASSERT_EQ (staffBars.getNumChildren(), 2) << "every staff-bar element makes a staff bar";
     EXPECT_EQ (staffBars.getChild (1).getNumChildren(), 0);
     EXPECT_EQ (staffBars.getChild (1).getNumProperties(), 0);
 
-    const auto notes = staffBars.getChild (0).getChildWithName (ids::NOTE_LIST);
+    const auto notes = staffBars.getChild (0).getChildWithName (rclIds::NOTE_LIST);
     ASSERT_EQ (notes.getNumChildren(), 1);
     EXPECT_EQ (notes.getChild (0).toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                R"(<NOTE barNumber="1" position="256" duration="512" diatonicPitch="28" accidental="0" name="C3"/>)");
-    const auto lyrics = staffBars.getChild (0).getChildWithName (ids::LYRIC_ITEM_LIST);
+    const auto lyrics = staffBars.getChild (0).getChildWithName (rclIds::LYRIC_ITEM_LIST);
     EXPECT_EQ (lyrics.getChild (0).toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                R"(<LYRIC_ITEM barNumber="1" position="0" text="Ah"/>)");
 }
@@ -411,14 +411,14 @@ TEST (ReelcastScore, AViewPairsTheSharedScoreWithItsOwnState)
 {
     rcl::Score score;
     rcl::ScoreView view (score);
-    EXPECT_EQ (view.getViewState().getType(), ids::STATE);
+    EXPECT_EQ (view.getViewState().getType(), rclIds::STATE);
     EXPECT_EQ (view.getHorizontalZoom(), 1.0);
     EXPECT_EQ (view.getScrollTicks(), 0.0);
 
     view.setHorizontalZoom (0.5);
     view.setScrollTicks (1536.0);
-    EXPECT_EQ (view.getViewState()[ids::horizontalZoom], juce::var (0.5));
-    EXPECT_EQ (view.getViewState()[ids::scrollTicks], juce::var (1536.0));
+    EXPECT_EQ (view.getViewState()[rclIds::horizontalZoom], juce::var (0.5));
+    EXPECT_EQ (view.getViewState()[rclIds::scrollTicks], juce::var (1536.0));
 
     score.setTitle ("Shared");
     EXPECT_EQ (view.getScore().getTitle(), "Shared") << "copies of a score share its tree";

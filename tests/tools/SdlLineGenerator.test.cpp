@@ -45,10 +45,10 @@ struct Generation
         generationMs = juce::Time::getMillisecondCounterHiRes() - started;
     }
 
-    Track track() const { return Track (score.getTrackList().getChild (0)); }
-    juce::String line() const { return serializeTrackNotesForHost (score, track()); }
+    model::Track track() const { return model::Track (score.getTrackList().getChild (0)); }
+    juce::String line() const { return model::serializeTrackNotesForHost (score, track()); }
 
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Score score { juce::ValueTree (ids::SCORE) };
     juce::ValueTree state { sdl::ids::STATE };
     SdlLineGenerator generator { state };
     double generationMs = 0.0;
@@ -101,7 +101,7 @@ int downByLoop (int t, int r)
     return foldByLoop (t);
 }
 
-void expectEveryNoteInRegisterWithItsFourProperties (const Track& track)
+void expectEveryNoteInRegisterWithItsFourProperties (const model::Track& track)
 {
     for (const auto& note : track.getNoteList())
     {
@@ -169,7 +169,7 @@ TEST (SdlLineGenerator, WorkedExampleSegments)
         SCOPED_TRACE ("segment " + juce::String (static_cast<int> (i) + 1));
         const auto& segment = segments[i];
         ASSERT_TRUE (segment.hasRoot());
-        EXPECT_EQ (segment.getRootPosition(), Poser (expected[i].barId, 0));
+        EXPECT_EQ (segment.getRootPosition(), model::Poser (expected[i].barId, 0));
         EXPECT_EQ (segment.getRootPitch(), expected[i].rootPitch);
         EXPECT_EQ (segment.duration, expected[i].duration);
         EXPECT_EQ (segment.headSlots.size(), expected[i].heads);
@@ -242,7 +242,7 @@ TEST (SdlLineGenerator, GenerationReplacesTheNotesOfAnEarlierRun)
 {
     QueuedRandomSource random;
     Generation run (workedExamplePassage, Weights { 0, 0, 0 });
-    Track (run.track()).addNote (3, 512, 99, 256, 1);
+    model::Track (run.track()).addNote (3, 512, 99, 256, 1);
 
     run.generator.generate (run.score, run.track());
     EXPECT_EQ (run.line(), workedExampleLine);

@@ -29,7 +29,7 @@ protected:
     EditorTest()
     {
         ignoreXErrors();
-        UiStateStore::deleteInstance();
+        model::UiStateStore::deleteInstance();
         comm::getMailboxFolder().createDirectory();
         link = std::make_unique<comm::Comm> (appState, products);
         application = FakeApplication::create (link.get());
@@ -40,7 +40,7 @@ protected:
     {
         application.reset();
         link.reset();
-        UiStateStore::deleteInstance();
+        model::UiStateStore::deleteInstance();
     }
 
     // Loads the host's sample score: four bars, two staves (a flute and a cello).
@@ -70,8 +70,8 @@ protected:
     NoProducts products;
     std::unique_ptr<comm::Comm> link;
     std::unique_ptr<FakeApplication> application;
-    Transport transport;
-    Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
     juce::ValueTree uiState { ids::UISTATE };
     juce::ValueTree trackStyles { ids::TRACKSTYLES };
 };

@@ -121,18 +121,18 @@ protected:
         release (x, y);
     }
 
-    HitPoint addHitPoint (int id, int barId, int pos, const juce::String& label)
+    model::HitPoint addHitPoint (int id, int barId, int pos, const juce::String& label)
     {
-        HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
         hitPoint.setId (id);
         hitPoint.setBarId (barId);
         hitPoint.setPos (pos);
         hitPoint.setLabel (label);
-        appendHitPoint (score.getHitPointList(), hitPoint.getTree());
+        model::appendHitPoint (score.getHitPointList(), hitPoint.getTree());
         return hitPoint;
     }
 
-    HitPointLabel& labelOf (const HitPoint& hitPoint)
+    HitPointLabel& labelOf (const model::HitPoint& hitPoint)
     {
         for (auto& label : ruler().getLabels())
             if (label->hitPoint && label->hitPoint->getTree() == hitPoint.getTree())
@@ -143,7 +143,7 @@ protected:
 
     // Clicks the middle of a label, and lets the message loop run as it would before the
     // user's next action (the text field takes its text asynchronously too).
-    void clickLabel (const HitPoint& hitPoint)
+    void clickLabel (const model::HitPoint& hitPoint)
     {
         click (xOf (hitPoint.getBarId(), hitPoint.getPos()) + 50.0f, 34.0f);
         pump();
@@ -161,8 +161,8 @@ protected:
     NoProducts products;
     comm::Comm link { juce::ValueTree ("APP_STATE"), products };
     std::unique_ptr<FakeApplication> application;
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     juce::Component holder;
     tracker::timePort::TimePort port { score, transport, juce::ValueTree ("TRACKER") };
     juce::Point<float> downAt;
@@ -199,7 +199,7 @@ TEST_F (RulerTest, LowerRulerClickSetsThePlayLineAtTheStartOfItsBeat)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        Bar (score.getBar (2)).setMeter (6, c.denominator);
+        model::Bar (score.getBar (2)).setMeter (6, c.denominator);
         comm::getGuestOutboxFile().deleteFile();
         transport.setPlayFromPoser ({ 1, 0 });
         transport.setPlayLinePoser ({ 1, 0 });
@@ -210,14 +210,14 @@ TEST_F (RulerTest, LowerRulerClickSetsThePlayLineAtTheStartOfItsBeat)
         if (c.sent.isEmpty())
         {
             EXPECT_EQ (sentLines(), juce::StringArray());
-            EXPECT_EQ (transport.getPlayFromPoser(), Poser (1, 0));
-            EXPECT_EQ (transport.getPlayLinePoser(), Poser (1, 0));
+            EXPECT_EQ (transport.getPlayFromPoser(), model::Poser (1, 0));
+            EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (1, 0));
             EXPECT_TRUE (transport.isPlaying());
             continue;
         }
 
         EXPECT_EQ (sentLines(), juce::StringArray (c.sent));
-        const auto expected = Poser::fromString (c.sent.fromFirstOccurrenceOf ("|", false, false));
+        const auto expected = model::Poser::fromString (c.sent.fromFirstOccurrenceOf ("|", false, false));
         EXPECT_EQ (transport.getPlayFromPoser(), expected);
         EXPECT_EQ (transport.getPlayLinePoser(), expected);
         EXPECT_FALSE (transport.isPlaying()) << "a click stops the local transport";
@@ -236,7 +236,7 @@ TEST_F (RulerTest, HoverOutlineShowsWhereAClickWouldGo)
         float x, y;
         juce::ModifierKeys mods;
         bool shown;
-        Poser at;
+        model::Poser at;
     };
     const Case cases[] = {
         { "lower half, snapped", xOf (2, 700), 30.0f, none, true, { 2, 512 } },
@@ -261,7 +261,7 @@ TEST_F (RulerTest, HoverOutlineShowsWhereAClickWouldGo)
     // Shift leaves the outline as it was; leaving the ruler hides it.
     move (xOf (3, 100), 30.0f);
     move (xOf (2, 100), 30.0f, shift);
-    EXPECT_EQ (ruler().getPlayFromBtn().getHoverPoser(), Poser (3, 0));
+    EXPECT_EQ (ruler().getPlayFromBtn().getHoverPoser(), model::Poser (3, 0));
     ruler().mouseExit (eventAt ({ 900.0f, 30.0f }, none));
     EXPECT_FALSE (ruler().getPlayFromBtn().isHoverShown());
 
@@ -269,7 +269,7 @@ TEST_F (RulerTest, HoverOutlineShowsWhereAClickWouldGo)
     const auto withoutOutline = render();
     move (xOf (1, 200), 30.0f);
     ASSERT_TRUE (ruler().getPlayFromBtn().isHoverShown());
-    ASSERT_EQ (ruler().getPlayFromBtn().getHoverPoser(), Poser (1, 0));
+    ASSERT_EQ (ruler().getPlayFromBtn().getHoverPoser(), model::Poser (1, 0));
     const auto atPlayFrom = render();
     move (xOf (3, 100), 30.0f);
     const auto elsewhere = render();
@@ -333,7 +333,7 @@ TEST_F (RulerTest, PlayFromButtonPlaysFromItsPositionAndStops)
     click (9.0f, 30.0f);
     EXPECT_EQ (sentLines(), juce::StringArray ("PLAY_FROM|1,0"));
     EXPECT_TRUE (transport.isPlaying());
-    EXPECT_EQ (transport.getPlayLinePoser(), Poser (1, 0));
+    EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (1, 0));
     EXPECT_TRUE (button.isPlaying());
 
     image = render();
@@ -344,7 +344,7 @@ TEST_F (RulerTest, PlayFromButtonPlaysFromItsPositionAndStops)
     click (9.0f, 30.0f);
     EXPECT_EQ (sentLines(), juce::StringArray ({ "PLAY_FROM|1,0", "STOP|" }));
     EXPECT_FALSE (transport.isPlaying());
-    EXPECT_EQ (transport.getPlayFromPoser(), Poser (1, 0)) << "the press reached the button, not the ruler";
+    EXPECT_EQ (transport.getPlayFromPoser(), model::Poser (1, 0)) << "the press reached the button, not the ruler";
 
     // The button follows the transport, whoever changes it.
     transport.setPlayFromPoser ({ 2, 256 });
@@ -360,7 +360,7 @@ TEST_F (RulerTest, RegionBoxShowsTheTrackNames)
 {
     transport.setPlayFromPoser ({ 4, 512 }); // the button out of the way
     for (const auto& name : { "Flute", "Oboe", "Clarinet", "Bassoon" })
-        Track (score.getOrCreateTrack (score.getTrackList().getNumChildren())).setName (name);
+        model::Track (score.getOrCreateTrack (score.getTrackList().getNumChildren())).setName (name);
     ASSERT_EQ (score.getTrackNamesSummary(), "Flute, Oboe, Clarinet, ...");
 
     // Dark text pixels inside the box, right of its first 25 pixels.
@@ -490,7 +490,7 @@ TEST_F (RulerTest, ShiftClickAddsAnUnsnappedHitPoint)
 
     const auto list = score.getHitPointList();
     ASSERT_EQ (list.getNumChildren(), 1);
-    const HitPoint added (list.getChild (0));
+    const model::HitPoint added (list.getChild (0));
     EXPECT_EQ (added.getLabel(), "New hit point");
     EXPECT_EQ (added.getBarId(), 3);
     EXPECT_EQ (added.getPos(), 700);
@@ -498,7 +498,7 @@ TEST_F (RulerTest, ShiftClickAddsAnUnsnappedHitPoint)
     ASSERT_EQ (ruler().getLabels().size(), 1u);
     EXPECT_FLOAT_EQ (ruler().getLabels()[0]->getX(), xOf (3, 700));
     EXPECT_EQ (sentLines(), juce::StringArray ("ADD_HIT_POINT|New hit point;3,700"));
-    EXPECT_EQ (transport.getPlayFromPoser(), Poser::null()) << "Shift does not move the play-from position";
+    EXPECT_EQ (transport.getPlayFromPoser(), model::Poser::null()) << "Shift does not move the play-from position";
 
     // Outside every bar nothing is added.
     click (-4.0f, 30.0f, shift);
@@ -519,7 +519,7 @@ TEST_F (RulerTest, ClickingALabelSelectsItAndOpensItsForm)
     auto* form = label.getForm();
     ASSERT_NE (form, nullptr);
     EXPECT_EQ (sentLines(), juce::StringArray()) << "selecting sends nothing";
-    EXPECT_EQ (transport.getPlayFromPoser(), Poser::null()) << "the press went to the label";
+    EXPECT_EQ (transport.getPlayFromPoser(), model::Poser::null()) << "the press went to the label";
 
     // Raised by three pixels, with four wheels.
     const auto x = (int) xOf (2, 0);
@@ -669,11 +669,11 @@ TEST_F (RulerTest, DraggingASelectedLabelMovesItsHitPoint)
     struct Case
     {
         const char* name;
-        Poser at;
+        model::Poser at;
         bool selectFirst;
         float distance;
         juce::String sent;
-        Poser after;
+        model::Poser after;
     };
     const Case cases[] = {
         { "selected, 50 px right", { 3, 512 }, true, 50.0f, "EDIT_HIT_POINT|7;Intro;3,832", { 3, 832 } },
@@ -707,16 +707,16 @@ TEST_F (RulerTest, DraggingASelectedLabelMovesItsHitPoint)
         release (x + c.distance, 34.0f);
 
         EXPECT_EQ (sentLines(), c.sent.isEmpty() ? juce::StringArray() : juce::StringArray (c.sent));
-        EXPECT_EQ (Poser (intro.getBarId(), intro.getPos()), c.after);
+        EXPECT_EQ (model::Poser (intro.getBarId(), intro.getPos()), c.after);
         EXPECT_FLOAT_EQ (label.getX(), xOf (c.after.barId, c.after.pos)) << "the label sits on its hit point";
-        EXPECT_EQ (transport.getPlayFromPoser(), Poser::null()) << "the ruler itself heard nothing";
+        EXPECT_EQ (transport.getPlayFromPoser(), model::Poser::null()) << "the ruler itself heard nothing";
     }
 }
 
 TEST_F (RulerTest, AHitPointWithoutHostIdCannotBeChangedYet)
 {
     click (xOf (3, 700), 30.0f, shift);
-    const HitPoint added (score.getHitPointList().getChild (0));
+    const model::HitPoint added (score.getHitPointList().getChild (0));
     auto& label = labelOf (added);
     comm::getGuestOutboxFile().deleteFile();
 
@@ -734,7 +734,7 @@ TEST_F (RulerTest, AHitPointWithoutHostIdCannotBeChangedYet)
     press (x, 34.0f);
     drag (x + 50.0f, 34.0f);
     release (x + 50.0f, 34.0f);
-    EXPECT_EQ (Poser (added.getBarId(), added.getPos()), Poser (3, 700));
+    EXPECT_EQ (model::Poser (added.getBarId(), added.getPos()), model::Poser (3, 700));
     EXPECT_EQ (sentLines(), juce::StringArray());
 
     // Once the host's list has numbered it, it can.
@@ -750,7 +750,7 @@ TEST_F (RulerTest, TheHostsListReplacesEveryLabel)
     addHitPoint (7, 2, 0, "Intro");
     addHitPoint (8, 3, 0, "Outro");
     addHitPoint (9, 4, 0, "Coda");
-    clickLabel (HitPoint (score.getHitPointList().getChild (0)));
+    clickLabel (model::HitPoint (score.getHitPointList().getChild (0)));
     ASSERT_NE (ruler().getLabels()[0]->getForm(), nullptr);
 
     struct Case

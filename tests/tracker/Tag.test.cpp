@@ -25,7 +25,7 @@ protected:
     }
 
     // The fake port puts ticks t of bar 1 at pixel x t.
-    static Poser atX (int x) { return Poser (1, x); }
+    static model::Poser atX (int x) { return model::Poser (1, x); }
 
     gui::MouseEvent press (int buttons)
     {
@@ -98,10 +98,10 @@ TEST_F (TagTest, ValueSetsHeightAndLabel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
-        tag.setValue (Poser (3, 12), 100.0f, 9.0f, c.value);
+        tag.setValue (model::Poser (3, 12), 100.0f, 9.0f, c.value);
         EXPECT_FLOAT_EQ (tag.getPointY(), c.y);
         EXPECT_EQ (tag.getLabel(), c.label);
-        EXPECT_EQ (tag.getPoser(), Poser (3, 12));
+        EXPECT_EQ (tag.getPoser(), model::Poser (3, 12));
     }
 }
 

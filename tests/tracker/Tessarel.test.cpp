@@ -90,7 +90,7 @@ protected:
     TessarelTest()
     {
         ignoreXErrors();
-        UiStateStore::deleteInstance();
+        model::UiStateStore::deleteInstance();
         auto desktop = std::make_unique<MouseAt>();
         mouse = desktop.get();
         previousDesktop = gui::setDesktopAccess (std::move (desktop));
@@ -107,7 +107,7 @@ protected:
         application.reset();
         link.reset();
         gui::setDesktopAccess (std::move (previousDesktop));
-        UiStateStore::deleteInstance();
+        model::UiStateStore::deleteInstance();
     }
 
     // One host outbox line through the real mailbox.
@@ -171,7 +171,7 @@ TEST_F (TessarelTest, UserTriggerLoadsTheScoreAndOpensOneWindowAtTheMouse)
     sendHostLine ("USER_TRIGGER|");
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
     EXPECT_EQ (countTrackerWindows(), 0);
-    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
+    EXPECT_FALSE (model::getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
         << "a close by the host keeps no window state";
 }
 
@@ -196,7 +196,7 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
     for (auto i = 0; i < 100 && editor->getTrackerWindow() != nullptr; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (editor->getTrackerWindow(), nullptr);
-    const auto saved = getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString();
+    const auto saved = model::getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString();
     EXPECT_TRUE (saved.isNotEmpty());
 
     sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
@@ -213,8 +213,8 @@ TEST_F (TessarelTest, TheCloseButtonKeepsTheWindowStateForTheNextOpen)
 
 TEST_F (TessarelTest, EachOpeningLoadRestoresTheLanesAndFitsTheViews)
 {
-    UiStateStore::getInstance()->getState ("tracker") = { { "velConShown", "true" }, { "activeAuLaneId", "0" } };
-    if (auto* store = PreferencesStore::getInstance())
+    model::UiStateStore::getInstance()->getState ("tracker") = { { "velConShown", "true" }, { "activeAuLaneId", "0" } };
+    if (auto* store = model::PreferencesStore::getInstance())
         store->setPluginKeyValidatedFlag (false);
 
     sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
@@ -389,7 +389,7 @@ TEST_F (TessarelTest, TheStateSettingsAreTheApplicationsStateFile)
 
     ASSERT_TRUE (state.getFile().getParentDirectory().createDirectory());
     ASSERT_TRUE (state.setValue ("tracker", "lastOpened", "yes"));
-    EXPECT_EQ (StateIniFile().getValue ("tracker", "lastOpened"), "yes");
+    EXPECT_EQ (model::StateIniFile().getValue ("tracker", "lastOpened"), "yes");
 }
 
 TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)
@@ -414,7 +414,7 @@ TEST_F (TessarelTest, PlayStateMovesThePlayLineAndFollowsThePlayFlag)
 
     writePlayState ("T;3,512;3/4;12000");
     sendHostLine ("RE_PLAY_LINE_POS|");
-    EXPECT_EQ (transport.getPlayLinePoser(), Poser (3, 512));
+    EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (3, 512));
     EXPECT_EQ (transport.getTimeMillis(), 12000);
     EXPECT_EQ (transport.getPlayLineMeter().toString(), "3/4");
     EXPECT_TRUE (transport.isPlaying());
@@ -435,7 +435,7 @@ TEST_F (TessarelTest, PlayStateMovesThePlayLineAndFollowsThePlayFlag)
         SCOPED_TRACE (c.why);
         writePlayState (c.line);
         editor->syncTransport (true);
-        EXPECT_EQ (transport.getPlayLinePoser(), Poser (3, 600));
+        EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (3, 600));
         EXPECT_EQ (transport.getTimeMillis(), 12500);
         EXPECT_FALSE (transport.isPlaying());
     }
@@ -443,13 +443,13 @@ TEST_F (TessarelTest, PlayStateMovesThePlayLineAndFollowsThePlayFlag)
     // Without syncing the status the flag is ignored; a meter that is not two parts is kept.
     writePlayState ("T;4,0;x;13000");
     editor->syncTransport (false);
-    EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 0));
+    EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (4, 0));
     EXPECT_EQ (transport.getPlayLineMeter().toString(), "3/4");
     EXPECT_FALSE (transport.isPlaying());
 
     ASSERT_TRUE (comm::getPlayStateFile().deleteFile());
     editor->syncTransport (true);
-    EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 0));
+    EXPECT_EQ (transport.getPlayLinePoser(), model::Poser (4, 0));
 }
 
 TEST_F (TessarelTest, TempoRefreshReplacesTheHitPoints)
@@ -460,12 +460,12 @@ TEST_F (TessarelTest, TempoRefreshReplacesTheHitPoints)
 
     sendHostLine ("TEMPO_REFRESH|[{7,2,0,2000,'A'},{8,9,0,0,'No such bar'},{9,4,512,6000,'B'}]");
     ASSERT_EQ (hitPoints.getNumChildren(), 2);
-    EXPECT_EQ (HitPoint (hitPoints.getChild (0)).getId(), 7);
-    EXPECT_EQ (HitPoint (hitPoints.getChild (1)).getLabel(), "B");
+    EXPECT_EQ (model::HitPoint (hitPoints.getChild (0)).getId(), 7);
+    EXPECT_EQ (model::HitPoint (hitPoints.getChild (1)).getLabel(), "B");
 
     sendHostLine ("TEMPO_REFRESH|[{10,1,0,0,'C'},{11,2,");
     ASSERT_EQ (hitPoints.getNumChildren(), 1) << "the hit points read before the error stay";
-    EXPECT_EQ (HitPoint (hitPoints.getChild (0)).getId(), 10);
+    EXPECT_EQ (model::HitPoint (hitPoints.getChild (0)).getId(), 10);
 
     sendHostLine ("TEMPO_REFRESH|[]");
     EXPECT_EQ (hitPoints.getNumChildren(), 0);
@@ -478,11 +478,11 @@ TEST_F (TessarelTest, AnAddedHitPointIsOpened)
     auto hitPoints = editor->getScore().getHitPointList();
 
     sendHostLine ("RE_ADD_HIT_POINT|12");
-    EXPECT_TRUE (HitPoint (hitPoints.getChild (0)).getOpen());
-    EXPECT_FALSE (HitPoint (hitPoints.getChild (1)).getOpen());
+    EXPECT_TRUE (model::HitPoint (hitPoints.getChild (0)).getOpen());
+    EXPECT_FALSE (model::HitPoint (hitPoints.getChild (1)).getOpen());
 
     sendHostLine ("RE_ADD_HIT_POINT|x");
-    EXPECT_TRUE (HitPoint (hitPoints.getChild (1)).getOpen()) << "no leading digits looks for hit point 0";
+    EXPECT_TRUE (model::HitPoint (hitPoints.getChild (1)).getOpen()) << "no leading digits looks for hit point 0";
 
     sendHostLine ("RE_ADD_HIT_POINT|44");
     EXPECT_EQ (hitPoints.getNumChildren(), 2);
@@ -510,22 +510,22 @@ TEST_F (TessarelTest, StateFilesAreWrittenAtShutdownAndReadAtTheNextStart)
 {
     editor->startUp ([] {});
     setWelcomeWizardFinished (editor->getProductState());
-    getTrackerState (editor->getUiState()).setProperty (ids::windowState, "fs 1 2 3 4", nullptr);
+    model::getTrackerState (editor->getUiState()).setProperty (ids::windowState, "fs 1 2 3 4", nullptr);
     editor.reset();
 
     const auto stateFile = tree.getProgramFolder().getChildFile ("temp/Tessarel/tsl-state.xml");
     ASSERT_TRUE (stateFile.existsAsFile());
-    ASSERT_TRUE (getUiStateXmlFile().existsAsFile());
+    ASSERT_TRUE (model::getUiStateXmlFile().existsAsFile());
 
     editor = std::make_unique<Tessarel>();
     EXPECT_TRUE (static_cast<bool> (editor->getProductState().getProperty (ids::welcomeWizardFinished)));
-    EXPECT_FALSE (getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
+    EXPECT_FALSE (model::getTrackerState (editor->getUiState()).hasProperty (ids::windowState))
         << "the UI state is read at start-up, not at construction";
 
     auto completions = 0;
     editor->startUp ([&] { ++completions; });
     EXPECT_EQ (completions, 1);
-    EXPECT_EQ (getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString(), "fs 1 2 3 4");
+    EXPECT_EQ (model::getTrackerState (editor->getUiState()).getProperty (ids::windowState).toString(), "fs 1 2 3 4");
 }
 
 TEST_F (TessarelTest, AFirstStartCompletesThroughTheWelcomeWizardAndTheTreesStartAsTheyShould)
@@ -613,7 +613,7 @@ TEST_F (TessarelTest, TabPresetsLoadAtStartUpAndASaveRebuildsTheEditorsTabsAndLa
     ASSERT_TRUE (folder.getChildFile ("automation.txt").replaceWithText (
         "[tabs]\r\ntab0={show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}\r\n"
         "tab1={show:false, controlId:B, tabLabel:\"BND\", colorPreset:\"Violet\"}\r\n"));
-    PreferencesStore::getInstance()->load ("automation");
+    model::PreferencesStore::getInstance()->load ("automation");
 
     editor->startUp ([] {});
     ASSERT_EQ (editor->getAuTabPresets().size(), 2);
@@ -648,9 +648,9 @@ TEST_F (TessarelTest, TabPresetsLoadAtStartUpAndASaveRebuildsTheEditorsTabsAndLa
 TEST_F (TessarelTest, SetPluginKeyFromThePreferencesAndTheHostsTestReply)
 {
     ASSERT_TRUE (platform::getPaths().getPreferencesFolder().createDirectory());
-    PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "false");
+    model::PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "false");
     sendHostLine ("RE_TEST_PLUGIN_KEY|");
-    EXPECT_EQ (PreferencesStore::getInstance()->getValue ("general", "general", "pluginKeyValidated"), "false")
+    EXPECT_EQ (model::PreferencesStore::getInstance()->getValue ("general", "general", "pluginKeyValidated"), "false")
         << "no wizard: the reply is ignored";
 
     editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
@@ -663,7 +663,7 @@ TEST_F (TessarelTest, SetPluginKeyFromThePreferencesAndTheHostsTestReply)
     sendHostLine ("RE_TEST_PLUGIN_KEY|");
     EXPECT_EQ (wizard->getContentComponent(), &wizard->getResultsPage());
     EXPECT_EQ (wizard->getResultsPage().getResultState(), products::WzPageTestResults::success);
-    EXPECT_TRUE (PreferencesStore::getInstance()->getPluginKeyValidatedFlag());
+    EXPECT_TRUE (model::PreferencesStore::getInstance()->getPluginKeyValidatedFlag());
 
     wizard->closeButtonPressed();
     EXPECT_EQ (editor->getWizardManager().getWindow(), nullptr);

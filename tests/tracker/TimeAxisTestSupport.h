@@ -13,9 +13,9 @@ namespace tsl::test::timeAxis
 {
 
 // A bar of the given length and meter appended after the last one.
-inline Bar addBar (Score& score, int barId, int length, int num = 4, int den = 4)
+inline model::Bar addBar (model::Score& score, int barId, int length, int num = 4, int den = 4)
 {
-    Bar bar (score.getOrCreateBar (barId));
+    model::Bar bar (score.getOrCreateBar (barId));
     score.setBarLength (barId, length);
     bar.setMeter (num, den);
     bar.setExtNumber (barId);
@@ -41,12 +41,12 @@ public:
     int getHeight() const override { return 200; }
     int getScreenX() const override { return 0; }
     int getScreenY() const override { return 0; }
-    std::optional<Poser> xToPosition (float) const override { return std::nullopt; }
+    std::optional<model::Poser> xToPosition (float) const override { return std::nullopt; }
     float positionToX (int barId, int pos) const override { return ticksToX (toGlobal (barId, pos)); }
-    float poserToX (const Poser& p) const override { return positionToX (p.barId, p.pos); }
-    std::optional<float> poserToOptionalX (const Poser& p) const override { return poserToX (p); }
-    void paintBeatLines (juce::Graphics&, const Bar&, juce::Colour, float, float) override { }
-    void paintGrid (juce::Graphics&, const Bar&, float) override { }
+    float poserToX (const model::Poser& p) const override { return positionToX (p.barId, p.pos); }
+    std::optional<float> poserToOptionalX (const model::Poser& p) const override { return poserToX (p); }
+    void paintBeatLines (juce::Graphics&, const model::Bar&, juce::Colour, float, float) override { }
+    void paintGrid (juce::Graphics&, const model::Bar&, float) override { }
     void setZoomX (float z) override { zoomX = z; }
     void setZoomY (float z) override { zoomY = z; }
     void setScrollX (float ticks, bool) override { scrollX = ticks; }
@@ -54,7 +54,7 @@ public:
     float getScoreEndX() const override { return 0.0f; }
     float getRegionStartX() const override { return 0.0f; }
     float getRegionEndX() const override { return 0.0f; }
-    Score* getScore() const override { return nullptr; }
+    model::Score* getScore() const override { return nullptr; }
     void expandRegion (int) override { }
     void setUserValue (int) override { }
     int getUserValue() const override { return 0; }

@@ -82,9 +82,9 @@ protected:
     }
 
     juce::ValueTree uiState { ids::UISTATE };
-    juce::ValueTree trackerState = getTrackerState (uiState);
-    Score score { juce::ValueTree (::ids::SCORE) };
-    Transport transport;
+    juce::ValueTree trackerState = model::getTrackerState (uiState);
+    model::Score score { juce::ValueTree (::ids::SCORE) };
+    model::Transport transport;
     std::unique_ptr<TimePort> port;
 };
 
@@ -94,7 +94,7 @@ TEST_F (TimePortTest, MapsTicksAndPixelsBothWays)
     EXPECT_FLOAT_EQ (port->zoomX, defaultZoom);
     EXPECT_FLOAT_EQ (port->ticksToX (1024), 160.0f) << "bar 2 of a 4/4 first bar";
     EXPECT_FLOAT_EQ (port->positionToX (2, 0), 160.0f);
-    EXPECT_FLOAT_EQ (port->poserToX (Poser (3, 512)), 400.0f);
+    EXPECT_FLOAT_EQ (port->poserToX (model::Poser (3, 512)), 400.0f);
 
     struct Case
     {
@@ -123,15 +123,15 @@ TEST_F (TimePortTest, MissingBarsMapToTickZeroOrToNothing)
 {
     port->setScrollX (100.0f, false);
     EXPECT_FLOAT_EQ (port->positionToX (99, 10), port->ticksToX (0));
-    EXPECT_FLOAT_EQ (port->poserToX (Poser (99, 10)), port->ticksToX (0));
-    EXPECT_FALSE (port->poserToOptionalX (Poser (99, 10)).has_value());
+    EXPECT_FLOAT_EQ (port->poserToX (model::Poser (99, 10)), port->ticksToX (0));
+    EXPECT_FALSE (port->poserToOptionalX (model::Poser (99, 10)).has_value());
     EXPECT_EQ (port->toGlobalTicks (99, 10), 0);
     EXPECT_EQ (port->toGlobalTicks (3, 10), 2058);
 
     EXPECT_FALSE (port->xToPosition (-16.0f).has_value()) << "tick -2 lies before the first bar";
     const auto position = port->xToPosition (160.0f);
     ASSERT_TRUE (position.has_value());
-    EXPECT_EQ (*position, Poser (2, 100));
+    EXPECT_EQ (*position, model::Poser (2, 100));
 }
 
 //==============================================================================
@@ -246,7 +246,7 @@ TEST_F (TimePortTest, ScrollBarFollowsTheScoreAndTheView)
 
 TEST_F (TimePortTest, ShortScoreFillsTheScrollBar)
 {
-    Score shortScore { juce::ValueTree (::ids::SCORE) };
+    model::Score shortScore { juce::ValueTree (::ids::SCORE) };
     addBar (shortScore, 1, 1024);
     addBar (shortScore, 2, 1024);
     TimePort shortPort (shortScore, transport, trackerState);
@@ -300,7 +300,7 @@ TEST_F (TimePortTest, BeatLinesFollowTheMeter)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String::formatted ("%d/%d of %d ticks", c.num, c.den, c.length));
-        Score one { juce::ValueTree (::ids::SCORE) };
+        model::Score one { juce::ValueTree (::ids::SCORE) };
         const auto bar = addBar (one, 1, c.length, c.num, c.den);
 
         auto image = makeCanvas (300, 50);
@@ -341,7 +341,7 @@ TEST_F (TimePortTest, GridLinesAreThinnedAtSmallZoom)
         SCOPED_TRACE (juce::String::formatted ("zoom %.4f step %d bar %d", c.zoom, c.snap, c.length));
         port->setZoomX (c.zoom);
         port->setGrid (makeGrid (c.snap));
-        Score one { juce::ValueTree (::ids::SCORE) };
+        model::Score one { juce::ValueTree (::ids::SCORE) };
         const auto bar = addBar (one, 1, c.length);
 
         auto image = makeCanvas (300, 30);
@@ -370,7 +370,7 @@ TEST_F (TimePortTest, GridLinesAreThinnedAtSmallZoom)
 
 TEST_F (TimePortTest, NoGridLineWithoutAPositiveStepOrBeyondTheBar)
 {
-    Score one { juce::ValueTree (::ids::SCORE) };
+    model::Score one { juce::ValueTree (::ids::SCORE) };
     const auto bar = addBar (one, 1, 1024);
 
     for (const int snap : { 0, -32, 999999 })
@@ -401,10 +401,10 @@ protected:
 
     void addHitPoint (int barId, int pos)
     {
-        HitPoint hitPoint (juce::ValueTree (::ids::HITPOINT));
+        model::HitPoint hitPoint (juce::ValueTree (::ids::HITPOINT));
         hitPoint.setBarId (barId);
         hitPoint.setPos (pos);
-        appendHitPoint (score.getHitPointList(), hitPoint.getTree());
+        model::appendHitPoint (score.getHitPointList(), hitPoint.getTree());
     }
 };
 
@@ -412,16 +412,16 @@ TEST_F (TimePortPaneTest, PaintsThePlayLineInsideThePane)
 {
     struct Case
     {
-        Poser playLine;
+        model::Poser playLine;
         float scroll;
         std::vector<int> columns;
     };
     const Case cases[] = {
-        { Poser (2, 0), 0.0f, { 160, 161, 162 } },
-        { Poser (1, 0), 0.0f, { 0, 1, 2 } },
-        { Poser (1, 0), 100.0f, {} }, // x -15.6
-        { Poser (6, 0), 0.0f, {} },   // x 800, the pane's width
-        { Poser (99, 0), 0.0f, {} },  // no such bar
+        { model::Poser (2, 0), 0.0f, { 160, 161, 162 } },
+        { model::Poser (1, 0), 0.0f, { 0, 1, 2 } },
+        { model::Poser (1, 0), 100.0f, {} }, // x -15.6
+        { model::Poser (6, 0), 0.0f, {} },   // x 800, the pane's width
+        { model::Poser (99, 0), 0.0f, {} },  // no such bar
     };
 
     for (const auto& c : cases)
@@ -443,16 +443,16 @@ TEST_F (TimePortPaneTest, PaintsThePlayLineInsideThePane)
 
 TEST_F (TimePortPaneTest, PlayLineWaitsAtTheStartWhilePlayingBehindIt)
 {
-    transport.setPlayLinePoser (Poser (2, 0));          // x 160
-    transport.setCurrentPlayStartedFrom (Poser (3, 0)); // x 320
-    transport.setPlayStatus (Transport::playing);
+    transport.setPlayLinePoser (model::Poser (2, 0));          // x 160
+    transport.setCurrentPlayStartedFrom (model::Poser (3, 0)); // x 320
+    transport.setPlayStatus (model::Transport::playing);
 
     const auto image = paintPane();
     EXPECT_EQ (inkedColumns (image, 100), (std::vector<int> { 160, 161, 162, 320, 321, 322 }));
     EXPECT_EQ (image.getPixelAt (160, 100).getAlpha(), 0x33) << "the shadow where the line is";
     EXPECT_EQ (pixelText (image, 320, 100), "ff17c714");
 
-    transport.setPlayStatus (Transport::stopped);
+    transport.setPlayStatus (model::Transport::stopped);
     EXPECT_EQ (inkedColumns (paintPane(), 100), (std::vector<int> { 160, 161, 162 }));
 }
 
@@ -486,10 +486,10 @@ TEST_F (TimePortPaneTest, RepaintsWhenHitPointsOrThePlayLineChange)
     transport.setTimeMillis (5);
     EXPECT_EQ (repaints.count, 0) << "other transport properties";
 
-    transport.setPlayLinePoser (Poser (3, 0));
+    transport.setPlayLinePoser (model::Poser (3, 0));
     EXPECT_EQ (repaints.count, 1) << "the play line";
 
-    transport.setCurrentPlayStartedFrom (Poser (4, 0));
+    transport.setCurrentPlayStartedFrom (model::Poser (4, 0));
     EXPECT_EQ (repaints.count, 2) << "the play start";
 }
 
@@ -570,10 +570,10 @@ TEST_F (TimePortTest, ExpandRegionWithoutAHostLinkDoesNothing)
 TEST_F (TimePortPaneTest, Screenshot)
 {
     for (const auto& barTree : score.getBarList())
-        Bar (barTree).setExtNumber (Bar (barTree).getId() + 10);
+        model::Bar (barTree).setExtNumber (model::Bar (barTree).getId() + 10);
 
     addHitPoint (3, 512);
-    transport.setPlayLinePoser (Poser (2, 256));
+    transport.setPlayLinePoser (model::Poser (2, 256));
     port->updateScrollRange();
     port->setScrollX (0.0f, true);
 

@@ -59,7 +59,7 @@ protected:
     }
 
     TrackCon& row (int index) { return *harness.rows[static_cast<size_t> (index)]; }
-    Track track (int index) { return Track (row (index).getTrack()); }
+    model::Track track (int index) { return model::Track (row (index).getTrack()); }
 
     static void press (juce::Component& component)
     {
@@ -99,16 +99,16 @@ std::pair<float, float> brightnessRange (const juce::Image& image, juce::Rectang
 //==============================================================================
 TEST_F (TrackHeaderTest, MuteMutesAHalfMutedTrackThenUnmutesIt)
 {
-    track (1).setMute (Track::halfMuted);
+    track (1).setMute (model::Track::halfMuted);
     auto& mute = row (1).getHelmet().getHeader().getMuteButton();
     EXPECT_EQ (mute.getState(), 0) << "half muted shows off";
 
     press (mute);
-    EXPECT_EQ (track (1).getMute(), Track::muted);
+    EXPECT_EQ (track (1).getMute(), model::Track::muted);
     EXPECT_EQ (mute.getState(), 1);
 
     press (mute);
-    EXPECT_EQ (track (1).getMute(), Track::notMuted);
+    EXPECT_EQ (track (1).getMute(), model::Track::notMuted);
     EXPECT_EQ (mute.getState(), 0);
 
     EXPECT_EQ (sentTexts(), juce::StringArray ({ "STAFF_MUTE|1,M", "STAFF_MUTE|1,N" }));
@@ -139,22 +139,22 @@ TEST_F (TrackHeaderTest, ButtonsFollowChangesMadeElsewhereWithoutSending)
         int mute, solo;
     } cases[] {
         { "muted", [this]
-          { track (0).setMute (Track::muted); },
+          { track (0).setMute (model::Track::muted); },
           1, 0 },
         { "half muted", [this]
-          { track (0).setMute (Track::halfMuted); },
+          { track (0).setMute (model::Track::halfMuted); },
           0, 0 },
         { "soloed", [this]
           { track (0).setSolo (true); },
           0, 1 },
         { "muted and soloed", [this]
-          { track (0).setMute (Track::muted); },
+          { track (0).setMute (model::Track::muted); },
           1, 1 },
         { "unsoloed", [this]
           { track (0).setSolo (false); },
           1, 0 },
         { "not muted", [this]
-          { track (0).setMute (Track::notMuted); },
+          { track (0).setMute (model::Track::notMuted); },
           0, 0 },
     };
 
@@ -169,7 +169,7 @@ TEST_F (TrackHeaderTest, ButtonsFollowChangesMadeElsewhereWithoutSending)
     EXPECT_TRUE (sentTexts().isEmpty());
 
     // Each button reads its state once when built.
-    track (1).setMute (Track::muted);
+    track (1).setMute (model::Track::muted);
     track (1).setSolo (true);
     tracker::header::BtnMute mute (track (1).getTree());
     tracker::header::BtnSolo solo (track (1).getTree());
@@ -320,7 +320,7 @@ TEST_F (TrackHeaderTest, ButtonFacesShowOnAndOff)
     EXPECT_LT (offShot.getPixelAt (10, 19).getBrightness(), offShot.getPixelAt (10, 3).getBrightness()) << "dark bottom edge";
     EXPECT_GT (brightnessRange (offShot, { 5, 5, 11, 9 }).second, 0.75f) << "light letter";
 
-    track (1).setMute (Track::muted);
+    track (1).setMute (model::Track::muted);
     track (1).setSolo (true);
     const auto muteOn = face (mute);
     const auto soloOn = face (solo);
@@ -331,7 +331,7 @@ TEST_F (TrackHeaderTest, ButtonFacesShowOnAndOff)
 
 TEST_F (TrackHeaderTest, ScreenshotOfAMutedAndASoloedHelmet)
 {
-    track (0).setMute (Track::muted);
+    track (0).setMute (model::Track::muted);
     track (1).setSolo (true);
     harness.helmetsArea.setSize (100, 260);
     const auto shot = harness.helmetsArea.createComponentSnapshot (harness.helmetsArea.getLocalBounds(), true, 3.0f);
@@ -412,7 +412,7 @@ TEST_F (TrackHeaderOnScreenTest, AClickIntoTheRollAppliesTheEditsAndStillReaches
                             { return !panel.isVisible(); }));
 
     EXPECT_EQ (rollPresses.presses, 1) << "the click reached the roll";
-    EXPECT_EQ (Track (harness->rows[1]->getTrack()).getName(), "Alto");
+    EXPECT_EQ (model::Track (harness->rows[1]->getTrack()).getName(), "Alto");
     EXPECT_EQ (sentTexts(), juce::StringArray ({ "TSL.GM_SetTrackProps|staffIndex:1|name:Alto|shortName:Vio." }));
     roll.removeMouseListener (&rollPresses);
 }

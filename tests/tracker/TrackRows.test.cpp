@@ -19,7 +19,7 @@ std::vector<int> paneTrackIds (const DocPane& docPane)
 {
     std::vector<int> idsInOrder;
     for (auto* pane : docPane.getTrackPanes())
-        idsInOrder.push_back (Track (pane->getTrack()).getId());
+        idsInOrder.push_back (model::Track (pane->getTrack()).getId());
     return idsInOrder;
 }
 
@@ -97,7 +97,7 @@ TEST_F (TrackRowsTest, TwoTracksWithTheSameIdResolveToTheFirstPaneAdded)
 
     auto* found = harness.docPane.findTrackPane (harness.rows[1]->getTrack());
     EXPECT_EQ (found, &harness.rows[0]->getPane());
-    EXPECT_EQ (Track (found->getTrack()).getName(), "Violin I");
+    EXPECT_EQ (model::Track (found->getTrack()).getName(), "Violin I");
 }
 
 TEST_F (TrackRowsTest, LowerLanesCoverTheLowerHalfAndLeaveTheScrollBar)

@@ -22,8 +22,8 @@ class TrackRowsHarness
 public:
     static constexpr int rowHeight = 120;
 
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     juce::ValueTree trackerState { "TRACKER" };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
     HelmetsArea helmetsArea;
@@ -39,14 +39,14 @@ public:
     }
 
     // A track of the score, named and coloured.
-    Track addTrack (int id, const juce::String& name, juce::uint32 colour = 0xff2f8fd5)
+    model::Track addTrack (int id, const juce::String& name, juce::uint32 colour = 0xff2f8fd5)
     {
-        Track track (juce::ValueTree (ids::TRACK));
+        model::Track track (juce::ValueTree (ids::TRACK));
         track.setId (id);
         track.setName (name);
         track.setShortName (name.substring (0, 3) + ".");
         track.setColor (colour);
-        track.setMute (Track::notMuted);
+        track.setMute (model::Track::notMuted);
         score.getOrCreateTrackList().appendChild (track.getTree(), nullptr);
         return track;
     }

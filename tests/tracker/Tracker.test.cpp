@@ -29,8 +29,8 @@ protected:
             tracks.appendChild (juce::ValueTree (ids::TRACK, { { ids::id, i } }), nullptr);
     }
 
-    juce::ValueTree tempo() { return getTempoState (uiState); }
-    juce::ValueTree trackerState() { return getTrackerState (uiState); }
+    juce::ValueTree tempo() { return model::getTempoState (uiState); }
+    juce::ValueTree trackerState() { return model::getTrackerState (uiState); }
 
     // A wheel event as a listener of the track panes hears it.
     static void wheel (tracker::Tracker& t, juce::Component& over, juce::ModifierKeys mods, float deltaY)
@@ -179,7 +179,7 @@ TEST_F (TrackerTest, HorizontalZoomIsClampedAndKeepsThePlayLineInPlace)
     loadSampleScore();
     auto t = makeTracker();
     auto& port = t->getTimePort();
-    transport.setPlayLinePoser (Poser (3, 0));
+    transport.setPlayLinePoser (model::Poser (3, 0));
     const auto playLineX = port.poserToX (transport.getPlayLinePoser());
     ASSERT_FLOAT_EQ (playLineX, 2048 * 0.15625f);
 
@@ -336,7 +336,7 @@ TEST_F (TrackerTest, TheViewIsKeptUnderTheTrackerKeyAndRestored)
         t->showAuLane (5);
     }
 
-    auto& values = UiStateStore::getInstance()->getState ("tracker");
+    auto& values = model::UiStateStore::getInstance()->getState ("tracker");
     EXPECT_EQ (values["zoomX"], "2.5");
     EXPECT_EQ (values["zoomY"], "1.25");
     EXPECT_EQ (values["activeAuLaneId"], "5");

@@ -227,7 +227,7 @@ TEST_F (TrackerWinTest, WheelTurnedOnTheXServerOverARollZoomsScrollsOrScrollsThe
     auto& tracker = w.getTracker();
     auto& port = tracker.getTimePort();
     auto& rollPort = tracker.getTrackCon (0).getPane().getRollPort();
-    transport.setPlayLinePoser (Poser (2, 512));
+    transport.setPlayLinePoser (model::Poser (2, 512));
     const auto playLineX = port.poserToX (transport.getPlayLinePoser());
 
     const auto over = rollPort.getGrid().getScreenBounds().getCentre();
@@ -621,7 +621,7 @@ TEST_F (TrackerWinTest, ReloadingTheTabsReadsTheFileAndRebuildsTabsAndLanes)
     ASSERT_TRUE (platform::getPaths().getPreferencesFolder().getChildFile ("automation.txt").replaceWithText (
         "[tabs]\r\ntab1={show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}\r\n"
         "tab3={show:false, controlId:B, tabLabel:\"BND\"}\r\n"));
-    if (auto* store = PreferencesStore::getInstance())
+    if (auto* store = model::PreferencesStore::getInstance())
         store->load ("automation");
 
     hub.getAuToolbar().sendMessage ({ 1, 2 });

@@ -77,7 +77,7 @@ protected:
             score.setBarLength (barId, 1024);
         }
 
-        track = Track (score.getOrCreateTrack (trackId));
+        track = model::Track (score.getOrCreateTrack (trackId));
         port.setBounds (0, 0, laneWidth, 200);
         port.setZoomX (zoom);
         port.setScrollX (0.0f, false);
@@ -91,23 +91,23 @@ protected:
         application.reset();
     }
 
-    Note addScoreNote (int barId, int pos, int pitch, int index)
+    model::Note addScoreNote (int barId, int pos, int pitch, int index)
     {
-        auto note = track.addNote (barId, pos, pitch, 256, Note::scoreNote);
+        auto note = track.addNote (barId, pos, pitch, 256, model::Note::scoreNote);
         note.setPotNum (7);
         note.setIndex (index);
         note.setVel (64);
         return note;
     }
 
-    Note addPhantomNote (int barId, int pos, int pitch, int vel)
+    model::Note addPhantomNote (int barId, int pos, int pitch, int vel)
     {
-        auto note = track.addNote (barId, pos, pitch, 128, Note::phantomNote);
+        auto note = track.addNote (barId, pos, pitch, 128, model::Note::phantomNote);
         note.setVel (vel);
         return note;
     }
 
-    float stemX (const Note& note) const { return port.ticksToX (lane->getNoteTicks (note.getTree())); }
+    float stemX (const model::Note& note) const { return port.ticksToX (lane->getNoteTicks (note.getTree())); }
 
     void press (int x, int y, bool right = false)
     {
@@ -141,10 +141,10 @@ protected:
     NoProducts products;
     comm::Comm link { juce::ValueTree ("APP_STATE"), products };
     std::unique_ptr<FakeApplication> application;
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     CountingTimePort port { score, transport, juce::ValueTree ("TRACKER") };
-    Track track { juce::ValueTree (ids::TRACK) };
+    model::Track track { juce::ValueTree (ids::TRACK) };
     std::unique_ptr<tracker::ve::VelLane> lane;
     juce::ModifierKeys mods;
     juce::Point<float> downAt;
@@ -170,7 +170,7 @@ TEST_F (VelocityLaneTest, ValueFollowsTheHeightRoundingHalvesToEven)
 
 TEST_F (VelocityLaneTest, LeftPressOnAChordSetsEveryNoteAndSendsOneMessage)
 {
-    const Note chord[] = { addScoreNote (2, 256, 60, 0), addScoreNote (2, 256, 64, 1), addScoreNote (2, 256, 67, 2) };
+    const model::Note chord[] = { addScoreNote (2, 256, 60, 0), addScoreNote (2, 256, 64, 1), addScoreNote (2, 256, 67, 2) };
     const auto other = addScoreNote (2, 768, 72, 3);
     const auto x = (int) stemX (chord[0]) + 4;
 
@@ -326,7 +326,7 @@ TEST_F (VelocityLaneTest, SoundDeltaMovesTheStemButNotTheTag)
     EXPECT_EQ (note.getSoundVel(), 64);
 
     auto& tag = lane->getValueTag();
-    EXPECT_EQ (tag.getPoser(), Poser (1, 512));
+    EXPECT_EQ (tag.getPoser(), model::Poser (1, 512));
     EXPECT_EQ (tag.getLabel(), "64");
     // Written x 128, minus half the tag's width.
     EXPECT_EQ (tag.getBounds().getX(), 116.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Cedarwind's state and preferences trees.
@@ -7,9 +9,9 @@ namespace cdw::ids
 {
 
 inline const juce::Identifier CDW_STATE { "CDW_STATE" };
-inline const juce::Identifier fingering { "fingering" };
+using ::ids::fingering;
 inline const juce::Identifier fluteType { "fluteType" };
-inline const juce::Identifier PREFERENCES { "PREFERENCES" };
+using ::ids::PREFERENCES;
 inline const juce::Identifier presetMode { "presetMode" };
 inline const juce::Identifier userPresetFile { "userPresetFile" };
 

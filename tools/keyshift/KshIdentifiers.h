@@ -1,16 +1,18 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Keyshift's state tree.
 namespace ksh::ids
 {
 
-inline const juce::Identifier STATE { "STATE" };
+using ::ids::STATE;
 inline const juce::Identifier selectedInterval { "selectedInterval" };
 inline const juce::Identifier lastPressedInterval { "lastPressedInterval" };
-inline const juce::Identifier x { "x" };
-inline const juce::Identifier y { "y" };
+using ::ids::x;
+using ::ids::y;
 inline const juce::Identifier transposingMode { "transposingMode" };
 inline const juce::Identifier transposeWrittenSignatures { "transposeWrittenSignatures" };
 inline const juce::Identifier autoPlay { "autoPlay" };

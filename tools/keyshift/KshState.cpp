@@ -49,7 +49,7 @@ std::optional<music::Interval> KshState::readInterval (const juce::Identifier& p
     {
         return music::Interval::fromText (tree[property].toString());
     }
-    catch (const Exception&)
+    catch (const model::Exception&)
     {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Pagewright's state tree.
@@ -7,13 +9,13 @@ namespace pgw::ids
 {
 
 inline const juce::Identifier PAGE { "PAGE" };
-inline const juce::Identifier index { "index" };
+using ::ids::index;
 inline const juce::Identifier firstBar { "firstBar" };
 inline const juce::Identifier barCount { "barCount" };
 inline const juce::Identifier systemCount { "systemCount" };
 inline const juce::Identifier PAGE_LIST { "PAGE_LIST" };
 inline const juce::Identifier loading { "loading" };
-inline const juce::Identifier STATE { "STATE" };
+using ::ids::STATE;
 inline const juce::Identifier pageCount { "pageCount" };
 inline const juce::Identifier layoutScript { "layoutScript" };
 // Why the last applied script was not sent; empty once a script was sent.

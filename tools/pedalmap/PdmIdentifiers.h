@@ -1,12 +1,14 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Pedalmap's state tree.
 namespace pdm::ids
 {
 
-inline const juce::Identifier STATE { "STATE" };
+using ::ids::STATE;
 inline const juce::Identifier spell { "spell" };
 inline const juce::Identifier writeGlissWord { "writeGlissWord" };
 inline const juce::Identifier writePlayback { "writePlayback" };

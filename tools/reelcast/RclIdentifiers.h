@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Reelcast's state tree and its copy of the score.
@@ -7,19 +9,19 @@ namespace rcl::ids
 {
 
 inline const juce::Identifier RCL_STATE { "RCL_STATE" };
-inline const juce::Identifier BAR { "BAR" };
-inline const juce::Identifier length { "length" };
+using ::ids::BAR;
+using ::ids::length;
 inline const juce::Identifier barNumber { "barNumber" };
 inline const juce::Identifier keySignature { "keySignature" };
 inline const juce::Identifier time { "time" };
 inline const juce::Identifier BAR_LIST { "BAR_LIST" };
-inline const juce::Identifier NOTE { "NOTE" };
+using ::ids::NOTE;
 inline const juce::Identifier position { "position" };
 inline const juce::Identifier duration { "duration" };
-inline const juce::Identifier name { "name" };
+using ::ids::name;
 inline const juce::Identifier diatonicPitch { "diatonicPitch" };
 inline const juce::Identifier accidental { "accidental" };
-inline const juce::Identifier color { "color" };
+using ::ids::color;
 inline const juce::Identifier currentlyPlaying { "currentlyPlaying" };
 inline const juce::Identifier NOTE_LIST { "NOTE_LIST" };
 inline const juce::Identifier LYRIC_ITEM { "LYRIC_ITEM" };
@@ -35,12 +37,12 @@ inline const juce::Identifier PLAYBACK_STATE { "PLAYBACK_STATE" };
 inline const juce::Identifier currentPlaybackLocBar { "currentPlaybackLocBar" };
 inline const juce::Identifier currentPlaybackLocPos { "currentPlaybackLocPos" };
 inline const juce::Identifier playing { "playing" };
-inline const juce::Identifier SCORE { "SCORE" };
+using ::ids::SCORE;
 inline const juce::Identifier title { "title" };
 inline const juce::Identifier fileName { "fileName" };
 inline const juce::Identifier soundSet { "soundSet" };
-inline const juce::Identifier STATE { "STATE" };
-inline const juce::Identifier scrollTicks { "scrollTicks" };
-inline const juce::Identifier horizontalZoom { "horizontalZoom" };
+using ::ids::STATE;
+using ::ids::scrollTicks;
+using ::ids::horizontalZoom;
 
 } // namespace rcl::ids

@@ -17,7 +17,7 @@ music::Pitch pitchFromName (const juce::String& name)
     {
         return music::Pitch::fromName (name);
     }
-    catch (const Exception&)
+    catch (const model::Exception&)
     {
         return { music::Pitch::C, 0, 0 };
     }

@@ -103,7 +103,7 @@ void Splitwave::loadScoreState (const juce::String& payload)
     const auto defaultFolder = bar > 0 ? payload.substring (0, bar) : juce::String();
     const auto stored = bar >= 0 ? payload.substring (bar + 1) : payload;
 
-    const auto parsed = parseTreeText (stored);
+    const auto parsed = model::parseTreeText (stored);
 
     auto& tree = scoreState.getTree();
     tree.copyPropertiesFrom (parsed, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Splitwave's export options tree and its score-state tree of stems.
@@ -13,10 +15,10 @@ inline const juce::Identifier bitRate { "bitRate" };
 inline const juce::Identifier sampleRate { "sampleRate" };
 inline const juce::Identifier SCORE_STATE { "SCORE_STATE" };
 inline const juce::Identifier STEM { "STEM" };
-inline const juce::Identifier id { "id" };
-inline const juce::Identifier name { "name" };
+using ::ids::id;
+using ::ids::name;
 inline const juce::Identifier exportStatus { "exportStatus" };
-inline const juce::Identifier selected { "selected" };
+using ::ids::selected;
 inline const juce::Identifier STEM_LIST { "STEM_LIST" };
 inline const juce::Identifier stemIdAutoIncr { "stemIdAutoIncr" };
 inline const juce::Identifier exportFolder { "exportFolder" };

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
 
 // Strideline's state tree.
 namespace sdl::ids
 {
 
-inline const juce::Identifier STATE { "STATE" };
-inline const juce::Identifier x { "x" };
-inline const juce::Identifier y { "y" };
+using ::ids::STATE;
+using ::ids::x;
+using ::ids::y;
 inline const juce::Identifier jumpToOctaveWeight { "jumpToOctaveWeight" };
 inline const juce::Identifier jumpToFifthWeight { "jumpToFifthWeight" };
 inline const juce::Identifier jumpToClosestWeight { "jumpToClosestWeight" };

@@ -94,11 +94,11 @@ void SdlWalkingSlots::setPitch (int index, int pitch)
         pitched.insert (place, { index, pitch });
 }
 
-int SdlSegment::getRootPitch() const { return Note (root).getPitch(); }
+int SdlSegment::getRootPitch() const { return model::Note (root).getPitch(); }
 
-Poser SdlSegment::getRootPosition() const
+model::Poser SdlSegment::getRootPosition() const
 {
-    const Note note (root);
+    const model::Note note (root);
     return { note.getBarId(), note.getPos() };
 }
 
@@ -114,7 +114,7 @@ void SdlLineGenerator::setRange (int lowest, int highest)
     high = highest;
 }
 
-void SdlLineGenerator::generate (Score scoreToUse, Track trackToUse)
+void SdlLineGenerator::generate (model::Score scoreToUse, model::Track trackToUse)
 {
     score = std::move (scoreToUse);
     track = std::move (trackToUse);
@@ -140,7 +140,7 @@ void SdlLineGenerator::collectSegments()
     {
         SdlSegment segment;
         segment.chordFrame = frame;
-        segment.tones = std::make_shared<const std::vector<int>> (ChordFrame (frame).getPitchList());
+        segment.tones = std::make_shared<const std::vector<int>> (model::ChordFrame (frame).getPitchList());
         segments.push_back (std::move (segment));
     }
 }
@@ -159,28 +159,28 @@ void SdlLineGenerator::addFillerSegments()
 
     for (const auto& frame : frames)
     {
-        if (ChordFrame (frame).getPos() > ChordFrame (model).getPos())
+        if (model::ChordFrame (frame).getPos() > model::ChordFrame (model).getPos())
             model = frame;
 
-        barsWithFrames.insert (ChordFrame (frame).getBarId());
+        barsWithFrames.insert (model::ChordFrame (frame).getBarId());
     }
 
-    const ChordFrame modelFrame (model);
+    const model::ChordFrame modelFrame (model);
     const auto tones = std::make_shared<const std::vector<int>> (modelFrame.getPitchList());
     // Written once and shared by every filler's tree (texts share their storage).
-    ChordFrame sample { juce::ValueTree (ids::CHORDFRAME) };
+    model::ChordFrame sample { juce::ValueTree (ids::CHORDFRAME) };
     sample.setPitchList (*tones);
     const auto pitchListText = sample.getTree()[ids::pitchList];
 
     for (const auto& bar : score->getBarList())
     {
-        const auto barId = Bar (bar).getId();
+        const auto barId = model::Bar (bar).getId();
 
         if (barsWithFrames.count (barId) != 0)
             continue;
 
         juce::ValueTree fillerTree (ids::CHORDFRAME);
-        ChordFrame filler { fillerTree };
+        model::ChordFrame filler { fillerTree };
         filler.setBarId (barId);
         filler.setPos (0);
         fillerTree.setProperty (ids::pitchList, pitchListText, nullptr);
@@ -197,8 +197,8 @@ void SdlLineGenerator::sortSegments()
 {
     std::stable_sort (segments.begin(), segments.end(), [] (const SdlSegment& a, const SdlSegment& b)
                       {
-        const ChordFrame first (a.chordFrame);
-        const ChordFrame second (b.chordFrame);
+        const model::ChordFrame first (a.chordFrame);
+        const model::ChordFrame second (b.chordFrame);
         if (first.getBarId() != second.getBarId())
             return first.getBarId() < second.getBarId();
         return first.getPos() < second.getPos(); });
@@ -208,8 +208,8 @@ void SdlLineGenerator::createRoots()
 {
     for (auto& segment : segments)
     {
-        const ChordFrame frame (segment.chordFrame);
-        auto position = Poser (frame.getBarId(), frame.getPos());
+        const model::ChordFrame frame (segment.chordFrame);
+        auto position = model::Poser (frame.getBarId(), frame.getPos());
 
         if (const auto normalized = normalize (position.barId, position.pos))
             position = *normalized;
@@ -217,7 +217,7 @@ void SdlLineGenerator::createRoots()
         if (!score->getBar (position.barId).isValid())
             continue;
 
-        Note root { juce::ValueTree (ids::NOTE) };
+        model::Note root { juce::ValueTree (ids::NOTE) };
         root.setBarId (position.barId);
         root.setPos (position.pos);
         root.setDur (ticksPerSlot);
@@ -449,23 +449,23 @@ void SdlLineGenerator::indexBars()
     // greatest such difference.
     std::vector<juce::int64> ends (static_cast<size_t> (count) + 1, 0);
     for (auto i = 0; i < count; ++i)
-        ends[static_cast<size_t> (i) + 1] = ends[static_cast<size_t> (i)] + Bar (bars.getChild (i)).getLength();
+        ends[static_cast<size_t> (i) + 1] = ends[static_cast<size_t> (i)] + model::Bar (bars.getChild (i)).getLength();
 
     auto greatestEnd = std::numeric_limits<juce::int64>::min();
     for (auto i = count - 1; i >= 0; --i)
     {
-        const Bar bar (bars.getChild (i));
+        const model::Bar bar (bars.getChild (i));
         greatestEnd = std::max (greatestEnd, ends[static_cast<size_t> (i) + 1]);
         barPlaces[bar.getId()] = { bar.getLength(), greatestEnd - ends[static_cast<size_t> (i)] };
     }
 }
 
-std::optional<Poser> SdlLineGenerator::normalize (int barId, int ticks) const
+std::optional<model::Poser> SdlLineGenerator::normalize (int barId, int ticks) const
 {
     if (const auto place = barPlaces.find (barId); place != barPlaces.end() && ticks >= 0)
     {
         if (ticks < place->second.length)
-            return Poser (barId, ticks);
+            return model::Poser (barId, ticks);
 
         if (ticks >= place->second.reach)
             return std::nullopt;
@@ -474,7 +474,7 @@ std::optional<Poser> SdlLineGenerator::normalize (int barId, int ticks) const
     return score->normalizePoser (barId, ticks);
 }
 
-std::optional<Poser> SdlLineGenerator::moveOn (Poser from, juce::int64 ticks) const
+std::optional<model::Poser> SdlLineGenerator::moveOn (model::Poser from, juce::int64 ticks) const
 {
     // The offset from a bar's start must fit an int: a longer move goes in parts, each
     // ending in a bar of its own, which lands where the whole move would.
@@ -519,7 +519,7 @@ void SdlLineGenerator::writeNotes()
         for (const auto& [index, pitch] : segment.walkingSlots.getPitched())
             pitched.emplace_back (heads + index, pitch);
 
-        auto position = std::optional<Poser> (segment.getRootPosition());
+        auto position = std::optional<model::Poser> (segment.getRootPosition());
         juce::int64 at = 0;
 
         for (const auto& [index, pitch] : pitched)
@@ -541,7 +541,7 @@ void SdlLineGenerator::writeNotes()
             if (!position.has_value())
                 break;
 
-            Note note { juce::ValueTree (ids::NOTE) };
+            model::Note note { juce::ValueTree (ids::NOTE) };
             note.setBarId (position->barId);
             note.setPos (position->pos);
             note.setPitch (pitch);

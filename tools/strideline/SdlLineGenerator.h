@@ -74,7 +74,7 @@ struct SdlSegment
 
     bool hasRoot() const { return root.isValid(); }
     int getRootPitch() const;
-    Poser getRootPosition() const;
+    model::Poser getRootPosition() const;
     const std::vector<int>& getTones() const { return *tones; }
 };
 
@@ -104,14 +104,14 @@ public:
 
     // Replaces the track's notes with the line made from its chord frames. The copies share
     // the caller's trees.
-    void generate (Score scoreToUse, Track trackToUse);
+    void generate (model::Score scoreToUse, model::Track trackToUse);
 
     const std::vector<SdlSegment>& getSegments() const noexcept { return segments; }
 
     // Score::normalizePoser on the score of the last generation, answered at once where the
     // answer is plain: a position inside its bar stays, and one that no bar up to the end can
     // take has none. The score's walk is left for the rest, so that long passages stay quick.
-    std::optional<Poser> normalize (int barId, int ticks) const;
+    std::optional<model::Poser> normalize (int barId, int ticks) const;
 
     // The second note's move: a weighted draw, or closest without a draw when every weight
     // is 0.
@@ -136,12 +136,12 @@ private:
     std::vector<int> findApproachList (const std::vector<int>& tones, int target) const;
     // The position the ticks after the given one, through the following bars; none past the
     // last bar.
-    std::optional<Poser> moveOn (Poser from, juce::int64 ticks) const;
+    std::optional<model::Poser> moveOn (model::Poser from, juce::int64 ticks) const;
     void indexBars();
     float readWeight (const juce::Identifier& property, double absent) const;
 
-    std::optional<Score> score;
-    std::optional<Track> track;
+    std::optional<model::Score> score;
+    std::optional<model::Track> track;
     std::vector<SdlSegment> segments;
     // For each bar id its place in the bar list, with the bar's length, and the most ticks a
     // walk from its start can go before it runs past the last bar.

@@ -24,7 +24,7 @@ juce::String SdlActionApply::getArgs()
     if (!trackTree.isValid())
         return {};
 
-    return serializeTrackNotesForHost (Score (scoreTree), Track (trackTree));
+    return model::serializeTrackNotesForHost (model::Score (scoreTree), model::Track (trackTree));
 }
 
 //==============================================================================
@@ -129,7 +129,7 @@ void Strideline::apply()
     if (!first.isValid())
         return;
 
-    const Track track (first);
+    const model::Track track (first);
     generator->generate (score, track);
 
     SdlActionApply action;

@@ -40,7 +40,7 @@ public:
     void closeGadget() override;
 
     SdlGadget* getGadget() const noexcept { return gadget.get(); }
-    const Score& getScore() const noexcept { return score; }
+    const model::Score& getScore() const noexcept { return score; }
     juce::ValueTree getState() const { return state; }
     const SdlLineGenerator& getGenerator() const noexcept { return *generator; }
 
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<SdlGadget> gadget;
     // Closed panels wait here until their close click has returned.
     std::vector<std::unique_ptr<SdlGadget>> closedGadgets;
-    Score score;
+    model::Score score;
     juce::ValueTree state;
     int lowest = 0;
     int highest = 0;

@@ -104,11 +104,11 @@ RollGrid::RollGrid (timePort::ITimePort& timePort, IRollPort& rollPort, juce::Va
     // no note object here.
     std::map<int, std::vector<juce::ValueTree>> notesByBar;
 
-    for (const auto& noteTree : Track (track).getNoteList())
+    for (const auto& noteTree : model::Track (track).getNoteList())
         if (noteTree.hasType (::ids::NOTE))
-            notesByBar[Note (noteTree).getBarId()].push_back (noteTree);
+            notesByBar[model::Note (noteTree).getBarId()].push_back (noteTree);
 
-    for (const auto& trackBar : Track (track).getTrackBarList())
+    for (const auto& trackBar : model::Track (track).getTrackBarList())
     {
         const auto found = notesByBar.find ((int) trackBar.getProperty (::ids::barId));
 
@@ -164,7 +164,7 @@ void RollGrid::collectSelection()
     selection.clear();
 
     for (auto& noteObject : noteObjects)
-        if (Note (noteObject->getNote()).getSelected())
+        if (model::Note (noteObject->getNote()).getSelected())
             selection.push_back (noteObject.get());
 }
 
@@ -172,7 +172,7 @@ void RollGrid::deselectAll()
 {
     for (auto& noteObject : noteObjects)
     {
-        Note n (noteObject->getNote());
+        model::Note n (noteObject->getNote());
 
         if (n.getSelected())
             n.setSelected (false);
@@ -199,7 +199,7 @@ int RollGrid::getMeanPitch() const
     juce::int64 sum = 0;
 
     for (auto& noteObject : noteObjects)
-        sum += Note (noteObject->getNote()).getPitch();
+        sum += model::Note (noteObject->getNote()).getPitch();
 
     return utils::roundHalfToEvenToInt ((double) sum / (double) noteObjects.size());
 }
@@ -209,7 +209,7 @@ void RollGrid::addNote (juce::ValueTree noteTree)
     auto noteObject = std::make_unique<RollNote> (getPort(), *this, std::move (noteTree));
     auto& added = *noteObject;
 
-    if (Note (added.getNote()).isPhantom())
+    if (model::Note (added.getNote()).isPhantom())
         added.setBaseColour (RollNote::phantomColour);
 
     added.sequence = nextSequence++;
@@ -308,7 +308,7 @@ void RollGrid::ensureBars()
     {
         for (const auto& barTree : scoreTree.getChildWithName (::ids::BARLIST))
         {
-            Bar bar (barTree);
+            model::Bar bar (barTree);
             BarEntry entry { bar.getGlobalPos(), bar.getLength(), bar };
             longestBar = juce::jmax (longestBar, entry.length);
             barPositions.emplace (bar.getId(), entry.globalPos);
@@ -337,7 +337,7 @@ juce::int64 RollGrid::globalTicksOf (int barId, int pos) const
 
 RollGrid::IndexEntry RollGrid::makeIndexEntry (RollNote& noteObject) const
 {
-    const Note n (noteObject.getNote());
+    const model::Note n (noteObject.getNote());
     const auto written = globalTicksOf (n.getBarId(), n.getPos());
     auto start = written;
     auto end = written + juce::jmax (0, n.getDur());

@@ -36,7 +36,7 @@ public:
     virtual float getRowHeight() const = 0;
     virtual float contentToScreenY (float y) const = 0;
     virtual void repaintAll() = 0;
-    virtual Track getTrack() const = 0;
+    virtual model::Track getTrack() const = 0;
     // 0 above the visible rows, 1 inside, 2 below.
     virtual int classifyRect (juce::Rectangle<float> rectangle) const = 0;
 };
@@ -67,7 +67,7 @@ public:
     float getRowHeight() const override;
     float contentToScreenY (float y) const override;
     void repaintAll() override { repaint(); }
-    Track getTrack() const override { return Track (track); }
+    model::Track getTrack() const override { return model::Track (track); }
     int classifyRect (juce::Rectangle<float> rectangle) const override;
 
     // The number of note objects, one per NOTE of the track.
@@ -105,7 +105,7 @@ private:
     {
         juce::int64 globalPos = 0;
         juce::int64 length = 0;
-        Bar bar;
+        model::Bar bar;
     };
 
     // Hears the score's bars, whose positions the note index and the bar list depend on.

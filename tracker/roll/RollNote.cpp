@@ -38,11 +38,11 @@ struct NoteFields
         , useSoundDelta (property::getBool (t, ::ids::useSoundDelta))
         , useSoundDur (property::getBool (t, ::ids::useSoundDur))
     {
-        if (type != Note::scoreNote && type != Note::phantomNote)
-            type = Note::neither;
+        if (type != model::Note::scoreNote && type != model::Note::phantomNote)
+            type = model::Note::neither;
     }
 
-    bool isScoreNote() const noexcept { return type == Note::scoreNote; }
+    bool isScoreNote() const noexcept { return type == model::Note::scoreNote; }
 
     // Where the note plays: a score note's "soundDelta" counts whether or not it is used.
     int drawnStart() const noexcept
@@ -189,7 +189,7 @@ juce::Colour RollNote::getShade() const
 
 void RollNote::captureNoteSpan()
 {
-    const Note n (note);
+    const model::Note n (note);
     previewBarId = n.getBarId();
     previewStart = n.isScoreNote() ? n.getSoundPos() : n.getPos();
     previewLength = juce::jmax (1, n.isScoreNote() ? n.getSoundDur() : n.getDur());
@@ -221,7 +221,7 @@ void RollNote::setEdited (bool shouldBeEdited)
 
 void RollNote::applyPreviewSpan()
 {
-    Note n (note);
+    model::Note n (note);
 
     if (n.isScoreNote())
     {
@@ -347,7 +347,7 @@ void RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
 
     const auto selected = property::getBool (note, ::ids::selected);
     auto q = getShade();
-    const auto fill = n.type == Note::phantomNote ? q.withAlpha ((juce::uint8) 0x80) : q;
+    const auto fill = n.type == model::Note::phantomNote ? q.withAlpha ((juce::uint8) 0x80) : q;
     juce::Colour edge (selected ? selectionColour : borderColour);
 
     if (edited)

@@ -17,12 +17,12 @@ class LabelInputFilter final : public juce::TextEditor::InputFilter
 public:
     juce::String filterNewText (juce::TextEditor&, const juce::String& newInput) override
     {
-        return cleanHitPointLabel (newInput);
+        return model::cleanHitPointLabel (newInput);
     }
 };
 } // namespace
 
-HitPointForm::HitPointForm (const std::optional<HitPoint>& labelHitPoint)
+HitPointForm::HitPointForm (const std::optional<model::HitPoint>& labelHitPoint)
     : hitPoint (labelHitPoint)
 {
     setSize (preferredWidth, preferredHeight);
@@ -97,7 +97,7 @@ void HitPointForm::save()
     auto edited = *hitPoint;
     products::ActionEditHitPoint action;
     action.setHitPoint (edited);
-    edited.setLabel (cleanHitPointLabel (editor.getText()));
+    edited.setLabel (model::cleanHitPointLabel (editor.getText()));
     action.perform();
 }
 

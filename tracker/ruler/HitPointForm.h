@@ -17,7 +17,7 @@ class HitPointForm : public juce::Component
 {
 public:
     // The form edits whatever hit point the label holds at the time.
-    explicit HitPointForm (const std::optional<HitPoint>& labelHitPoint);
+    explicit HitPointForm (const std::optional<model::HitPoint>& labelHitPoint);
     ~HitPointForm() override;
 
     static constexpr int preferredWidth = 200;
@@ -56,7 +56,7 @@ private:
     juce::TextButton saveButton { "Save" };
     juce::TextButton cancelButton { "Cancel" };
     juce::TextButton deleteButton { "Delete" };
-    const std::optional<HitPoint>& hitPoint;
+    const std::optional<model::HitPoint>& hitPoint;
     bool listening = false;
     bool closed = false;
 

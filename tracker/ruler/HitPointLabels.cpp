@@ -201,21 +201,21 @@ HitPointLabelsContainer::~HitPointLabelsContainer()
     hitPointList.removeListener (this);
 }
 
-void HitPointLabelsContainer::addHitPointAt (const Poser& position)
+void HitPointLabelsContainer::addHitPointAt (const model::Poser& position)
 {
     products::ActionAddHitPoint action;
 
-    HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+    model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
     hitPoint.setBarId (position.barId);
     hitPoint.setPos (position.pos);
     hitPoint.setLabel (newHitPointLabel);
-    appendHitPoint (hitPointList, hitPoint.getTree());
+    model::appendHitPoint (hitPointList, hitPoint.getTree());
 
     action.setHitPoint (hitPoint);
     action.perform();
 }
 
-HitPointLabel& HitPointLabelsContainer::addHitPointLabel (std::optional<HitPoint> hitPoint)
+HitPointLabel& HitPointLabelsContainer::addHitPointLabel (std::optional<model::HitPoint> hitPoint)
 {
     auto& label = *labels.emplace_back (std::make_unique<HitPointLabel> (&labelPort));
     label.hitPoint = std::move (hitPoint);
@@ -230,7 +230,7 @@ HitPointLabel& HitPointLabelsContainer::addHitPointLabel (std::optional<HitPoint
 void HitPointLabelsContainer::syncLabels()
 {
     for (const auto& child : hitPointList)
-        addHitPointLabel (HitPoint (child));
+        addHitPointLabel (model::HitPoint (child));
 }
 
 void HitPointLabelsContainer::removeHitPointLabel (const juce::ValueTree& hitPointTree)
@@ -285,7 +285,7 @@ void HitPointLabelsContainer::valueTreeChildAdded (juce::ValueTree&, juce::Value
     if (! child.hasType (ids::HITPOINT))
         return;
 
-    addHitPointLabel (HitPoint (child));
+    addHitPointLabel (model::HitPoint (child));
     labelCanvas.repaint();
 }
 

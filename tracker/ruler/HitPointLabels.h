@@ -31,13 +31,13 @@ public:
     juce::Colour outlineColour { 0xff333333 };
     juce::Colour textColour { 0xff333333 };
     juce::Colour fillColour { 0xccfcee21 };
-    std::optional<HitPoint> hitPoint;
+    std::optional<model::HitPoint> hitPoint;
     // 0 idle, 1 pointer over it, 2 pressed, 3 being dragged.
     int state = 0;
     int selected = 0;
     int dragX = 0;
     // Used only when no hit point is held.
-    Poser poser;
+    model::Poser poser;
 
     static constexpr int width = 100;
     static constexpr int top = 28;
@@ -83,8 +83,8 @@ public:
 
     // Adds a hit point at the position to the list (its label follows at once) and asks the
     // host for it.
-    void addHitPointAt (const Poser& position);
-    HitPointLabel& addHitPointLabel (std::optional<HitPoint> hitPoint);
+    void addHitPointAt (const model::Poser& position);
+    HitPointLabel& addHitPointLabel (std::optional<model::HitPoint> hitPoint);
     // A label for every hit point of the list, in order.
     void syncLabels();
     // The label of that very tree goes, with its form.

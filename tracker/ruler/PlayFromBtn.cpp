@@ -20,7 +20,7 @@ juce::Path playTriangle (float x, float y)
 }
 } // namespace
 
-PlayFromBtn::PlayFromBtn (timePort::ITimePort& portToUse, Transport& transportToUse)
+PlayFromBtn::PlayFromBtn (timePort::ITimePort& portToUse, model::Transport& transportToUse)
     : TimeObject (&portToUse)
     , playing (transportToUse.isPlaying())
     , transport (transportToUse)
@@ -80,7 +80,7 @@ void PlayFromBtn::paint (juce::Graphics& g)
     }
 }
 
-void PlayFromBtn::showHover (const Poser& position)
+void PlayFromBtn::showHover (const model::Poser& position)
 {
     hoverPoser = position;
     hoverShown = true;

@@ -5,7 +5,12 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 class Transport;
+
+} // namespace model
 
 namespace tracker::ruler
 {
@@ -18,7 +23,7 @@ class PlayFromBtn : public timePort::TimeObject,
                     private juce::ValueTree::Listener
 {
 public:
-    PlayFromBtn (timePort::ITimePort& port, Transport& transport);
+    PlayFromBtn (timePort::ITimePort& port, model::Transport& transport);
     ~PlayFromBtn() override;
 
     static constexpr juce::uint32 stoppedLampColour = 0xff95c11f;
@@ -32,26 +37,26 @@ public:
     void mouseDown (const gui::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
-    void showHover (const Poser& position);
+    void showHover (const model::Poser& position);
     void hideHover();
     void refreshPlayFrom();
 
     bool isPlaying() const noexcept { return playing; }
     bool isHoverShown() const noexcept { return hoverShown; }
-    const Poser& getHoverPoser() const noexcept { return hoverPoser; }
-    const Poser& getPlayFromPoser() const noexcept { return playFromPoser; }
+    const model::Poser& getHoverPoser() const noexcept { return hoverPoser; }
+    const model::Poser& getPlayFromPoser() const noexcept { return playFromPoser; }
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     int width = 18;
     int height = 18;
-    Poser hoverPoser;
+    model::Poser hoverPoser;
     bool hoverShown = false;
     bool playing = false;
-    Transport& transport;
+    model::Transport& transport;
     juce::ValueTree transportTree;
-    Poser playFromPoser;
+    model::Poser playFromPoser;
 };
 
 } // namespace tracker::ruler

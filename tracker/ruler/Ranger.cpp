@@ -12,10 +12,10 @@
 namespace tracker::ruler
 {
 
-Ranger::Ranger (timePort::ITimePort& portToUse, Score& score)
+Ranger::Ranger (timePort::ITimePort& portToUse, model::Score& score)
     : TimeObject (&portToUse)
     , scoreTree (score.getTree())
-    , region (Score (scoreTree).getActiveRegion())
+    , region (model::Score (scoreTree).getActiveRegion())
 {
     scoreTree.addListener (this);
 }
@@ -49,9 +49,9 @@ void Ranger::paint (juce::Graphics& g)
     gui::drawRoundedRectangle (g, bounds, 3.0f, 1.0f, true, true, false, false);
 
     // Beat ticks along the bottom of the whole score, not only inside the box.
-    const Score score (scoreTree);
+    const model::Score score (scoreTree);
     for (const auto& barTree : score.getBarList())
-        port->paintBeatLines (g, Bar (barTree), juce::Colour (0xff666666), 40.0f, 33.0f);
+        port->paintBeatLines (g, model::Bar (barTree), juce::Colour (0xff666666), 40.0f, 33.0f);
 
     auto textBox = bounds;
     textBox.removeFromLeft (std::min (w, 25.0f));
@@ -68,7 +68,7 @@ void Ranger::paint (juce::Graphics& g)
 void Ranger::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     if (property == ids::activeRegion)
-        region = Score (scoreTree).getActiveRegion();
+        region = model::Score (scoreTree).getActiveRegion();
 
     repaint();
 }

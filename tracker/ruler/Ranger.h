@@ -5,7 +5,12 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 class Score;
+
+} // namespace model
 
 namespace tracker::ruler
 {
@@ -16,7 +21,7 @@ class Ranger : public timePort::TimeObject,
                private juce::ValueTree::Listener
 {
 public:
-    Ranger (timePort::ITimePort& port, Score& score);
+    Ranger (timePort::ITimePort& port, model::Score& score);
     ~Ranger() override;
 
     static constexpr juce::uint32 fillColour = 0xffc7d6f2;
@@ -26,7 +31,7 @@ public:
     float getY() const override { return 20.0f; }
     float getHeight() const override { return 20.0f; }
 
-    const Region& getRegion() const noexcept { return region; }
+    const model::Region& getRegion() const noexcept { return region; }
 
     void paint (juce::Graphics& g) override;
 
@@ -34,7 +39,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::ValueTree scoreTree;
-    Region region;
+    model::Region region;
 };
 
 } // namespace tracker::ruler

@@ -13,7 +13,7 @@
 namespace tracker::ruler
 {
 
-Ruler::Ruler (timePort::ITimePort& portToUse, Score& scoreToUse, Transport& transportToUse)
+Ruler::Ruler (timePort::ITimePort& portToUse, model::Score& scoreToUse, model::Transport& transportToUse)
     : TimeCanvas1 (portToUse)
     , HitPointLabelsContainer (scoreToUse.getHitPointList(), portToUse, getRoot(), *this)
     , score (scoreToUse)
@@ -31,7 +31,7 @@ Ruler::~Ruler()
     getRoot().removeChild (&playFromBtn);
 }
 
-std::optional<Poser> Ruler::snapToBeat (float x, const juce::ModifierKeys& mods) const
+std::optional<model::Poser> Ruler::snapToBeat (float x, const juce::ModifierKeys& mods) const
 {
     auto position = getPort().xToPosition (x);
     if (! position)
@@ -43,7 +43,7 @@ std::optional<Poser> Ruler::snapToBeat (float x, const juce::ModifierKeys& mods)
         auto beat = 256;
         if (const auto barTree = score.getBar (position->barId); barTree.isValid())
         {
-            const auto denominator = Bar (barTree).getMeter().den;
+            const auto denominator = model::Bar (barTree).getMeter().den;
             const auto quotient = denominator != 0 ? 1024 / denominator : 0;
             if (quotient > 0)
                 beat = quotient;
@@ -76,7 +76,7 @@ void Ruler::paint (juce::Graphics& g)
     gui::setFont (g, 7);
     for (const auto& barTree : score.getBarList())
     {
-        const Bar bar (barTree);
+        const model::Bar bar (barTree);
         const auto x = port.ticksToX (bar.getGlobalPos());
 
         if (x >= (float) w)

@@ -12,8 +12,13 @@
 
 #include <optional>
 
+namespace model
+{
+
 class Score;
 class Transport;
+
+} // namespace model
 
 namespace tracker::ruler
 {
@@ -43,7 +48,7 @@ class Ruler : public timePort::TimeCanvas1,
               public HitPointLabelsContainer
 {
 public:
-    Ruler (timePort::ITimePort& port, Score& score, Transport& transport);
+    Ruler (timePort::ITimePort& port, model::Score& score, model::Transport& transport);
     ~Ruler() override;
 
     using gui::MessageSender::addListener;
@@ -59,7 +64,7 @@ public:
 
     // Where a click at x would put the play-from position: the start of its beat (unless
     // Ctrl is held), and only strictly before the end of the score.
-    std::optional<Poser> snapToBeat (float x, const juce::ModifierKeys& mods) const;
+    std::optional<model::Poser> snapToBeat (float x, const juce::ModifierKeys& mods) const;
 
     Ranger& getRanger() noexcept { return ranger; }
     PlayFromBtn& getPlayFromBtn() noexcept { return playFromBtn; }
@@ -82,8 +87,8 @@ private:
     void applyShiftCursorRule (const juce::ModifierKeys& mods);
     void setCursorId (int id);
 
-    Score& score;
-    Transport& transport;
+    model::Score& score;
+    model::Transport& transport;
     float zoomAnchorTicks = 0.0f;
     float zoomAnchorX = 0.0f;
     float zoomAtPress = 0.0f;

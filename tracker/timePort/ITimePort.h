@@ -7,8 +7,13 @@
 
 #include <optional>
 
+namespace model
+{
+
 class Bar;
 class Score;
+
+} // namespace model
 
 namespace tracker::timePort
 {
@@ -40,10 +45,10 @@ public:
     virtual int getScreenY() const = 0;
     virtual float xToTicks (float x) const { return x / zoomX + scrollX; }
     virtual float ticksToX (int ticks) const { return ((float) ticks - scrollX) * zoomX; }
-    virtual std::optional<Poser> xToPosition (float x) const = 0;
+    virtual std::optional<model::Poser> xToPosition (float x) const = 0;
     virtual float positionToX (int barId, int pos) const = 0;
-    virtual float poserToX (const Poser& position) const = 0;
-    virtual std::optional<float> poserToOptionalX (const Poser& position) const = 0;
+    virtual float poserToX (const model::Poser& position) const = 0;
+    virtual std::optional<float> poserToOptionalX (const model::Poser& position) const = 0;
     virtual float asFloat (float v) const { return v; }
     virtual float toFloat (int v) const { return (float) v; }
     virtual float ticksToWidth (int ticks) const { return (float) ticks * zoomX; }
@@ -54,8 +59,8 @@ public:
     virtual float yToValue (float y) const { return y / zoomY + scrollY; }
     virtual float widthToTicks (float width) const { return width / zoomX; }
     virtual float heightToValue (float h) const { return h / zoomY; }
-    virtual void paintBeatLines (juce::Graphics& g, const Bar& bar, juce::Colour colour, float bottom, float top) = 0;
-    virtual void paintGrid (juce::Graphics& g, const Bar& bar, float height) = 0;
+    virtual void paintBeatLines (juce::Graphics& g, const model::Bar& bar, juce::Colour colour, float bottom, float top) = 0;
+    virtual void paintGrid (juce::Graphics& g, const model::Bar& bar, float height) = 0;
     virtual void setZoomX (float pixelsPerTick) = 0;
     virtual void setZoomY (float pixelsPerValue) = 0;
     virtual float getZoomX() const { return zoomX; }
@@ -68,7 +73,7 @@ public:
     virtual float reservedA() const { return 0.0f; }
     virtual float reservedB() const { return 0.0f; }
     virtual void reservedC() {}
-    virtual Score* getScore() const = 0;
+    virtual model::Score* getScore() const = 0;
     // Asks the host to widen the active region by one bar: 1 at its end, 2 at its start.
     virtual void expandRegion (int where) = 0;
     virtual void setUserValue (int value) = 0;

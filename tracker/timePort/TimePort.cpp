@@ -16,7 +16,7 @@ namespace tracker::timePort
 {
 
 //==============================================================================
-TimePortPane::TimePortPane (TimePort& portToUse, Score& score, Transport& transportToUse)
+TimePortPane::TimePortPane (TimePort& portToUse, model::Score& score, model::Transport& transportToUse)
     : ruler (portToUse, score, transportToUse)
     , port (portToUse)
     , transport (transportToUse)
@@ -71,8 +71,8 @@ void TimePortPane::paint (juce::Graphics& g)
         if (! child.hasType (::ids::HITPOINT))
             continue;
 
-        const HitPoint hitPoint (child);
-        const auto x = port.poserToOptionalX (Poser (hitPoint.getBarId(), hitPoint.getPos()));
+        const model::HitPoint hitPoint (child);
+        const auto x = port.poserToOptionalX (model::Poser (hitPoint.getBarId(), hitPoint.getPos()));
 
         if (! x || ! isInside (*x))
             continue;
@@ -107,7 +107,7 @@ void TimePortPane::readPosers()
 }
 
 //==============================================================================
-TimePort::TimePort (Score& scoreToUse, Transport& transportToUse, juce::ValueTree trackerStateToUse)
+TimePort::TimePort (model::Score& scoreToUse, model::Transport& transportToUse, juce::ValueTree trackerStateToUse)
     : pane (*this, scoreToUse, transportToUse)
     , score (scoreToUse)
     , transport (transportToUse)
@@ -140,7 +140,7 @@ void TimePort::refresh()
     pane.repaint();
 }
 
-std::optional<Poser> TimePort::xToPosition (float x) const
+std::optional<model::Poser> TimePort::xToPosition (float x) const
 {
     return score.globalPosToPoser (utils::roundHalfToEvenToInt (xToTicks (x)));
 }
@@ -153,12 +153,12 @@ float TimePort::positionToX (int barId, int pos) const
     return ticksToX (0);
 }
 
-float TimePort::poserToX (const Poser& position) const
+float TimePort::poserToX (const model::Poser& position) const
 {
     return positionToX (position.barId, position.pos);
 }
 
-std::optional<float> TimePort::poserToOptionalX (const Poser& position) const
+std::optional<float> TimePort::poserToOptionalX (const model::Poser& position) const
 {
     if (auto global = score.findGlobalPos (position.barId, position.pos))
         return ticksToX (*global);
@@ -166,7 +166,7 @@ std::optional<float> TimePort::poserToOptionalX (const Poser& position) const
     return std::nullopt;
 }
 
-void TimePort::paintBeatLines (juce::Graphics& g, const Bar& bar, juce::Colour colour, float bottom, float top)
+void TimePort::paintBeatLines (juce::Graphics& g, const model::Bar& bar, juce::Colour colour, float bottom, float top)
 {
     g.setColour (colour);
     auto x = ticksToX (bar.getGlobalPos());
@@ -186,7 +186,7 @@ void TimePort::paintBeatLines (juce::Graphics& g, const Bar& bar, juce::Colour c
     }
 }
 
-void TimePort::paintGrid (juce::Graphics& g, const Bar& bar, float height)
+void TimePort::paintGrid (juce::Graphics& g, const model::Bar& bar, float height)
 {
     if (! grid)
         return;

@@ -6,8 +6,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace model
+{
+
 class Score;
 class Transport;
+
+} // namespace model
 
 namespace tracker::timePort
 {
@@ -20,7 +25,7 @@ class TimePortPane : public juce::Component,
                      private juce::ValueTree::Listener
 {
 public:
-    TimePortPane (TimePort& port, Score& score, Transport& transport);
+    TimePortPane (TimePort& port, model::Score& score, model::Transport& transport);
     ~TimePortPane() override;
 
     ruler::Ruler& getRuler() noexcept { return ruler; }
@@ -34,11 +39,11 @@ private:
 
     ruler::Ruler ruler;
     TimePort& port;
-    Transport& transport;
+    model::Transport& transport;
     juce::ValueTree transportTree;
     juce::ValueTree hitPointList;
-    Poser playLinePoser;
-    Poser playStartPoser;
+    model::Poser playLinePoser;
+    model::Poser playStartPoser;
 };
 
 // The horizontal time axis of the tracker: the ITimePort mapping, the horizontal scroll bar
@@ -50,7 +55,7 @@ class TimePort : public juce::Component,
                  private juce::ScrollBar::Listener
 {
 public:
-    TimePort (Score& score, Transport& transport, juce::ValueTree trackerState);
+    TimePort (model::Score& score, model::Transport& transport, juce::ValueTree trackerState);
     ~TimePort() override;
 
     int toGlobalTicks (int barId, int pos) const override;
@@ -60,12 +65,12 @@ public:
     int getHeight() const override { return juce::Component::getHeight(); }
     int getScreenX() const override { return juce::Component::getScreenX(); }
     int getScreenY() const override { return juce::Component::getScreenY(); }
-    std::optional<Poser> xToPosition (float x) const override;
+    std::optional<model::Poser> xToPosition (float x) const override;
     float positionToX (int barId, int pos) const override;
-    float poserToX (const Poser& position) const override;
-    std::optional<float> poserToOptionalX (const Poser& position) const override;
-    void paintBeatLines (juce::Graphics& g, const Bar& bar, juce::Colour colour, float bottom, float top) override;
-    void paintGrid (juce::Graphics& g, const Bar& bar, float height) override;
+    float poserToX (const model::Poser& position) const override;
+    std::optional<float> poserToOptionalX (const model::Poser& position) const override;
+    void paintBeatLines (juce::Graphics& g, const model::Bar& bar, juce::Colour colour, float bottom, float top) override;
+    void paintGrid (juce::Graphics& g, const model::Bar& bar, float height) override;
     void setZoomX (float pixelsPerTick) override;
     void setZoomY (float pixelsPerValue) override;
     void setScrollX (float ticks, bool updateScrollBar) override;
@@ -73,7 +78,7 @@ public:
     float getScoreEndX() const override;
     float getRegionStartX() const override;
     float getRegionEndX() const override;
-    Score* getScore() const override { return &score; }
+    model::Score* getScore() const override { return &score; }
     void expandRegion (int where) override;
     void setUserValue (int value) override { userValue = value; }
     int getUserValue() const override { return userValue; }
@@ -104,8 +109,8 @@ private:
     TimePortPane pane;
     juce::ScrollBar scrollBar { false };
     int userValue = 0;
-    Score& score;
-    Transport& transport;
+    model::Score& score;
+    model::Transport& transport;
     juce::ValueTree trackStyles;
     std::optional<GridSpec> grid;
     juce::ValueTree trackerState;

@@ -15,9 +15,9 @@ constexpr float cornerSize = 4.0f;
 constexpr int labelFontStyle = 15;
 
 // The score a track belongs to: the "SCORE" above its "TRACKLIST".
-Score scoreOf (const juce::ValueTree& track)
+model::Score scoreOf (const juce::ValueTree& track)
 {
-    return Score (track.getParent().getParent());
+    return model::Score (track.getParent().getParent());
 }
 } // namespace
 
@@ -100,14 +100,14 @@ BtnMute::~BtnMute()
 
 void BtnMute::readState()
 {
-    setState (Track (tree).getMute() == Track::muted ? 1 : 0);
+    setState (model::Track (tree).getMute() == model::Track::muted ? 1 : 0);
 }
 
 void BtnMute::mouseDown (const juce::MouseEvent&)
 {
-    const Track track (tree);
+    const model::Track track (tree);
     // A half-muted track becomes muted.
-    const auto newState = track.getMute() == Track::muted ? Track::notMuted : Track::muted;
+    const auto newState = track.getMute() == model::Track::muted ? model::Track::notMuted : model::Track::muted;
     products::A_TrackMute (track, newState).applyAndSend();
 }
 
@@ -134,12 +134,12 @@ BtnSolo::~BtnSolo()
 
 void BtnSolo::readState()
 {
-    setState (Track (tree).getSolo() ? 1 : 0);
+    setState (model::Track (tree).getSolo() ? 1 : 0);
 }
 
 void BtnSolo::mouseDown (const juce::MouseEvent&)
 {
-    const Track track (tree);
+    const model::Track track (tree);
     products::A_TrackSolo (track, !track.getSolo(), scoreOf (tree)).applyAndSend();
 }
 

@@ -8,7 +8,7 @@ constexpr int nameFontStyle = 14;
 }
 
 //==============================================================================
-TrackNameLabel::TrackNameLabel (Track trackToShow)
+TrackNameLabel::TrackNameLabel (model::Track trackToShow)
     : track (std::move (trackToShow))
 {
 }
@@ -41,7 +41,7 @@ void TrackNameLabel::mouseDown (const juce::MouseEvent&)
 
 //==============================================================================
 TrackHeader::TrackHeader (juce::ValueTree trackToShow)
-    : nameLabel (Track (trackToShow))
+    : nameLabel (model::Track (trackToShow))
     , btnSolo (trackToShow)
     , btnMute (trackToShow)
     , track (std::move (trackToShow))
@@ -66,7 +66,7 @@ void TrackHeader::resized()
 
 void TrackHeader::paint (juce::Graphics& g)
 {
-    const auto colour = juce::Colour (Track (track).getColor());
+    const auto colour = juce::Colour (model::Track (track).getColor());
     const auto width = getWidth();
     const auto height = getHeight();
 
@@ -78,7 +78,7 @@ void TrackHeader::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     gui::setFont (g, nameFontStyle);
-    g.drawText (Track (track).getName(), juce::Rectangle<int> (10, 4, juce::jmax (0, width - 14), juce::jmax (0, height - 8)),
+    g.drawText (model::Track (track).getName(), juce::Rectangle<int> (10, 4, juce::jmax (0, width - 14), juce::jmax (0, height - 8)),
                 juce::Justification::topLeft, false);
 
     g.setColour (juce::Colour (0xff000000));

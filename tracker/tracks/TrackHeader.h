@@ -11,7 +11,7 @@
 class TrackNameLabel : public juce::Component
 {
 public:
-    explicit TrackNameLabel (Track track);
+    explicit TrackNameLabel (model::Track track);
 
     std::function<void()> onClick;
 
@@ -23,7 +23,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
 
 private:
-    Track track;
+    model::Track track;
     bool hovered = false;
 };
 

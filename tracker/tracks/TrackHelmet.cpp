@@ -21,7 +21,7 @@ void TrayHelmet::resized()
 TrackHelmet::TrackHelmet (juce::ValueTree trackToShow)
     : header (trackToShow)
     , track (std::move (trackToShow))
-    , propsPanel (Track (track))
+    , propsPanel (model::Track (track))
 {
     header.onNameClicked = [this]
     {

@@ -27,7 +27,7 @@ public:
 };
 } // namespace
 
-TrackPropsPanel::TrackPropsPanel (Track trackToEdit)
+TrackPropsPanel::TrackPropsPanel (model::Track trackToEdit)
     : track (std::move (trackToEdit))
     , tree (track.getTree())
 {

@@ -13,7 +13,7 @@ class TrackPropsPanel : public juce::Component,
                         private juce::ValueTree::Listener
 {
 public:
-    explicit TrackPropsPanel (Track track);
+    explicit TrackPropsPanel (model::Track track);
     ~TrackPropsPanel() override;
 
     std::function<void()> onDone;
@@ -33,7 +33,7 @@ private:
 
     DarkTextEditor nameEditor;
     DarkTextEditor shortNameEditor;
-    Track track;
+    model::Track track;
     // Listened to: a tree's listeners belong to the tree object that registered them.
     juce::ValueTree tree;
 };

@@ -53,8 +53,8 @@ VelLane::~VelLane()
 //==============================================================================
 int VelLane::getNoteTicks (const juce::ValueTree& noteTree) const
 {
-    const Note note (noteTree);
-    const auto ticks = note.getType() == Note::phantomNote ? note.getPos() : note.getPos() + note.getSoundDelta();
+    const model::Note note (noteTree);
+    const auto ticks = note.getType() == model::Note::phantomNote ? note.getPos() : note.getPos() + note.getSoundDelta();
 
     if (auto* score = port.getScore())
         return score->toGlobalPos (note.getBarId(), ticks);
@@ -107,11 +107,11 @@ void VelLane::applyVelocityAt (int x, int y)
 
 void VelLane::setNoteVelocity (const juce::ValueTree& noteTree, int value)
 {
-    Note note (noteTree);
+    model::Note note (noteTree);
 
     if (editMode != reset)
     {
-        if (note.getType() == Note::scoreNote)
+        if (note.getType() == model::Note::scoreNote)
         {
             note.setSoundVel (value);
             note.setUseSoundVel (true);
@@ -121,7 +121,7 @@ void VelLane::setNoteVelocity (const juce::ValueTree& noteTree, int value)
             note.setVel (value);
         }
 
-        valueTag.setValue (Poser (note.getBarId(), note.getPos()), (float) getHeight(), tagMargin, value);
+        valueTag.setValue (model::Poser (note.getBarId(), note.getPos()), (float) getHeight(), tagMargin, value);
         valueTag.setShown (true);
     }
     else
@@ -207,7 +207,7 @@ void VelLane::paint (juce::Graphics& g)
     {
         for (const auto& barTree : score->getBarList())
         {
-            const Bar bar (barTree);
+            const model::Bar bar (barTree);
             const auto x = utils::roundHalfToEvenToInt (port.ticksToX (bar.getGlobalPos()));
             g.setColour (barLineColour);
             g.fillRect (x, 0, 1, height);
@@ -244,11 +244,11 @@ void VelLane::paintStem (juce::Graphics& g, const juce::ValueTree& note)
 
 void VelLane::paintStemAt (juce::Graphics& g, const juce::ValueTree& noteTree, float x)
 {
-    const Note note (noteTree);
+    const model::Note note (noteTree);
     const auto h = (float) getHeight();
     const auto type = note.getType();
 
-    if (type == Note::scoreNote && ! note.getUseSoundVel())
+    if (type == model::Note::scoreNote && ! note.getUseSoundVel())
     {
         // A vertical dashed line 1 pixel thick, dashes of 4 and gaps of 4 from the top down:
         // drawn as rectangles, which is what the stroked dashes come to and far cheaper
@@ -260,7 +260,7 @@ void VelLane::paintStemAt (juce::Graphics& g, const juce::ValueTree& noteTree, f
         return;
     }
 
-    const auto value = type == Note::scoreNote ? note.getSoundVel() : note.getVel();
+    const auto value = type == model::Note::scoreNote ? note.getSoundVel() : note.getVel();
     const auto s = utils::roundHalfToEvenToInt ((double) h * value / 127.0);
 
     if (s <= 0)
@@ -280,7 +280,7 @@ void VelLane::paintStemAt (juce::Graphics& g, const juce::ValueTree& noteTree, f
 
     if (s > 2)
     {
-        g.setColour (type == Note::phantomNote ? phantomStemColour : noteStemColour);
+        g.setColour (type == model::Note::phantomNote ? phantomStemColour : noteStemColour);
         g.fillRect (left + 1, t + 1, stemWidth - 2, s - 2);
     }
 

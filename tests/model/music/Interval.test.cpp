@@ -56,7 +56,7 @@ TEST (Interval, FromTextRejectsADegreeBeyondAnyMeaningfulSize)
     for (const auto* text : { "Maj1000001", "Maj99999999999999999999", "-Per2147483648" })
     {
         SCOPED_TRACE (text);
-        EXPECT_THROW (Interval::fromText (text), Exception);
+        EXPECT_THROW (Interval::fromText (text), model::Exception);
     }
 }
 
@@ -361,7 +361,7 @@ TEST (Interval, OddTextsGiveAnIntervalOrTheProgramException)
             (void) interval.getSemitones();
             (void) interval.toString();
         }
-        catch (const Exception& e)
+        catch (const model::Exception& e)
         {
             EXPECT_TRUE (e.getMessage().isNotEmpty());
         }

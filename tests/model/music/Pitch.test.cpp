@@ -55,7 +55,7 @@ TEST (Pitch, FromNameRejectsAnOctaveBeyondAnyMeaningfulSize)
     for (const auto* name : { "C1000001", "Bb99999999999999999999", "G#-2147483649" })
     {
         SCOPED_TRACE (name);
-        EXPECT_THROW (Pitch::fromName (name), Exception);
+        EXPECT_THROW (Pitch::fromName (name), model::Exception);
     }
 }
 
@@ -273,7 +273,7 @@ TEST (Pitch, OddNamesGiveAPitchOrTheProgramException)
             (void) pitch.transposedBy (Interval::fromText ("-Maj10"));
             (void) pitch.toString();
         }
-        catch (const Exception& e)
+        catch (const model::Exception& e)
         {
             EXPECT_TRUE (e.getMessage().isNotEmpty());
         }

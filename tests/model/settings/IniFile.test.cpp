@@ -6,7 +6,7 @@
 namespace
 {
 // "section/key=value" lines of the content, in map order.
-juce::String describe (const IniFile::Sections& sections)
+juce::String describe (const model::IniFile::Sections& sections)
 {
     juce::StringArray lines;
     for (const auto& [section, pairs] : sections)
@@ -24,7 +24,7 @@ class IniFileTest : public ::testing::Test
 {
 protected:
     tsl::test::TempProgramTree tree;
-    IniFile file { "Preferences", "general" };
+    model::IniFile file { "Preferences", "general" };
 
     void SetUp() override { ASSERT_TRUE (file.getFile().getParentDirectory().createDirectory()); }
 
@@ -42,7 +42,7 @@ protected:
 TEST_F (IniFileTest, FileLiesBelowTheProgramFoldersParent)
 {
     EXPECT_EQ (file.getFile(), tree.getRoot().getChildFile ("Preferences/general.txt"));
-    EXPECT_EQ (StateIniFile().getFile(), tree.getRoot().getChildFile ("App/temp/state.txt"));
+    EXPECT_EQ (model::StateIniFile().getFile(), tree.getRoot().getChildFile ("App/temp/state.txt"));
     EXPECT_EQ (file.getExtension(), "txt");
 }
 
@@ -170,7 +170,7 @@ TEST_F (IniFileTest, EmptySectionOrKeyWritesNothing)
 
 TEST_F (IniFileTest, MissingFolderReadsEmptyAndWriteReportsFailure)
 {
-    IniFile elsewhere ("NoSuchFolder", "general");
+    model::IniFile elsewhere ("NoSuchFolder", "general");
 
     EXPECT_EQ (elsewhere.getValue ("general", "k"), "");
     EXPECT_FALSE (elsewhere.getBool ("general", "k"));
@@ -246,7 +246,7 @@ TEST_F (IniFileTest, GetMapReadsQuotedPairs)
     {
         SCOPED_TRACE (c.name);
         juce::StringArray lines;
-        for (const auto& [key, value] : IniFile::parseMap (c.value))
+        for (const auto& [key, value] : model::IniFile::parseMap (c.value))
             lines.add (key + "=" + value);
         EXPECT_EQ (lines.joinIntoString ("\n"), juce::String (c.expected));
     }

@@ -25,7 +25,7 @@ struct CountingListener : juce::ValueTree::Listener
 TEST (NamedValueTree, SavesAndLoadsInTheTempFolderCreatingIt)
 {
     tsl::test::TempProgramTree programTree;
-    NamedValueTree saved { juce::ValueTree (STATE_TYPE), "AppState.xml" };
+    model::NamedValueTree saved { juce::ValueTree (STATE_TYPE), "AppState.xml" };
     saved.tree.setProperty (ids::hostVersion, 7, nullptr);
     saved.tree.appendChild (juce::ValueTree ("CHILD").setProperty ("name", "a\nb", nullptr), nullptr);
 
@@ -38,7 +38,7 @@ TEST (NamedValueTree, SavesAndLoadsInTheTempFolderCreatingIt)
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<APP_STATE")) << text;
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends with CR LF";
 
-    NamedValueTree loaded { juce::ValueTree (STATE_TYPE), "AppState.xml" };
+    model::NamedValueTree loaded { juce::ValueTree (STATE_TYPE), "AppState.xml" };
     ASSERT_TRUE (loaded.load());
     EXPECT_TRUE (loaded.tree.isEquivalentTo (saved.tree));
 }
@@ -46,11 +46,11 @@ TEST (NamedValueTree, SavesAndLoadsInTheTempFolderCreatingIt)
 TEST (NamedValueTree, CopiesShareTheTreeAndListenersSurviveALoad)
 {
     tsl::test::TempProgramTree programTree;
-    NamedValueTree original { juce::ValueTree (STATE_TYPE), "AppState.xml" };
+    model::NamedValueTree original { juce::ValueTree (STATE_TYPE), "AppState.xml" };
     original.tree.setProperty (ids::hostVersion, 3, nullptr);
     ASSERT_TRUE (original.save());
 
-    NamedValueTree state { juce::ValueTree (STATE_TYPE), "AppState.xml" };
+    model::NamedValueTree state { juce::ValueTree (STATE_TYPE), "AppState.xml" };
     const auto copy = state;
     EXPECT_EQ (copy.tree, state.tree);
 
@@ -95,7 +95,7 @@ TEST (NamedValueTree, DamagedOrMissingFileLeavesTreeAndFileAsTheyWere)
         const auto file = temp.getChildFile ("AppState.xml");
         ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
 
-        NamedValueTree state { juce::ValueTree (STATE_TYPE), "AppState.xml" };
+        model::NamedValueTree state { juce::ValueTree (STATE_TYPE), "AppState.xml" };
         state.tree.setProperty (ids::hostVersion, 1, nullptr);
         EXPECT_FALSE (state.load());
         EXPECT_EQ (state.tree.getType(), STATE_TYPE);
@@ -103,22 +103,22 @@ TEST (NamedValueTree, DamagedOrMissingFileLeavesTreeAndFileAsTheyWere)
         EXPECT_EQ (bytesOf (file), juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
     }
 
-    NamedValueTree missing { juce::ValueTree (STATE_TYPE), "missing.xml" };
+    model::NamedValueTree missing { juce::ValueTree (STATE_TYPE), "missing.xml" };
     EXPECT_FALSE (missing.load());
     EXPECT_EQ (missing.tree.getNumProperties(), 0);
 }
 
 TEST (NamedValueTree, LeadingDeclarationIsTheOnlyProcessingInstructionRead)
 {
-    const auto tree = parseTreeText (" \r\n<?xml version=\"1.0\"?>\r\n<APP_STATE hostVersion=\"3\"/>");
+    const auto tree = model::parseTreeText (" \r\n<?xml version=\"1.0\"?>\r\n<APP_STATE hostVersion=\"3\"/>");
     EXPECT_EQ (tree.getType(), STATE_TYPE);
     EXPECT_EQ (static_cast<int> (tree[ids::hostVersion]), 3);
-    EXPECT_FALSE (parseTreeText ("<?xml version=\"1.0\"?><APP_STATE><?x?></APP_STATE>").isValid());
+    EXPECT_FALSE (model::parseTreeText ("<?xml version=\"1.0\"?><APP_STATE><?x?></APP_STATE>").isValid());
 }
 
 TEST (NamedValueTree, TextAmongElementsIsSkipped)
 {
-    const auto tree = parseTreeText ("<UI_STATE a=\"1\">junk<TRACK b=\"2\">more</TRACK>tail</UI_STATE>");
+    const auto tree = model::parseTreeText ("<UI_STATE a=\"1\">junk<TRACK b=\"2\">more</TRACK>tail</UI_STATE>");
     EXPECT_EQ (tree.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                "<UI_STATE a=\"1\"><TRACK b=\"2\"/></UI_STATE>");
 }
@@ -126,7 +126,7 @@ TEST (NamedValueTree, TextAmongElementsIsSkipped)
 TEST (NamedValueTree, InvalidTreeIsSavedAsEmptyText)
 {
     tsl::test::TempProgramTree programTree;
-    const NamedValueTree nothing { juce::ValueTree(), "empty.xml" };
+    const model::NamedValueTree nothing { juce::ValueTree(), "empty.xml" };
 
     ASSERT_TRUE (nothing.save());
     EXPECT_EQ (nothing.getFile().getSize(), 0);
@@ -135,9 +135,9 @@ TEST (NamedValueTree, InvalidTreeIsSavedAsEmptyText)
 TEST (NamedValueTree, SessionTokenAccessorReadsTheProperty)
 {
     juce::ValueTree state (STATE_TYPE);
-    EXPECT_EQ (getWebSocketSessionToken (state), "");
+    EXPECT_EQ (model::getWebSocketSessionToken (state), "");
     state.setProperty (ids::webSocketSessionToken, "abc", nullptr);
-    EXPECT_EQ (getWebSocketSessionToken (state), "abc");
+    EXPECT_EQ (model::getWebSocketSessionToken (state), "abc");
 }
 
 TEST (UiStateXml, RoundTripsWithoutCreatingTheFolder)
@@ -146,21 +146,21 @@ TEST (UiStateXml, RoundTripsWithoutCreatingTheFolder)
     juce::ValueTree saved (ids::UISTATE);
     saved.appendChild (juce::ValueTree (ids::TRACKER).setProperty (ids::verticalZoom, 1.5, nullptr), nullptr);
 
-    saveUiStateXml (saved);
+    model::saveUiStateXml (saved);
     EXPECT_FALSE (programTree.getProgramFolder().getChildFile ("temp").exists());
 
     ASSERT_TRUE (programTree.getProgramFolder().getChildFile ("temp").createDirectory());
-    saveUiStateXml (saved);
-    EXPECT_EQ (getUiStateXmlFile(), programTree.getProgramFolder().getChildFile ("temp/uiState.xml"));
+    model::saveUiStateXml (saved);
+    EXPECT_EQ (model::getUiStateXmlFile(), programTree.getProgramFolder().getChildFile ("temp/uiState.xml"));
 
     juce::ValueTree loaded (ids::UISTATE);
-    loadUiStateXml (loaded);
+    model::loadUiStateXml (loaded);
     EXPECT_TRUE (loaded.isEquivalentTo (saved));
 
-    ASSERT_TRUE (getUiStateXmlFile().replaceWithText ("<UISTATE><A></UISTATE>"));
+    ASSERT_TRUE (model::getUiStateXmlFile().replaceWithText ("<UISTATE><A></UISTATE>"));
     juce::ValueTree kept (ids::UISTATE);
     kept.setProperty ("x", 1, nullptr);
-    loadUiStateXml (kept);
+    model::loadUiStateXml (kept);
     EXPECT_EQ (static_cast<int> (kept["x"]), 1);
-    EXPECT_EQ (getUiStateXmlFile().loadFileAsString(), "<UISTATE><A></UISTATE>");
+    EXPECT_EQ (model::getUiStateXmlFile().loadFileAsString(), "<UISTATE><A></UISTATE>");
 }

@@ -9,7 +9,7 @@ class PreferencesStoreTest : public ::testing::Test
 {
 protected:
     tsl::test::TempProgramTree tree;
-    PreferencesStore store;
+    model::PreferencesStore store;
     juce::File folder = tree.getRoot().getChildFile ("Preferences");
 
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
@@ -76,10 +76,10 @@ TEST_F (PreferencesStoreTest, PluginKeyValidatedFlagLivesInMemory)
 // touches it.
 TEST (PreferencesStoreInstance, IsCreatedOncePerRun)
 {
-    auto* first = PreferencesStore::getInstance();
+    auto* first = model::PreferencesStore::getInstance();
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (PreferencesStore::getInstance(), first);
+    EXPECT_EQ (model::PreferencesStore::getInstance(), first);
 
-    PreferencesStore::deleteInstance();
-    EXPECT_EQ (PreferencesStore::getInstance(), nullptr);
+    model::PreferencesStore::deleteInstance();
+    EXPECT_EQ (model::PreferencesStore::getInstance(), nullptr);
 }

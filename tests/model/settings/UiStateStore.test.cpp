@@ -13,11 +13,11 @@ juce::String visible (const juce::String& text)
 }
 
 // A component that remembers a zoom factor and a flag.
-class ZoomingThing : public UiStateKeeper
+class ZoomingThing : public model::UiStateKeeper
 {
 public:
     ZoomingThing()
-        : UiStateKeeper ("zoomingThing")
+        : model::UiStateKeeper ("zoomingThing")
     {
     }
 
@@ -42,14 +42,14 @@ class UiStateStoreTest : public ::testing::Test
 protected:
     tsl::test::TempProgramTree tree;
 
-    void TearDown() override { UiStateStore::deleteInstance(); }
+    void TearDown() override { model::UiStateStore::deleteInstance(); }
 };
 } // namespace
 
 TEST_F (UiStateStoreTest, SavesEachOwnerAfterAnEmptyLine)
 {
     ASSERT_TRUE (tree.getRoot().getChildFile ("App/temp").createDirectory());
-    UiStateStore store;
+    model::UiStateStore store;
     store.getState ("tracker")["verticalZoom"] = "2";
     store.getState ("tracker")["activeLane"] = "7";
     store.getState ("phantomTool")["snap"] = "true";
@@ -65,7 +65,7 @@ TEST_F (UiStateStoreTest, SavesEachOwnerAfterAnEmptyLine)
 
 TEST_F (UiStateStoreTest, MissingFolderIsNotCreated)
 {
-    UiStateStore store;
+    model::UiStateStore store;
     store.getState ("tracker")["verticalZoom"] = "2";
 
     EXPECT_FALSE (store.save());
@@ -77,15 +77,15 @@ TEST_F (UiStateStoreTest, EveryRunStartsEmptyAndTheStoreComesBackAfterDeletion)
     ASSERT_TRUE (tree.getRoot().getChildFile ("App/temp").createDirectory());
     ASSERT_TRUE (tree.getRoot().getChildFile ("App/temp/uiState.txt").replaceWithText ("\r\n[tracker]\r\nverticalZoom=2\r\n"));
 
-    auto* store = UiStateStore::getInstance();
+    auto* store = model::UiStateStore::getInstance();
     ASSERT_NE (store, nullptr);
-    EXPECT_EQ (UiStateStore::getInstance(), store);
+    EXPECT_EQ (model::UiStateStore::getInstance(), store);
     EXPECT_TRUE (store->getStates().empty());
 
     store->getState ("tracker")["verticalZoom"] = "3";
-    UiStateStore::deleteInstance();
+    model::UiStateStore::deleteInstance();
 
-    auto* again = UiStateStore::getInstance();
+    auto* again = model::UiStateStore::getInstance();
     ASSERT_NE (again, nullptr);
     EXPECT_TRUE (again->getStates().empty());
 }
@@ -103,31 +103,31 @@ TEST_F (UiStateStoreTest, KeeperKeepsAndRestoresUnderItsKey)
     rebuilt.restore();
     EXPECT_FLOAT_EQ (rebuilt.zoom, 2.5f);
     EXPECT_TRUE (rebuilt.snapping);
-    EXPECT_EQ (UiStateStore::getInstance()->getState ("zoomingThing").at ("zoom"), "2.5");
-    EXPECT_EQ (&rebuilt.getUiState(), &UiStateStore::getInstance()->getState ("zoomingThing"));
+    EXPECT_EQ (model::UiStateStore::getInstance()->getState ("zoomingThing").at ("zoom"), "2.5");
+    EXPECT_EQ (&rebuilt.getUiState(), &model::UiStateStore::getInstance()->getState ("zoomingThing"));
 }
 
 TEST (UiStateKeeper, ReadsValuesByJuceTextRules)
 {
-    const UiStateKeeper::ValueMap values {
+    const model::UiStateKeeper::ValueMap values {
         { "TRUE", "TRUE" }, { "one", "1" }, { "yes", "yes" }, { "int", "  -42abc" }, { "plus", "+5" },
         { "word", "abc" }, { "float", " -1.5e2x" }, { "empty", "" },
     };
 
-    EXPECT_EQ (UiStateKeeper::readBool (values, "TRUE"), std::optional<bool> (true));
-    EXPECT_EQ (UiStateKeeper::readBool (values, "one"), std::optional<bool> (false));
-    EXPECT_EQ (UiStateKeeper::readBool (values, "yes"), std::optional<bool> (false));
-    EXPECT_EQ (UiStateKeeper::readBool (values, "missing"), std::nullopt);
+    EXPECT_EQ (model::UiStateKeeper::readBool (values, "TRUE"), std::optional<bool> (true));
+    EXPECT_EQ (model::UiStateKeeper::readBool (values, "one"), std::optional<bool> (false));
+    EXPECT_EQ (model::UiStateKeeper::readBool (values, "yes"), std::optional<bool> (false));
+    EXPECT_EQ (model::UiStateKeeper::readBool (values, "missing"), std::nullopt);
 
-    EXPECT_EQ (UiStateKeeper::readInt (values, "int"), std::optional<int> (-42));
-    EXPECT_EQ (UiStateKeeper::readInt (values, "plus"), std::optional<int> (0));
-    EXPECT_EQ (UiStateKeeper::readInt (values, "word"), std::optional<int> (0));
-    EXPECT_EQ (UiStateKeeper::readInt (values, "empty"), std::optional<int> (0));
-    EXPECT_EQ (UiStateKeeper::readInt (values, "missing"), std::nullopt);
+    EXPECT_EQ (model::UiStateKeeper::readInt (values, "int"), std::optional<int> (-42));
+    EXPECT_EQ (model::UiStateKeeper::readInt (values, "plus"), std::optional<int> (0));
+    EXPECT_EQ (model::UiStateKeeper::readInt (values, "word"), std::optional<int> (0));
+    EXPECT_EQ (model::UiStateKeeper::readInt (values, "empty"), std::optional<int> (0));
+    EXPECT_EQ (model::UiStateKeeper::readInt (values, "missing"), std::nullopt);
 
-    EXPECT_EQ (UiStateKeeper::readFloat (values, "float"), std::optional<float> (-150.0f));
-    EXPECT_EQ (UiStateKeeper::readFloat (values, "word"), std::optional<float> (0.0f));
-    EXPECT_EQ (UiStateKeeper::readFloat (values, "missing"), std::nullopt);
+    EXPECT_EQ (model::UiStateKeeper::readFloat (values, "float"), std::optional<float> (-150.0f));
+    EXPECT_EQ (model::UiStateKeeper::readFloat (values, "word"), std::optional<float> (0.0f));
+    EXPECT_EQ (model::UiStateKeeper::readFloat (values, "missing"), std::nullopt);
 }
 
 TEST (UiStateKeeper, WritesValuesAsText)
@@ -147,17 +147,17 @@ TEST (UiStateKeeper, WritesValuesAsText)
         { 100000.0f, "100000" },
     };
 
-    UiStateKeeper::ValueMap values;
+    model::UiStateKeeper::ValueMap values;
     for (const auto& f : floats)
     {
         SCOPED_TRACE (f.text);
-        UiStateKeeper::writeFloat (values, "f", f.value);
+        model::UiStateKeeper::writeFloat (values, "f", f.value);
         EXPECT_EQ (values["f"], juce::String (f.text));
     }
 
-    UiStateKeeper::writeInt (values, "i", -17);
-    UiStateKeeper::writeBool (values, "t", true);
-    UiStateKeeper::writeBool (values, "n", false);
+    model::UiStateKeeper::writeInt (values, "i", -17);
+    model::UiStateKeeper::writeBool (values, "t", true);
+    model::UiStateKeeper::writeBool (values, "n", false);
     EXPECT_EQ (values["i"], "-17");
     EXPECT_EQ (values["t"], "true");
     EXPECT_EQ (values["n"], "false");

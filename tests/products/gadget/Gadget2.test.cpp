@@ -5,7 +5,7 @@
 #include "products/gadget/GadgetIdentifiers.h"
 #include "support/PropertyChangeCounter.h"
 
-namespace ids = products::gadget::ids;
+namespace gadgetIds = products::gadget::ids;
 using tsl::test::mouseEventAt;
 using tsl::test::pixelText;
 
@@ -16,8 +16,8 @@ using Gadget2Test = tsl::test::GadgetTest;
 juce::ValueTree positionedState (int x, int y)
 {
     juce::ValueTree tree ("STATE");
-    tree.setProperty (ids::x, x, nullptr);
-    tree.setProperty (ids::y, y, nullptr);
+    tree.setProperty (gadgetIds::x, x, nullptr);
+    tree.setProperty (gadgetIds::y, y, nullptr);
     return tree;
 }
 
@@ -122,14 +122,14 @@ TEST_F (Gadget2Test, MovingRecordsTheNormalPositionInTheState)
     juce::ValueTree tree ("STATE");
     tsl::test::PropertyChangeCounter counter (tree);
     ToolPanel panel { products::GadgetState (tree) };
-    EXPECT_FALSE (tree.hasProperty (ids::x)) << "building the panel writes nothing";
+    EXPECT_FALSE (tree.hasProperty (gadgetIds::x)) << "building the panel writes nothing";
 
     panel.setTopLeftPosition (120, 80);
 
-    EXPECT_EQ (static_cast<int> (tree[ids::x]), 120);
-    EXPECT_EQ (static_cast<int> (tree[ids::y]), 80);
-    EXPECT_TRUE (tree.hasProperty (ids::maximized));
-    EXPECT_FALSE (static_cast<bool> (tree[ids::maximized]));
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::x]), 120);
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::y]), 80);
+    EXPECT_TRUE (tree.hasProperty (gadgetIds::maximized));
+    EXPECT_FALSE (static_cast<bool> (tree[gadgetIds::maximized]));
     EXPECT_EQ (counter.getPropertyChanges(), 3) << "listeners of the product's state see the writes";
     EXPECT_EQ (panel.moves, 1);
 }
@@ -155,9 +155,9 @@ TEST_F (Gadget2Test, WithinTwoPixelsOfTheUserAreaCountsAsMaximizedAndLeavesThePo
         panel.setBounds (300, 200, w, h);
 
         EXPECT_EQ (panel.isMaximized(), c.maximized);
-        EXPECT_EQ (static_cast<bool> (tree[ids::maximized]), c.maximized);
-        EXPECT_EQ (static_cast<int> (tree[ids::x]), c.maximized ? 5 : 300);
-        EXPECT_EQ (static_cast<int> (tree[ids::y]), c.maximized ? 6 : 200);
+        EXPECT_EQ (static_cast<bool> (tree[gadgetIds::maximized]), c.maximized);
+        EXPECT_EQ (static_cast<int> (tree[gadgetIds::x]), c.maximized ? 5 : 300);
+        EXPECT_EQ (static_cast<int> (tree[gadgetIds::y]), c.maximized ? 6 : 200);
 
         // A maximized body reaches the window's edges; a normal one keeps its size.
         const auto body = c.maximized ? juce::Rectangle<int> (0, 20, w, h - 20) : juce::Rectangle<int> (0, 20, 200, 206);
@@ -175,15 +175,15 @@ TEST_F (Gadget2Test, ToggleMaximizedFillsTheUserAreaAndComesBackToTheNormalPlace
 
     panel.toggleMaximized();
     EXPECT_EQ (panel.getBounds(), displays->userArea);
-    EXPECT_TRUE (static_cast<bool> (tree[ids::maximized]));
-    EXPECT_EQ (static_cast<int> (tree[ids::x]), 40);
+    EXPECT_TRUE (static_cast<bool> (tree[gadgetIds::maximized]));
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::x]), 40);
     EXPECT_EQ (panel.getBodyBounds(), juce::Rectangle<int> (0, 70, 1280, 900));
     EXPECT_EQ (panel.getHeadBounds(), juce::Rectangle<int> (7, 0, 1266, 70));
     EXPECT_EQ (panel.getCloseButton().getBounds(), juce::Rectangle<int> (1245, 15, 20, 20));
 
     panel.toggleMaximized();
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (40, 50, 210, 286));
-    EXPECT_FALSE (static_cast<bool> (tree[ids::maximized]));
+    EXPECT_FALSE (static_cast<bool> (tree[gadgetIds::maximized]));
     EXPECT_EQ (panel.getBodyBounds(), juce::Rectangle<int> (0, 70, 200, 206));
 }
 
@@ -194,11 +194,11 @@ TEST_F (Gadget2Test, AStateWithoutPositionRestoresAtTheOrigin)
     ToolPanel panel { products::GadgetState (tree) };
 
     panel.maximize();
-    ASSERT_FALSE (tree.hasProperty (ids::x));
+    ASSERT_FALSE (tree.hasProperty (gadgetIds::x));
     panel.restore();
 
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 210, 236));
-    EXPECT_FALSE (static_cast<bool> (tree[ids::maximized]));
+    EXPECT_FALSE (static_cast<bool> (tree[gadgetIds::maximized]));
 }
 
 TEST_F (Gadget2Test, PressingTheBodyDragsThePanel)
@@ -214,8 +214,8 @@ TEST_F (Gadget2Test, PressingTheBodyDragsThePanel)
     panel.mouseDrag (mouseEventAt (body, down + juce::Point<float> (30.0f, -40.0f), down));
 
     EXPECT_EQ (panel.getPosition(), juce::Point<int> (130, 60));
-    EXPECT_EQ (static_cast<int> (tree[ids::x]), 130);
-    EXPECT_EQ (static_cast<int> (tree[ids::y]), 60);
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::x]), 130);
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::y]), 60);
     EXPECT_EQ (panel.mouseDowns, 1);
 }
 
@@ -403,10 +403,10 @@ TEST_F (Gadget2Test, PlaceAndShowGadgetPutsThePanelWhereItsStateSays)
         juce::Rectangle<int> bounds;
     };
     const Case cases[] = {
-        { "maximized", [] (juce::ValueTree& t) { t.setProperty (ids::maximized, true, nullptr); }, { 0, 30, 1280, 970 } },
-        { "x and y", [] (juce::ValueTree& t) { t.setProperty (ids::x, 300, nullptr); t.setProperty (ids::y, 40, nullptr); }, { 300, 40, 210, 236 } },
-        { "x and y as text", [] (juce::ValueTree& t) { t.setProperty (ids::x, "no", nullptr); t.setProperty (ids::y, "7", nullptr); }, { 0, 7, 210, 236 } },
-        { "x only", [] (juce::ValueTree& t) { t.setProperty (ids::x, 300, nullptr); }, { 640 - 105, 515 - 118, 210, 236 } },
+        { "maximized", [] (juce::ValueTree& t) { t.setProperty (gadgetIds::maximized, true, nullptr); }, { 0, 30, 1280, 970 } },
+        { "x and y", [] (juce::ValueTree& t) { t.setProperty (gadgetIds::x, 300, nullptr); t.setProperty (gadgetIds::y, 40, nullptr); }, { 300, 40, 210, 236 } },
+        { "x and y as text", [] (juce::ValueTree& t) { t.setProperty (gadgetIds::x, "no", nullptr); t.setProperty (gadgetIds::y, "7", nullptr); }, { 0, 7, 210, 236 } },
+        { "x only", [] (juce::ValueTree& t) { t.setProperty (gadgetIds::x, 300, nullptr); }, { 640 - 105, 515 - 118, 210, 236 } },
         { "nothing", [] (juce::ValueTree&) {}, { 640 - 105, 515 - 118, 210, 236 } },
     };
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ids = products::gadget::ids;
+namespace gadgetIds = products::gadget::ids;
 
 using namespace tsl::test;
 
@@ -36,8 +36,8 @@ class Gadget2WindowTest : public tsl::test::DesktopPanelTest
 TEST_F (Gadget2WindowTest, AnEmptyPanelOnTheDesktopShowsItsTitleAndCloseButton)
 {
     juce::ValueTree tree ("STATE");
-    tree.setProperty (ids::x, 60, nullptr);
-    tree.setProperty (ids::y, 50, nullptr);
+    tree.setProperty (gadgetIds::x, 60, nullptr);
+    tree.setProperty (gadgetIds::y, 50, nullptr);
     TitledPanel panel { products::GadgetState (tree) };
 
     product.placeAndShowGadget (&panel, products::GadgetState (tree));
@@ -83,20 +83,20 @@ TEST_F (Gadget2WindowTest, MaximizingFillsTheRealDisplaysUserArea)
     pump (100);
     EXPECT_EQ (panel.getScreenBounds(), userArea);
     EXPECT_TRUE (panel.isMaximized());
-    EXPECT_TRUE (static_cast<bool> (tree[ids::maximized]));
+    EXPECT_TRUE (static_cast<bool> (tree[gadgetIds::maximized]));
 
     panel.toggleMaximized();
     pump (100);
     EXPECT_EQ (panel.getScreenBounds().getPosition(),
-               juce::Point<int> (static_cast<int> (tree[ids::x]), static_cast<int> (tree[ids::y])));
+               juce::Point<int> (static_cast<int> (tree[gadgetIds::x]), static_cast<int> (tree[gadgetIds::y])));
     EXPECT_EQ (panel.getBounds().getBottomRight() - panel.getBounds().getPosition(), panel.getNormalSize());
 }
 
 TEST_F (Gadget2WindowTest, TheMouseDragsThePanelByItsBodyAndClosesItByItsButton)
 {
     juce::ValueTree tree ("STATE");
-    tree.setProperty (ids::x, 100, nullptr);
-    tree.setProperty (ids::y, 100, nullptr);
+    tree.setProperty (gadgetIds::x, 100, nullptr);
+    tree.setProperty (gadgetIds::y, 100, nullptr);
     TitledPanel panel { products::GadgetState (tree) };
     auto closes = 0;
     panel.onClose = [&closes] { ++closes; };
@@ -112,8 +112,8 @@ TEST_F (Gadget2WindowTest, TheMouseDragsThePanelByItsBodyAndClosesItByItsButton)
 
     EXPECT_TRUE (pumpUntil ([&] { return panel.getScreenPosition() == juce::Point<int> (180, 160); }))
         << panel.getScreenPosition().toString();
-    EXPECT_EQ (static_cast<int> (tree[ids::x]), 180);
-    EXPECT_EQ (static_cast<int> (tree[ids::y]), 160);
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::x]), 180);
+    EXPECT_EQ (static_cast<int> (tree[gadgetIds::y]), 160);
 
     // Press on the close button, release outside it.
     const auto close = panel.getCloseButton().getScreenBounds().getCentre();

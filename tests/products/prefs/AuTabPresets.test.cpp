@@ -36,7 +36,7 @@ protected:
     }
 
     TempProgramTree tree;
-    PreferencesStore store;
+    model::PreferencesStore store;
     juce::File folder = tree.getRoot().getChildFile ("Preferences");
     juce::File file = folder.getChildFile ("automation.txt");
 };
@@ -111,7 +111,7 @@ TEST_F (AuTabPresetsTest, SavingTheDefaultsWritesTab0ToTab5AndReadsBackTheSame)
     presets.resetToDefaults();
     ASSERT_TRUE (products::saveAuTabPresets (presets, &store));
 
-    PreferencesStore fresh;
+    model::PreferencesStore fresh;
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab0"), "{show:true, controlId:1, tabLabel:\"MOD\", colorPreset:\"Red\"}");
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab2"), "{show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}");
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab5"), "{show:false, controlId:B, tabLabel:\"BND\", colorPreset:\"Violet\"}");

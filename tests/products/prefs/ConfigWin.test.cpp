@@ -141,7 +141,7 @@ TEST_F (ConfigWinTest, RowsShowThePresetsAndSaveWritesEveryRowToTheListAndTheFil
     EXPECT_EQ (saved[11], products::AuTabPreset (12, -1, "", "", false)) << "empty rows are kept as presets";
     EXPECT_EQ (saved[11].tabColour, juce::Colour (0xff999999));
 
-    PreferencesStore fresh;
+    model::PreferencesStore fresh;
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab0"), "{show:true, controlId:7, tabLabel:\"VOL\", colorPreset:\"Green\"}");
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab1"), "{show:false, controlId:B, tabLabel:\"BND\"}");
     EXPECT_EQ (fresh.getValue ("automation", "tabs", "tab2"), "{show:true, controlId:11, tabLabel:\"Exp\", colorPreset:\"Light Blue\"}");

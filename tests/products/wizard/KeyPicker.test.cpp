@@ -77,7 +77,7 @@ TEST_F (KeyPickerTest, TheValidatedFlagReadsOneOrTrueInAnyCaseAsTrue)
         { "1", true }, { "true", true }, { "TRUE", true }, { "True", true }, { "0", false }, { "yes", false }, { "", false },
     };
 
-    auto* store = PreferencesStore::getInstance();
+    auto* store = model::PreferencesStore::getInstance();
     EXPECT_FALSE (products::pref::general::isPluginKeyValidated()) << "missing file";
 
     for (const auto& [text, expected] : cases)

@@ -89,7 +89,7 @@ TEST_F (WizardTest, CloseOnTheWelcomePageCompletesAndThenAsksToQuit)
 
 TEST_F (WizardTest, NextNeedsAKeyThenStoresItAndShowsThePreTestPage)
 {
-    PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "true");
+    model::PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "true");
     startKeystrokeWizardOnTheKeyPage();
     auto& keyPage = window().getKeyPage();
     EXPECT_EQ (keyPage.getTitle(), "Confirm the Plugin Key");
@@ -107,11 +107,11 @@ TEST_F (WizardTest, NextNeedsAKeyThenStoresItAndShowsThePreTestPage)
     EXPECT_TRUE (shows (window().getPreKeyTestPage()));
     EXPECT_EQ (setting ("pluginKey"), "F8");
     EXPECT_EQ (setting ("pluginKeyValidated"), "false");
-    EXPECT_FALSE (PreferencesStore::getInstance()->getPluginKeyValidatedFlag());
+    EXPECT_FALSE (model::PreferencesStore::getInstance()->getPluginKeyValidatedFlag());
     EXPECT_EQ (link->getPluginKeyCode(), 119);
 
     // Back: the key page again, the key reloaded from the settings file.
-    PreferencesStore::getInstance()->setValue ("general", "general", "pluginKey", "F9");
+    model::PreferencesStore::getInstance()->setValue ("general", "general", "pluginKey", "F9");
     click (window().getPreKeyTestPage().getBackButton());
     EXPECT_TRUE (shows (keyPage));
     EXPECT_EQ (keyPage.getKeyPickerPanel().getKeyName(), "F9");
@@ -224,7 +224,7 @@ TEST_F (WizardTest, AReplacedWizardsCompletionRunsWhenTheNewOneEndsBeforeItsOwn)
 
 TEST_F (WizardTest, AReplyWithoutAWizardChangesNothing)
 {
-    PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "false");
+    model::PreferencesStore::getInstance()->setValue ("general", "general", "pluginKeyValidated", "false");
     manager.pluginKeyTestSucceeded();
     EXPECT_EQ (setting ("pluginKeyValidated"), "false");
 }

@@ -60,7 +60,7 @@ protected:
 
     static juce::String setting (const juce::String& key)
     {
-        return PreferencesStore::getInstance()->getValue ("general", "general", key);
+        return model::PreferencesStore::getInstance()->getValue ("general", "general", key);
     }
 
     static juce::AlertWindow* findAlert()

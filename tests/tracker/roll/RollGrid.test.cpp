@@ -39,7 +39,7 @@ protected:
 
     static float rowTop (int pitch) { return (float) (127 - pitch) * 18.0f - 1098.0f; }
 
-    Track track { juce::ValueTree() };
+    model::Track track { juce::ValueTree() };
 };
 
 TEST_F (RollGridTest, NotesSitAtTheirPositionLengthAndPitch)
@@ -141,7 +141,7 @@ TEST_F (RollGridTest, NoteFillFollowsTheVelocityInTheBaseColour)
 
 TEST_F (RollGridTest, ShiftedScoreNoteShowsWhereItIsWritten)
 {
-    auto note = track.addNote (1, 0, 60, 256, Note::scoreNote);
+    auto note = track.addNote (1, 0, 60, 256, model::Note::scoreNote);
     note.setSoundDelta (512);
     note.setUseSoundDelta (true);
     auto port = makeScrolledPort();
@@ -155,7 +155,7 @@ TEST_F (RollGridTest, ShiftedScoreNoteShowsWhereItIsWritten)
 
 TEST_F (RollGridTest, NoteWithDeleteRequestedIsNotDrawn)
 {
-    auto note = track.addNote (1, 512, 60, 512, Note::scoreNote);
+    auto note = track.addNote (1, 512, 60, 512, model::Note::scoreNote);
     auto port = makeScrolledPort();
     note.setDeleteRequested (true);
 
@@ -168,7 +168,7 @@ TEST_F (RollGridTest, NotesOutOfViewBecomeMarkersInTheBands)
     const std::pair<int, float> cases[] = { { 70, 2.0f }, { 67, 0.0f }, { 66, 18.0f }, { 62, 74.0f } };
 
     for (const auto& [pitch, expectedY] : cases)
-        track.addNote (1, 512, pitch, 512, Note::scoreNote);
+        track.addNote (1, 512, pitch, 512, model::Note::scoreNote);
 
     auto tall = makePort (track, 400, 80);
     tall->setScrollY (1080.0f);
@@ -200,10 +200,10 @@ TEST_F (RollGridTest, NotesOutOfViewBecomeMarkersInTheBands)
 
 TEST_F (RollGridTest, NoteObjectsFollowBarsThenListOrder)
 {
-    auto inBar2 = track.addNote (2, 0, 60, 256, Note::scoreNote);
-    auto inBar1 = track.addNote (1, 0, 61, 256, Note::scoreNote);
-    auto noTrackBar = track.addNote (99, 0, 62, 256, Note::scoreNote);
-    auto alsoInBar1 = track.addNote (1, 256, 63, 256, Note::phantomNote);
+    auto inBar2 = track.addNote (2, 0, 60, 256, model::Note::scoreNote);
+    auto inBar1 = track.addNote (1, 0, 61, 256, model::Note::scoreNote);
+    auto noTrackBar = track.addNote (99, 0, 62, 256, model::Note::scoreNote);
+    auto alsoInBar1 = track.addNote (1, 256, 63, 256, model::Note::phantomNote);
 
     auto port = makeScrolledPort();
     auto& grid = port->getGrid();
@@ -221,13 +221,13 @@ TEST_F (RollGridTest, NoteObjectsFollowBarsThenListOrder)
 TEST_F (RollGridTest, SelectionIsCollectedAndCleared)
 {
     for (int i = 0; i < 4; ++i)
-        track.addNote (1, i * 128, 60 + i, 128, Note::scoreNote);
+        track.addNote (1, i * 128, 60 + i, 128, model::Note::scoreNote);
 
     auto port = makeScrolledPort();
     auto& grid = port->getGrid();
     const auto& notes = grid.getNoteObjects();
-    Note (notes[3]->getNote()).setSelected (true);
-    Note (notes[1]->getNote()).setSelected (true);
+    model::Note (notes[3]->getNote()).setSelected (true);
+    model::Note (notes[1]->getNote()).setSelected (true);
 
     grid.collectSelection();
     ASSERT_EQ (grid.getSelectionCount(), 2u);
@@ -238,18 +238,18 @@ TEST_F (RollGridTest, SelectionIsCollectedAndCleared)
     EXPECT_EQ (grid.getSelectionCount(), 0u);
 
     for (const auto& noteObject : notes)
-        EXPECT_FALSE (Note (noteObject->getNote()).getSelected());
+        EXPECT_FALSE (model::Note (noteObject->getNote()).getSelected());
 }
 
 TEST_F (RollGridTest, AddedAndRemovedNotesKeepTheNoteObjectsInStep)
 {
-    auto first = track.addNote (1, 0, 60, 256, Note::scoreNote);
+    auto first = track.addNote (1, 0, 60, 256, model::Note::scoreNote);
     auto port = makeScrolledPort();
     auto& grid = port->getGrid();
     paintGrid (grid);
 
-    auto second = track.addNote (1, 512, 62, 256, Note::scoreNote);
-    auto third = track.addNote (2, 0, 64, 256, Note::scoreNote);
+    auto second = track.addNote (1, 512, 62, 256, model::Note::scoreNote);
+    auto third = track.addNote (2, 0, 64, 256, model::Note::scoreNote);
     ASSERT_EQ (grid.getNumNoteObjects(), 3u);
     EXPECT_EQ (grid.getNoteObjects()[2]->getNote(), third.getTree());
     EXPECT_EQ (grid.getRoot().getChildren().size(), 3u);
@@ -283,7 +283,7 @@ TEST_F (RollGridTest, PaintVisitsOnlyTheBarsAndNotesInTheClip)
 
     for (int bar = 1; bar <= 1000; ++bar)
         for (int i = 0; i < 8; ++i)
-            track.addNote (bar, i * 128, 40 + (bar + i) % 48, 128, Note::scoreNote);
+            track.addNote (bar, i * 128, 40 + (bar + i) % 48, 128, model::Note::scoreNote);
 
     auto port = makeScrolledPort();
     auto& grid = port->getGrid();
@@ -311,7 +311,7 @@ TEST_F (RollGridTest, PaintVisitsOnlyTheBarsAndNotesInTheClip)
     EXPECT_LT (grid.getLastPaintedNoteCount(), 30u);
 
     // A note moved into view is found there at the next paint, and one removed is gone.
-    auto far = Note (track.getNoteList().getChild (0));
+    auto far = model::Note (track.getNoteList().getChild (0));
     far.setBarId (102);
     paintGrid (grid);
     EXPECT_EQ (grid.getLastPaintedNoteCount(), countMeeting (-8.0f, 382.0f));
@@ -321,7 +321,7 @@ TEST_F (RollGridTest, PaintVisitsOnlyTheBarsAndNotesInTheClip)
     EXPECT_EQ (grid.getLastPaintedNoteCount(), countMeeting (-8.0f, 382.0f));
 
     // A long note starting far to the left still reaches into view.
-    auto longNote = track.addNote (90, 0, 70, 20 * 1024, Note::scoreNote);
+    auto longNote = track.addNote (90, 0, 70, 20 * 1024, model::Note::scoreNote);
     paintGrid (grid);
     EXPECT_EQ (grid.getLastPaintedNoteCount(), countMeeting (-8.0f, 382.0f));
     juce::ignoreUnused (longNote);
@@ -334,7 +334,7 @@ TEST_F (RollGridTest, PaintVisitsOnlyTheBarsAndNotesInTheClip)
 
 TEST_F (RollGridTest, EditedNoteIsDrawnAtItsPreviewSpan)
 {
-    auto note = track.addNote (1, 0, 60, 256, Note::scoreNote);
+    auto note = track.addNote (1, 0, 60, 256, model::Note::scoreNote);
     auto port = makeScrolledPort();
     auto& noteObject = *port->getGrid().getNoteObjects()[0];
 

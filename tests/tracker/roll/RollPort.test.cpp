@@ -21,12 +21,12 @@ protected:
     void addNotes (std::initializer_list<int> pitches)
     {
         for (const auto pitch : pitches)
-            track.addNote (1, 0, pitch, 256, Note::scoreNote);
+            track.addNote (1, 0, pitch, 256, model::Note::scoreNote);
     }
 
     static void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
-    Track track { juce::ValueTree() };
+    model::Track track { juce::ValueTree() };
 };
 
 TEST_F (RollPortTest, SetScrollYKeepsTheRowsInView)

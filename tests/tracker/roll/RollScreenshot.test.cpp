@@ -56,23 +56,23 @@ TEST_F (RollScreenshotTest, TwoTrackRollWithChordsPhantomAndVelocities)
         for (const auto pitch : chord)
         {
             auto note = piano.addNote (1 + beat / 4, (beat % 4) * 256, pitch + (beat >= 4 ? 2 : 0), 224,
-                                       Note::scoreNote);
+                                       model::Note::scoreNote);
             note.setSoundVel (20 + beat * 15);
             note.setUseSoundVel (true);
         }
     }
 
-    auto melody = piano.addNote (3, 0, 72, 512, Note::scoreNote);
+    auto melody = piano.addNote (3, 0, 72, 512, model::Note::scoreNote);
     melody.setSoundVel (120);
     melody.setUseSoundVel (true);
-    auto shifted = piano.addNote (3, 512, 74, 256, Note::scoreNote);
+    auto shifted = piano.addNote (3, 512, 74, 256, model::Note::scoreNote);
     shifted.setSoundDelta (96);
     shifted.setUseSoundDelta (true);
-    auto selected = piano.addNote (3, 768, 76, 256, Note::scoreNote);
+    auto selected = piano.addNote (3, 768, 76, 256, model::Note::scoreNote);
     selected.setSelected (true);
-    piano.addNote (4, 0, 79, 1024, Note::phantomNote);
+    piano.addNote (4, 0, 79, 1024, model::Note::phantomNote);
     // Far above the view: a marker in the top band.
-    piano.addNote (4, 512, 100, 256, Note::scoreNote);
+    piano.addNote (4, 512, 100, 256, model::Note::scoreNote);
 
     // Strings: long chords of three velocities and a phantom note.
     const int voicing[] = { 48, 55, 64 };
@@ -81,13 +81,13 @@ TEST_F (RollScreenshotTest, TwoTrackRollWithChordsPhantomAndVelocities)
     {
         for (const auto pitch : voicing)
         {
-            auto note = strings.addNote (bar, 0, pitch + (bar % 2) * 5, 1024, Note::scoreNote);
+            auto note = strings.addNote (bar, 0, pitch + (bar % 2) * 5, 1024, model::Note::scoreNote);
             note.setSoundVel (bar * 30);
             note.setUseSoundVel (true);
         }
     }
 
-    strings.addNote (5, 256, 60, 512, Note::phantomNote);
+    strings.addNote (5, 256, 60, 512, model::Note::phantomNote);
 
     timePort.setZoomX (0.25f);
     trackerState.setProperty (ids::verticalZoom, 0.75, nullptr);

@@ -26,29 +26,29 @@ protected:
         for (int id = 1; id <= count; ++id)
         {
             score.getOrCreateBar (id);
-            Bar (score.getBar (id)).setLength (length);
+            model::Bar (score.getBar (id)).setLength (length);
         }
 
-        recomputeBarPositionsFrom (score.getBarList().getChild (0));
+        model::recomputeBarPositionsFrom (score.getBarList().getChild (0));
         score.setActiveRegionBars (1, count);
     }
 
     // A track with a track bar for every bar of the score.
-    Track addTrack (int trackId, juce::uint32 colour)
+    model::Track addTrack (int trackId, juce::uint32 colour)
     {
-        Track track (score.getOrCreateTrack (trackId));
+        model::Track track (score.getOrCreateTrack (trackId));
         track.setColor (colour);
 
         for (const auto& bar : score.getBarList())
         {
-            Bar b (bar);
+            model::Bar b (bar);
             track.getOrCreateTrackBar (b.getId(), b.getLength(), b.getGlobalPos());
         }
 
         return track;
     }
 
-    std::unique_ptr<tracker::roll::RollPort> makePort (Track track, int width, int height)
+    std::unique_ptr<tracker::roll::RollPort> makePort (model::Track track, int width, int height)
     {
         auto port = std::make_unique<tracker::roll::RollPort> (timePort, track.getTree(), trackerState);
         port->setSize (width, height);
@@ -56,10 +56,10 @@ protected:
     }
 
     juce::ValueTree scoreTree { ids::SCORE };
-    Score score { scoreTree };
-    Transport transport;
+    model::Score score { scoreTree };
+    model::Transport transport;
     juce::ValueTree uiState { ids::UISTATE };
-    juce::ValueTree trackerState { getTrackerState (uiState) };
+    juce::ValueTree trackerState { model::getTrackerState (uiState) };
     tracker::timePort::TimePort timePort { score, transport, trackerState };
 };
 

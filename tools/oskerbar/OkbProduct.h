@@ -6,6 +6,8 @@
 class OkbProduct final : public PowerBar
 {
 public:
+    ~OkbProduct() override { saveStateOfOpenMenu(); }
+
     juce::String getCode() const override { return "OKB"; }
     juce::String getId() const override { return "OskerBar"; }
     juce::String getName() const override { return "Osker Bar"; }

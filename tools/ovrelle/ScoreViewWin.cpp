@@ -15,6 +15,8 @@ ScoreViewWin::ScoreViewWin (const juce::String& title)
     centreWithSize (viewSize, viewSize);
     setVisible (true);
     setAlwaysOnTop (true);
+    // The window takes the view's size; an empty view would shrink it to nothing.
+    scoreView.setSize (viewSize, viewSize);
     setContentNonOwned (&scoreView, true);
 }
 

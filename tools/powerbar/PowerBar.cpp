@@ -12,10 +12,13 @@ PowerBar::PowerBar()
 
 PowerBar::~PowerBar()
 {
-    // Quitting with the bar open keeps its place and tab, as closing it would.
+    menu.reset();
+}
+
+void PowerBar::saveStateOfOpenMenu()
+{
     if (menu != nullptr && menu->isVisible())
         saveStateXml (state, stateFileName);
-    menu.reset();
 }
 
 void PowerBar::processHostMessageStr (juce::StringRef methodId, juce::StringRef)

@@ -32,6 +32,12 @@ public:
     static constexpr int barHeight = 120;
     static constexpr const char* stateFileName = "state.xml";
 
+protected:
+    // Quitting with the bar open keeps its place and tab, as closing it would. The bars call
+    // it from their destructors, while their names (and so the state file's folder) are
+    // still there.
+    void saveStateOfOpenMenu();
+
 private:
     void closeMenu();
 

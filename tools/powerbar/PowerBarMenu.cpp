@@ -206,15 +206,12 @@ void PowerBarMenu::loadDefinition (const juce::File& folder)
                 button = tab->getBody().addButton ({});
             continue;
         }
-        if (! line.containsChar (':'))
+        // A key line splits at its colons into exactly two pieces.
+        const auto colon = line.indexOfChar (':');
+        if (colon < 0 || line.indexOfChar (colon + 1, ':') >= 0)
             continue;
-
-        juce::StringArray pieces;
-        pieces.addTokens (line, ":", {});
-        if (pieces.size() != 2)
-            continue;
-        const auto key = pieces[0].trim();
-        const auto value = pieces[1].trim();
+        const auto key = line.substring (0, colon).trim();
+        const auto value = line.substring (colon + 1).trim();
 
         if (button != nullptr)
         {

@@ -6,6 +6,8 @@
 class TavrinBar final : public PowerBar
 {
 public:
+    ~TavrinBar() override { saveStateOfOpenMenu(); }
+
     juce::String getCode() const override { return "TVB"; }
     juce::String getId() const override { return "TavrinBar"; }
     juce::String getName() const override { return "Tavrin Bar"; }

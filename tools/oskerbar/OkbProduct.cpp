@@ -4,9 +4,6 @@
 
 namespace
 {
-const products::ProductRegistration registration { "OKB", [] { return std::make_unique<OkbProduct>(); } };
+const products::ProductRegistration registration { "OKB", []
+                                                   { return std::make_unique<OkbProduct>(); } };
 } // namespace
-
-void OkbProduct::processHostMessageStr (juce::StringRef, juce::StringRef)
-{
-}

@@ -4,9 +4,6 @@
 
 namespace
 {
-const products::ProductRegistration registration { "TVB", [] { return std::make_unique<TavrinBar>(); } };
+const products::ProductRegistration registration { "TVB", []
+                                                   { return std::make_unique<TavrinBar>(); } };
 } // namespace
-
-void TavrinBar::processHostMessageStr (juce::StringRef, juce::StringRef)
-{
-}

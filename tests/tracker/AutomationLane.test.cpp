@@ -625,7 +625,8 @@ TEST_F (NodePanelTest, ScreenshotOfTheLaneWithTheOpenPanel)
     addNode (2, 256, 100, Node::ramp);
     addNode (3, 0, 70, Node::ramp);
     addNode (3, 640, 20, Node::jump);
-    move (xOfTick (2 * 1024 + 256), 60);
+    move (xOfTick (1024 + 256), 60);
+    ASSERT_EQ (Node (lane->getHoveredNode()).getPos(), 256);
     pressTag();
     auto* panel = lane->getNodePanel();
     ASSERT_NE (panel, nullptr);
@@ -633,10 +634,11 @@ TEST_F (NodePanelTest, ScreenshotOfTheLaneWithTheOpenPanel)
 
     // As in the editor: the lane over the container's veil over a dark roll, the panel above it.
     constexpr int top = 130;
-    auto image = makeCanvas (laneWidth, top + lane->getHeight());
+    auto image = makeCanvas (laneWidth * 2, (top + lane->getHeight()) * 2);
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xff3a3a3a));
+        g.addTransform (juce::AffineTransform::scale (2.0f));
         g.setOrigin (0, top);
         g.setColour (juce::Colour (0xbbffffff));
         g.fillRect (lane->getLocalBounds());
@@ -645,7 +647,8 @@ TEST_F (NodePanelTest, ScreenshotOfTheLaneWithTheOpenPanel)
         panel->paintEntireComponent (g, true);
     }
     EXPECT_TRUE (saveScreenshotPng (image, "automation-lane-node-panel.png"));
-    EXPECT_EQ (pixelText (image, panel->getX() - 200 + 50, panel->getY() - 300 + top + 2), "ff666666") << "the panel's body";
+    EXPECT_EQ (pixelText (image, 2 * (panel->getX() - 200 + 50), 2 * (panel->getY() - 300 + top + 2)), "ff666666") << "the panel's body";
+    EXPECT_EQ (lane->getTag().getLabel(), "96");
 }
 
 TEST_F (AutomationLaneTest, WingsCarryTheCurveInAndOut)

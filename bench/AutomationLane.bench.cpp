@@ -3,13 +3,13 @@
 // the older nodes of the stroke removed, the repaint asked for) followed by the full repaint
 // of the lane.
 
-#include "tracker/au/AuLane.h"
 #include "model/AutomationCurve.h"
 #include "model/Identifiers.h"
 #include "model/Node.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/Transport.h"
+#include "tracker/au/AuLane.h"
 #include "tracker/timePort/TimePort.h"
 
 #include <benchmark/benchmark.h>

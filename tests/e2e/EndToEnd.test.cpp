@@ -451,7 +451,7 @@ TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
     ASSERT_EQ (window->height, 400);
 
     const auto mouse = [area = *window] (int x, int y, const char* action, const char* button)
-    { return xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y), action, button }); };
+    { return xdotool ({ "mousemove", juce::String (area.x + x), juce::String (area.y + y), action, button }); };
     const auto moveTo = [area = *window] (int x, int y)
     { return xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y) }); };
 

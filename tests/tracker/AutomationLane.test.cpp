@@ -3,9 +3,9 @@
 #include "gui/FakeDesktopAccess.h"
 #include "model/AutomationCurve.h"
 #include "model/Node.h"
-#include "model/WingNode.h"
 #include "model/Region.h"
 #include "model/Track.h"
+#include "model/WingNode.h"
 #include "products/prefs/AuTabPresets.h"
 #include "support/Screenshots.h"
 #include "tracker/au/AuCon.h"
@@ -46,7 +46,7 @@ juce::MouseEvent mouseAt (juce::Component& component, int x, int y, juce::Modifi
 bool isNear (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 bool isCurve (const juce::Image& image, int x, int y)
@@ -261,7 +261,8 @@ TEST_F (AutomationLaneTest, AnEmptyCurveShowsOnlyLinesAndTheFrame)
     for (int x = 3; x < laneWidth - 3; ++x)
     {
         const auto pixel = image.getPixelAt (x, 25);
-        const auto expected = x % 160 == 0 ? juce::Colour (0xff666666) : x % 40 == 0 ? beat : white;
+        const auto expected = x % 160 == 0 ? juce::Colour (0xff666666) : x % 40 == 0 ? beat
+                                                                                     : white;
         ASSERT_TRUE (isNear (pixel, expected, 1)) << "x " << x << " " << pixel.toDisplayString (true);
     }
     EXPECT_EQ (pixelText (image, 1, 25), "ff75b94e") << "the frame in the tab colour";
@@ -310,7 +311,14 @@ TEST_F (AutomationLaneTest, HoverTakesTheNearestNodeWithinHalfATagWidth)
         int hovered; // -1 for none
     };
     const Case cases[] = {
-        { { 51 }, 51 }, { { 50 }, -1 }, { { 205 }, 205 }, { { 206 }, -1 }, { { 51, 205 }, 205 }, { { 60, 205 }, 60 }, { { 60, 190 }, 190 }, { { 128 }, 128 },
+        { { 51 }, 51 },
+        { { 50 }, -1 },
+        { { 205 }, 205 },
+        { { 206 }, -1 },
+        { { 51, 205 }, 205 },
+        { { 60, 205 }, 60 },
+        { { 60, 190 }, 190 },
+        { { 128 }, 128 },
     };
 
     for (const auto& c : cases)
@@ -379,7 +387,7 @@ TEST_F (AutomationLaneTest, AFastStrokeLeavesNoOlderNodeBetweenItsPoints)
     addNode (1, 704, 10, Node::ramp);
 
     press (xOfTick (64), 44);
-    drag (xOfTick (448), 6); // jumps over 128 and 320
+    drag (xOfTick (448), 6);  // jumps over 128 and 320
     drag (xOfTick (256), 25); // back again: nothing left between 448 and 256
     release (xOfTick (256), 25);
 

@@ -649,6 +649,7 @@ TEST_F (TessarelTest, SavedPreferencesRebuildEveryRowsLanesAndKeepTheActiveTab)
 {
     application->setTessarel (editor.get());
     setWelcomeWizardFinished (editor->getProductState());
+    ASSERT_TRUE (platform::getPaths().getPreferencesFolder().createDirectory());
     editor->startUp ([] {});
     ASSERT_EQ (editor->getAuTabPresets().size(), 6) << "the defaults, without a settings file";
 

@@ -175,6 +175,9 @@ void AuLane::paintCurve (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion ((int) xs, 0, (int) xe - (int) xs, getHeight());
     fillPath.clear();
+    linePath.clear();
+    markerPath.clear();
+    haloPath.clear();
     g.setColour (curveColour);
 
     const auto bipolar = isBipolar();
@@ -218,6 +221,18 @@ void AuLane::paintCurve (juce::Graphics& g)
     else
         paintRightWingFrom (g, previousX, previousY);
 
+    // The markers and lines are gathered and drawn once each: a curve may hold thousands of
+    // nodes, and the shapes all share the curve colour, so the order they are drawn in does
+    // not show.
+    if (! haloPath.isEmpty())
+    {
+        g.setColour (curveColour.withAlpha ((juce::uint8) 0x4c));
+        g.fillPath (haloPath);
+    }
+    g.setColour (curveColour);
+    g.fillPath (markerPath);
+    g.strokePath (linePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
+
     if (! fillPath.isEmpty())
     {
         const auto end = fillPath.getCurrentPosition();
@@ -237,36 +252,44 @@ void AuLane::paintNodeMarker (juce::Graphics& g, float x, float y, int type, boo
     if (type != Node::jump && type != Node::ramp)
         return;
 
-    const auto shape = [&g, type] (juce::Rectangle<float> area)
+    // Markers wholly outside the area being painted are left out.
+    if (! g.getClipBounds().toFloat().intersects (juce::Rectangle<float> (x - 6.0f, y - 6.0f, 12.0f, 12.0f)))
+        return;
+
+    const auto shape = [type] (juce::Path& path, juce::Rectangle<float> area)
     {
         if (type == Node::jump)
-            g.fillRect (area);
+            path.addRectangle (area);
         else
-            g.fillEllipse (area);
+            path.addEllipse (area);
     };
 
     if (centred)
-    {
-        g.setColour (curveColour.withAlpha ((juce::uint8) 0x4c));
-        shape ({ x - 6.0f, y - 6.0f, 12.0f, 12.0f });
-    }
+        shape (haloPath, { x - 6.0f, y - 6.0f, 12.0f, 12.0f });
 
-    g.setColour (curveColour);
-    shape ({ x - 3.0f, y - 3.0f, 6.0f, 6.0f });
+    shape (markerPath, { x - 3.0f, y - 3.0f, 6.0f, 6.0f });
 }
 
-void AuLane::paintSegment (juce::Graphics& g, float x1, float y1, float x2, float y2, int type)
+void AuLane::addLine (float x1, float y1, float x2, float y2)
+{
+    if (linePath.isEmpty() || linePath.getCurrentPosition() != juce::Point<float> (x1, y1))
+        linePath.startNewSubPath (x1, y1);
+
+    linePath.lineTo (x2, y2);
+}
+
+void AuLane::paintSegment (juce::Graphics&, float x1, float y1, float x2, float y2, int type)
 {
     if (type == Node::jump)
     {
-        g.drawLine (x1, y1, x2, y1, 2.0f);
+        addLine (x1, y1, x2, y1);
         fillPath.lineTo (x2, y1);
-        g.drawLine (x2, y1, x2, y2, 2.0f);
+        addLine (x2, y1, x2, y2);
         fillPath.lineTo (x2, y2);
     }
     else if (type == Node::ramp)
     {
-        g.drawLine (x1, y1, x2, y2, 2.0f);
+        addLine (x1, y1, x2, y2);
         fillPath.lineTo (x2, y2);
     }
 }

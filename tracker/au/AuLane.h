@@ -107,7 +107,9 @@ private:
 
     void paintCentreLine (juce::Graphics& g);
     void paintNodeMarker (juce::Graphics& g, float x, float y, int type, bool centred);
+    // Adds the segment's 2-pixel lines to those drawn at the end of paintCurve.
     void paintSegment (juce::Graphics& g, float x1, float y1, float x2, float y2, int type);
+    void addLine (float x1, float y1, float x2, float y2);
     void paintLeftWingTo (juce::Graphics& g, float x, float y, int type);
     void paintRightWingFrom (juce::Graphics& g, float x, float y);
     void paintOpenEnd (juce::Graphics& g, float x, float y);
@@ -129,6 +131,7 @@ private:
     float margin = 6.0f;
     juce::Colour curveColour { 0x00000000 };
     juce::Path fillPath;
+    juce::Path linePath, markerPath, haloPath;
     Poser lastDrawn;
     std::optional<comm::guestMessages::GM_EditCurve> pendingEdit;
     int drawing = 0;

@@ -166,6 +166,16 @@ protected:
         return lines;
     }
 
+    // The "EDIT_CURVE" and "ERASE_CURVE" lines the host plug-in has handled.
+    std::vector<std::string> curveLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& line : simulator->getMailbox().getHandledLines())
+            if (line.text.rfind ("EDIT_CURVE|", 0) == 0 || line.text.rfind ("ERASE_CURVE|", 0) == 0)
+                lines.push_back (line.text);
+        return lines;
+    }
+
     static void saveScreenshotOf (const juce::String& name) { tsl::test::saveScreenshot (name); }
 
     // Focuses the editor's window ("TSL") on the X server and types the keys there.
@@ -424,6 +434,49 @@ TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
         EXPECT_TRUE (record.startsWith ("1,1,")) << "track 1 (the cello), bar 1";
         EXPECT_TRUE (record.endsWith (",T,127")) << "pressed at the top row: the loudest";
     }
+}
+
+TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
+{
+    finishTheWelcomeWizard();
+    startSibelius (sibeliusConnectHostVersion);
+
+    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    const auto window = findEditorWindow();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+    ASSERT_EQ (window->width, 600);
+    ASSERT_EQ (window->height, 400);
+
+    const auto mouse = [area = *window] (int x, int y, const char* action, const char* button)
+    { return xdotool ({ "mousemove", juce::String (area.x + x), juce::String (area.y + y), action, button }); };
+    const auto moveTo = [area = *window] (int x, int y)
+    { return xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y) }); };
+
+    // The automation tabs start at x 70 of the top band, 45 pixels apart: "VOL" is the third.
+    ASSERT_TRUE (mouse (180, 15, "click", "1"));
+
+    // The lanes start at (100, 100) in the window; the flute's row is y 100 to 225 and its
+    // automation lane its lower 62 pixels. At 0.15625 pixels per tick, tick 96 of bar 1 is
+    // x 115, ticks 32 and 160 are x 105 and 125.
+    const auto laneTop = 100 + 63;
+    ASSERT_TRUE (mouse (115, laneTop, "mousedown", "1"));
+    ASSERT_TRUE (mouse (115, laneTop, "mouseup", "1"));
+    ASSERT_TRUE (eventually ([&] { return curveLines().size() == 1; }, 5s)) << "no EDIT_CURVE line reached Sibelius";
+
+    ASSERT_TRUE (moveTo (105, laneTop + 40));
+    ASSERT_TRUE (mouse (105, laneTop + 40, "mousedown", "3"));
+    ASSERT_TRUE (moveTo (115, laneTop + 40));
+    ASSERT_TRUE (moveTo (125, laneTop + 40));
+    saveScreenshotOf ("vol-lane-erasing");
+    ASSERT_TRUE (mouse (125, laneTop + 40, "mouseup", "3"));
+
+    ASSERT_TRUE (eventually ([&] { return curveLines().size() == 2; }, 5s)) << "no ERASE_CURVE line reached Sibelius";
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (curveLines(), (std::vector<std::string> { "EDIT_CURVE|7;0;;1,64,127,1;1,64,127,1;;1:64,127,1",
+                                                         "ERASE_CURVE|7;0;1,64,127:0:1,64,127:0" }));
 }
 
 TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)

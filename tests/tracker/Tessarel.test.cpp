@@ -645,6 +645,58 @@ TEST_F (TessarelTest, TabPresetsLoadAtStartUpAndASaveRebuildsTheEditorsTabsAndLa
     application->setTessarel (nullptr);
 }
 
+TEST_F (TessarelTest, SavedPreferencesRebuildEveryRowsLanesAndKeepTheActiveTab)
+{
+    application->setTessarel (editor.get());
+    setWelcomeWizardFinished (editor->getProductState());
+    ASSERT_TRUE (platform::getPaths().getPreferencesFolder().createDirectory());
+    editor->startUp ([] {});
+    ASSERT_EQ (editor->getAuTabPresets().size(), 6) << "the defaults, without a settings file";
+
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    auto* window = editor->getTrackerWindow();
+    ASSERT_NE (window, nullptr);
+    auto& tracker = window->getTracker();
+    ASSERT_EQ (tracker.getNumTrackCons(), 2u);
+    window->getHub().getAuToolbar().sendMessage ({ 1, 3 });
+    ASSERT_TRUE (tracker.isAuLaneShown (3));
+
+    std::vector<juce::Component::SafePointer<tracker::au::AuLane>> before;
+    for (size_t i = 0; i < tracker.getNumTrackCons(); ++i)
+    {
+        auto& auCon = tracker.getTrackCon (i).getPane().getAuCon();
+        ASSERT_EQ (auCon.getNumLanes(), 6);
+        for (int k = 0; k < auCon.getNumLanes(); ++k)
+            before.emplace_back (&auCon.getLane (k));
+    }
+
+    editor->handleMessage ({ products::ITessarel::openPreferencesWindow, 0, {} });
+    auto& content = editor->getPreferencesWindow()->getContent();
+    auto& panel = dynamic_cast<products::pref::AuPref&> (content.getPanel());
+    panel.getRow (2).controllerCombo.setSelectedId (products::pref::AuTabPanel::controllerItemId (11));
+    content.getSaveButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    EXPECT_EQ (editor->getAuTabPresets().getActiveTabId(), 3);
+    EXPECT_EQ (tracker.getActiveAuLaneId(), 3);
+    for (const auto& old : before)
+        EXPECT_EQ (old.getComponent(), nullptr) << "no lane of the old presets remains";
+
+    for (size_t i = 0; i < tracker.getNumTrackCons(); ++i)
+    {
+        SCOPED_TRACE ("row " + juce::String ((int) i));
+        auto& auCon = tracker.getTrackCon (i).getPane().getAuCon();
+        ASSERT_EQ (auCon.getNumLanes(), 6);
+        EXPECT_EQ (auCon.getNumChildComponents(), 6);
+        ASSERT_NE (auCon.findLane (3), nullptr);
+        EXPECT_EQ (auCon.findLane (3)->getControlId(), 11);
+        EXPECT_TRUE (auCon.findLane (3)->isVisible()) << "the active tab stays shown";
+        EXPECT_TRUE (auCon.isVisible());
+        EXPECT_FALSE (auCon.findLane (2)->isVisible());
+    }
+    application->setTessarel (nullptr);
+}
+
 TEST_F (TessarelTest, SetPluginKeyFromThePreferencesAndTheHostsTestReply)
 {
     ASSERT_TRUE (platform::getPaths().getPreferencesFolder().createDirectory());

@@ -4,32 +4,29 @@
 #include "products/ITessarel.h"
 #include "products/prefs/AuTabPresets.h"
 
+#include <iterator>
+
 namespace tracker::au
 {
 
-AuLane::AuLane (timePort::ITimePort& portToUse, juce::ValueTree trackToUse, int controlIdToUse)
-    : port (portToUse)
-    , track (std::move (trackToUse))
-    , controlId (controlIdToUse)
-    , tabId (controlIdToUse)
-{
-    juce::ignoreUnused (port);
-    setInterceptsMouseClicks (false, false);
-}
-
-void AuLane::paint (juce::Graphics& g)
-{
-    g.setColour (tabColour);
-    g.drawRect (getLocalBounds(), 2);
-}
-
-//==============================================================================
 AuCon::AuCon (timePort::ITimePort& portToUse, juce::ValueTree trackToUse)
     : port (portToUse)
     , track (std::move (trackToUse))
 {
+    buildLanes();
+}
+
+AuCon::~AuCon()
+{
+    lanes.clear();
+}
+
+void AuCon::buildLanes()
+{
     if (auto* editor = products::getTessarel())
         buildLanes (editor->getAuTabPresets());
+    else
+        resized();
 }
 
 void AuCon::buildLanes (const products::AuTabPresets& presets)
@@ -49,9 +46,14 @@ void AuCon::buildLanes (const products::AuTabPresets& presets)
     resized();
 }
 
-void AuCon::setShownLane (int tabId)
+void AuCon::setActiveLane (int tabId)
 {
-    shownLane = tabId;
+    activeTabId = tabId;
+
+    for (auto& [id, lane] : lanes)
+        lane->setVisible (id == tabId);
+
+    repaint();
 }
 
 AuLane& AuCon::addLane (int controlId)
@@ -61,7 +63,10 @@ AuLane& AuCon::addLane (int controlId)
 
 AuLane& AuCon::addLane (int tabId, int controlId)
 {
-    auto& lane = *lanes.emplace_back (std::make_unique<AuLane> (port, track, controlId));
+    if (auto* existing = findLane (tabId))
+        return *existing;
+
+    auto& lane = *(lanes[tabId] = std::make_unique<AuLane> (port, track, controlId));
     lane.setTabId (tabId);
     addChildComponent (lane);
     lane.setBounds (getLocalBounds());
@@ -70,23 +75,30 @@ AuLane& AuCon::addLane (int tabId, int controlId)
 
 AuLane* AuCon::findLane (int tabId) const
 {
-    for (const auto& lane : lanes)
-        if (lane->getTabId() == tabId)
-            return lane.get();
-    return nullptr;
+    const auto found = lanes.find (tabId);
+    return found == lanes.end() ? nullptr : found->second.get();
+}
+
+AuLane& AuCon::getLane (int index) const
+{
+    return *std::next (lanes.begin(), index)->second;
 }
 
 void AuCon::resized()
 {
-    for (auto& lane : lanes)
+    for (auto& [id, lane] : lanes)
         lane->setBounds (getLocalBounds());
 }
 
 void AuCon::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x99000000));
-    g.setColour (juce::Colours::black);
-    g.fillRect (0, 0, getWidth(), 1);
+    g.fillAll (juce::Colour (0xbbffffff));
+}
+
+void AuCon::handleMessage (const gui::Message& message)
+{
+    if (message.getText() == "OPEN_NODE_PANEL")
+        sendMessage (message);
 }
 
 } // namespace tracker::au

@@ -127,12 +127,7 @@ void TrackCon::showAuLane (int tabId)
 {
     auto& auCon = pane.getAuCon();
     pane.getVelCon().setVisible (false);
-    auCon.setShownLane (tabId);
-
-    for (auto i = 0; i < auCon.getNumLanes(); ++i)
-        auCon.getLane (i).setVisible (auCon.getLane (i).getTabId() == tabId);
-
-    auCon.repaint();
+    auCon.setActiveLane (tabId);
     auCon.setVisible (true);
 }
 

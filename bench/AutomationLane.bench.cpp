@@ -55,7 +55,7 @@ struct DenseCurveLane
         {
             const auto globalTicks = i * (bars * barLength) / nodeCount;
             auCurve::createNode (curve, 1 + globalTicks / barLength, globalTicks % barLength, (i * 37) % 128,
-                                 i % 2 == 0 ? Node::ramp : Node::jump);
+                                 i % 2 == 0 ? model::Node::ramp : model::Node::jump);
         }
     }
 
@@ -77,8 +77,8 @@ struct DenseCurveLane
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    Score score { juce::ValueTree (ids::SCORE) };
-    Transport transport;
+    model::Score score { juce::ValueTree (ids::SCORE) };
+    model::Transport transport;
     tracker::timePort::TimePort port { score, transport, juce::ValueTree ("TRACKER") };
     juce::ValueTree track;
     std::unique_ptr<tracker::au::AuLane> lane;

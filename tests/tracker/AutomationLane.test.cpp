@@ -90,7 +90,7 @@ protected:
     void makeLane (int controlId, juce::uint32 curveColour = volCurve)
     {
         lane.reset();
-        Track (flute()).getOrCreateCurve (controlId).removeAllChildren (nullptr);
+        model::Track (flute()).getOrCreateCurve (controlId).removeAllChildren (nullptr);
         lane = std::make_unique<AuLane> (port, flute(), controlId);
         lane->setTabColour (juce::Colour (volTab));
         lane->setCurveColour (juce::Colour (curveColour));
@@ -98,7 +98,7 @@ protected:
         lane->setBounds (0, 0, laneWidth, laneHeight);
     }
 
-    Node addNode (int barId, int pos, int val, int type)
+    model::Node addNode (int barId, int pos, int val, int type)
     {
         return auCurve::createNode (lane->getCurve(), barId, pos, val, type);
     }
@@ -109,7 +109,7 @@ protected:
         juce::StringArray list;
         for (const auto& nodeTree : lane->getCurve())
         {
-            const Node node (nodeTree);
+            const model::Node node (nodeTree);
             list.add (juce::String (node.getBarId()) + "," + juce::String (node.getPos()) + "," + juce::String (node.getVal())
                       + "," + juce::String (node.getNodeType()));
         }
@@ -207,11 +207,11 @@ TEST_F (AutomationLaneTest, JumpsStepAndRampsRunStraightWithTheFillBelow)
         int curveRow;
         bool jumpRow;
     };
-    for (const auto& c : { Case { Node::jump, 6, true }, Case { Node::ramp, 15, false } })
+    for (const auto& c : { Case { model::Node::jump, 6, true }, Case { model::Node::ramp, 15, false } })
     {
         SCOPED_TRACE ("type " + juce::String (c.type));
         makeLane (7);
-        addNode (1, 256, 127, Node::ramp); // x 40, y 6
+        addNode (1, 256, 127, model::Node::ramp); // x 40, y 6
         addNode (1, 768, 0, c.type);       // x 120, y 44
 
         const auto image = render();
@@ -220,7 +220,7 @@ TEST_F (AutomationLaneTest, JumpsStepAndRampsRunStraightWithTheFillBelow)
         for (int y = c.curveRow - 1; y <= c.curveRow + 1; ++y)
             crossed = crossed || image.getPixelAt (60, y).getRed() < 0xa0; // nearer the curve's red than the fill's
         EXPECT_TRUE (crossed) << "the segment crosses x 60 at row " << c.curveRow;
-        if (c.type == Node::jump)
+        if (c.type == model::Node::jump)
         {
             EXPECT_TRUE (isCurve (image, 120, 25)) << "the vertical step";
         }
@@ -229,15 +229,15 @@ TEST_F (AutomationLaneTest, JumpsStepAndRampsRunStraightWithTheFillBelow)
         EXPECT_TRUE (isNear (image.getPixelAt (60, 40), fillOnWhite)) << pixelText (image, 60, 40);
         EXPECT_EQ (pixelText (image, 100, 4), "ffffffff") << "nothing above the curve";
         // The node markers: a 6 x 6 square for a jump, a disc for a ramp.
-        EXPECT_EQ (isCurve (image, 117, 46), c.type == Node::jump);
+        EXPECT_EQ (isCurve (image, 117, 46), c.type == model::Node::jump);
         EXPECT_TRUE (isCurve (image, 40, 6));
     }
 }
 
 TEST_F (AutomationLaneTest, WithoutARightWingTheCurveRunsDashedToTheRightEdge)
 {
-    addNode (1, 0, 127, Node::ramp);
-    addNode (2, 0, 64, Node::ramp); // x 160, y 25
+    addNode (1, 0, 127, model::Node::ramp);
+    addNode (2, 0, 64, model::Node::ramp); // x 160, y 25
 
     const auto image = render();
     // Dashes of 7 and gaps of 4 along y 25 from x 160 to the right edge.
@@ -274,8 +274,8 @@ TEST_F (AutomationLaneTest, AnEmptyCurveShowsOnlyLinesAndTheFrame)
 TEST_F (AutomationLaneTest, NothingOfTheCurveShowsOutsideTheActiveRegion)
 {
     score.setActiveRegionBars (2, 3); // x 160 to 480
-    addNode (1, 0, 127, Node::ramp);
-    addNode (4, 512, 127, Node::ramp);
+    addNode (1, 0, 127, model::Node::ramp);
+    addNode (4, 512, 127, model::Node::ramp);
 
     const auto image = render();
     for (const auto x : { 20, 100, 150, 500, 590 })
@@ -289,10 +289,10 @@ TEST_F (AutomationLaneTest, NothingOfTheCurveShowsOutsideTheActiveRegion)
 
 TEST_F (AutomationLaneTest, BadNodesAreLeftOut)
 {
-    addNode (1, 0, 127, Node::ramp);
-    addNode (9, 0, 0, Node::ramp);   // no bar 9
+    addNode (1, 0, 127, model::Node::ramp);
+    addNode (9, 0, 0, model::Node::ramp);   // no bar 9
     addNode (2, 0, 0, 3);            // no such type
-    addNode (3, 0, 127, Node::ramp); // x 320
+    addNode (3, 0, 127, model::Node::ramp); // x 320
 
     const auto image = render();
     EXPECT_FALSE (isCurve (image, 157, 41)) << "no marker for the unknown type";
@@ -328,7 +328,7 @@ TEST_F (AutomationLaneTest, HoverTakesTheNearestNodeWithinHalfATagWidth)
             SCOPED_TRACE (juce::String (c.nodeTicks.front()) + " y " + juce::String (y));
             makeLane (7);
             for (const auto ticks : c.nodeTicks)
-                addNode (1, ticks, 50, Node::ramp);
+                addNode (1, ticks, 50, model::Node::ramp);
 
             move (20, y);
             if (c.hovered < 0)
@@ -339,7 +339,7 @@ TEST_F (AutomationLaneTest, HoverTakesTheNearestNodeWithinHalfATagWidth)
             else
             {
                 ASSERT_TRUE (lane->getHoveredNode().isValid());
-                EXPECT_EQ (Node (lane->getHoveredNode()).getPos(), c.hovered);
+                EXPECT_EQ (model::Node (lane->getHoveredNode()).getPos(), c.hovered);
                 EXPECT_TRUE (lane->getTag().isShown());
                 EXPECT_EQ (lane->getTag().getLabel(), "50");
             }
@@ -381,10 +381,10 @@ TEST_F (AutomationLaneTest, ANodePastTheLastPositionLandsOnIt)
 
 TEST_F (AutomationLaneTest, AFastStrokeLeavesNoOlderNodeBetweenItsPoints)
 {
-    addNode (1, 0, 10, Node::ramp);
-    addNode (1, 128, 10, Node::ramp);
-    addNode (1, 320, 10, Node::jump);
-    addNode (1, 704, 10, Node::ramp);
+    addNode (1, 0, 10, model::Node::ramp);
+    addNode (1, 128, 10, model::Node::ramp);
+    addNode (1, 320, 10, model::Node::jump);
+    addNode (1, 704, 10, model::Node::ramp);
 
     press (xOfTick (64), 44);
     drag (xOfTick (448), 6);  // jumps over 128 and 320
@@ -493,7 +493,7 @@ protected:
         return all;
     }
 
-    Node node() const { return Node (lane->getCurve().getChild (0)); }
+    model::Node node() const { return model::Node (lane->getCurve().getChild (0)); }
 
     ScopedFakeDesktopAccess desktop;
     int sentBefore = 0;
@@ -516,7 +516,7 @@ TEST_F (NodePanelTest, ATagPressOpensThePanelCentredAboveTheTag)
     EXPECT_EQ (nodes(), juce::StringArray ("1,64,127,2")) << "the press drew nothing";
     EXPECT_TRUE (lane->getTag().isSelected());
     EXPECT_EQ (panel->getValueEditor().getText(), "127");
-    EXPECT_EQ (panel->getSwitch().getType(), Node::ramp);
+    EXPECT_EQ (panel->getSwitch().getType(), model::Node::ramp);
     EXPECT_EQ (sentSince().size(), 0);
 
     // Moving off the tag gives the drawing mode back.
@@ -554,7 +554,7 @@ TEST_F (NodePanelTest, JumpSetsTheTypeAtOnceAndLightsItsButton)
     auto& jump = typeSwitch.getJumpButton();
     jump.mouseDown (mouseAt (jump, 5, 5, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), { 5.0f, 5.0f }));
 
-    EXPECT_EQ (node().getNodeType(), Node::jump);
+    EXPECT_EQ (node().getNodeType(), model::Node::jump);
     auto image = makeCanvas (typeSwitch.getWidth(), typeSwitch.getHeight());
     {
         juce::Graphics g (image);
@@ -601,7 +601,7 @@ TEST_F (NodePanelTest, APressOutsideIsHeardOnlyAfterHalfASecondAndAReleaseCommit
     EXPECT_FALSE (panel->isVisible()) << "hidden by a press outside";
     EXPECT_EQ (lane->getNodePanel(), panel) << "not deleted";
     ASSERT_TRUE (lane->getPendingEdit().has_value());
-    EXPECT_EQ (lane->getPendingEdit()->getFrom(), Poser (1, 64));
+    EXPECT_EQ (lane->getPendingEdit()->getFrom(), model::Poser (1, 64));
     EXPECT_EQ (sentSince().size(), 0);
 
     move (500, 40);
@@ -629,12 +629,12 @@ TEST_F (NodePanelTest, ReleasingADrawGestureClosesTheOpenPanel)
 TEST_F (NodePanelTest, ScreenshotOfTheLaneWithTheOpenPanel)
 {
     lane->setSize (laneWidth, 120);
-    addNode (1, 512, 40, Node::jump);
-    addNode (2, 256, 100, Node::ramp);
-    addNode (3, 0, 70, Node::ramp);
-    addNode (3, 640, 20, Node::jump);
+    addNode (1, 512, 40, model::Node::jump);
+    addNode (2, 256, 100, model::Node::ramp);
+    addNode (3, 0, 70, model::Node::ramp);
+    addNode (3, 640, 20, model::Node::jump);
     move (xOfTick (1024 + 256), 60);
-    ASSERT_EQ (Node (lane->getHoveredNode()).getPos(), 256);
+    ASSERT_EQ (model::Node (lane->getHoveredNode()).getPos(), 256);
     pressTag();
     auto* panel = lane->getNodePanel();
     ASSERT_NE (panel, nullptr);
@@ -663,18 +663,18 @@ TEST_F (AutomationLaneTest, WingsCarryTheCurveInAndOut)
 {
     score.setActiveRegionBars (2, 3); // x 160 to 480
     juce::ValueTree left (ids::NODE), right (ids::NODE);
-    WingNode (left).setVal (127);
-    WingNode (left).setNodeType (Node::ramp);
-    WingNode (left).setDist (512);
-    WingNode (right).setVal (0);
-    WingNode (right).setNodeType (Node::jump);
-    WingNode (right).setDist (1024);
-    Track (flute()).addLeftWingNode (7, left);
+    model::WingNode (left).setVal (127);
+    model::WingNode (left).setNodeType (model::Node::ramp);
+    model::WingNode (left).setDist (512);
+    model::WingNode (right).setVal (0);
+    model::WingNode (right).setNodeType (model::Node::jump);
+    model::WingNode (right).setDist (1024);
+    model::Track (flute()).addLeftWingNode (7, left);
 
     const auto onlyLeft = render();
-    Track (flute()).addRightWingNode (7, right);
+    model::Track (flute()).addRightWingNode (7, right);
     const auto both = render();
-    Track (flute()).removeLeftWingNode (7);
+    model::Track (flute()).removeLeftWingNode (7);
     const auto onlyRight = render();
 
     // With both wings and no node: from (160 - 80, 6) a jump to (480 + 160, 44), clipped to
@@ -687,8 +687,8 @@ TEST_F (AutomationLaneTest, WingsCarryTheCurveInAndOut)
     EXPECT_TRUE (isNear (onlyLeft.getPixelAt (300, 40), fillOnWhite));
 
     // With a node the left wing ramps into it.
-    Track (flute()).addLeftWingNode (7, left);
-    addNode (3, 0, 0, Node::ramp); // x 320, y 44
+    model::Track (flute()).addLeftWingNode (7, left);
+    addNode (3, 0, 0, model::Node::ramp); // x 320, y 44
     const auto ramped = render();
     // The ramp from (80, 6) to (320, 44) crosses x 200 at y 25.
     auto crossed = false;
@@ -720,7 +720,7 @@ TEST_F (AutomationLaneTest, TheContainerHoldsALanePerPresetAndShowsTheActiveOne)
         EXPECT_FALSE (each.isVisible());
         EXPECT_EQ (each.getBounds(), juce::Rectangle<int> (0, 0, 300, 62));
         EXPECT_EQ (each.getParentComponent(), &con);
-        EXPECT_TRUE (Track (flute()).getCurveList().getChildWithProperty (ids::controlNum, controls[i]).isValid()) << "a curve for every lane";
+        EXPECT_TRUE (model::Track (flute()).getCurveList().getChildWithProperty (ids::controlNum, controls[i]).isValid()) << "a curve for every lane";
     }
     EXPECT_EQ (con.getActiveTabId(), 0);
 

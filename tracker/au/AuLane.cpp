@@ -50,7 +50,7 @@ AuLane::AuLane (timePort::ITimePort& timePort, juce::ValueTree trackToUse, int c
     , eraseMessage (track)
     , tag (timePort, *this)
 {
-    curve = Track (track).getOrCreateCurve (controlId);
+    curve = model::Track (track).getOrCreateCurve (controlId);
     tag.setShown (false);
     getRoot().addChild (&tag);
     tag.onEvent = [this] (Tag::Event event)
@@ -137,7 +137,7 @@ void AuLane::paint (juce::Graphics& g)
     {
         for (const auto& barTree : score->getBarList())
         {
-            const Bar bar (barTree);
+            const model::Bar bar (barTree);
             const auto x = utils::roundHalfToEvenToInt (port.ticksToX (bar.getGlobalPos()));
             g.setColour (barLineColour);
             g.fillRect (x, 0, 1, height);
@@ -187,7 +187,7 @@ void AuLane::paintCurve (juce::Graphics& g)
 
     for (const auto& nodeTree : curve)
     {
-        const Node node (nodeTree);
+        const model::Node node (nodeTree);
         const auto ticks = score->findGlobalPos (node.getBarId(), node.getPos());
         if (! ticks)
             continue;
@@ -249,7 +249,7 @@ void AuLane::paintCurve (juce::Graphics& g)
 
 void AuLane::paintNodeMarker (juce::Graphics& g, float x, float y, int type, bool centred)
 {
-    if (type != Node::jump && type != Node::ramp)
+    if (type != model::Node::jump && type != model::Node::ramp)
         return;
 
     // Markers wholly outside the area being painted are left out.
@@ -258,7 +258,7 @@ void AuLane::paintNodeMarker (juce::Graphics& g, float x, float y, int type, boo
 
     const auto shape = [type] (juce::Path& path, juce::Rectangle<float> area)
     {
-        if (type == Node::jump)
+        if (type == model::Node::jump)
             path.addRectangle (area);
         else
             path.addEllipse (area);
@@ -280,14 +280,14 @@ void AuLane::addLine (float x1, float y1, float x2, float y2)
 
 void AuLane::paintSegment (juce::Graphics&, float x1, float y1, float x2, float y2, int type)
 {
-    if (type == Node::jump)
+    if (type == model::Node::jump)
     {
         addLine (x1, y1, x2, y1);
         fillPath.lineTo (x2, y1);
         addLine (x2, y1, x2, y2);
         fillPath.lineTo (x2, y2);
     }
-    else if (type == Node::ramp)
+    else if (type == model::Node::ramp)
     {
         addLine (x1, y1, x2, y2);
         fillPath.lineTo (x2, y2);
@@ -296,7 +296,7 @@ void AuLane::paintSegment (juce::Graphics&, float x1, float y1, float x2, float 
 
 void AuLane::paintLeftWingTo (juce::Graphics& g, float x, float y, int type)
 {
-    const auto wing = Track (track).findLeftWingNode (controlId);
+    const auto wing = model::Track (track).findLeftWingNode (controlId);
     if (! wing)
         return;
 
@@ -309,7 +309,7 @@ void AuLane::paintLeftWingTo (juce::Graphics& g, float x, float y, int type)
 
 void AuLane::paintRightWingFrom (juce::Graphics& g, float x, float y)
 {
-    const auto wing = Track (track).findRightWingNode (controlId);
+    const auto wing = model::Track (track).findRightWingNode (controlId);
     if (! wing)
     {
         paintOpenEnd (g, x, y);
@@ -332,7 +332,7 @@ void AuLane::paintOpenEnd (juce::Graphics& g, float x, float y)
 
 void AuLane::paintWingsOnly (juce::Graphics& g)
 {
-    const auto wing = Track (track).findLeftWingNode (controlId);
+    const auto wing = model::Track (track).findLeftWingNode (controlId);
     if (! wing)
         return;
 
@@ -368,9 +368,9 @@ void AuLane::updateTag()
     if (! hoveredNode.isValid())
         return;
 
-    const Node node (hoveredNode);
+    const model::Node node (hoveredNode);
     const auto value = node.getVal();
-    tag.setPoser (Poser (node.getBarId(), node.getPos()));
+    tag.setPoser (model::Poser (node.getBarId(), node.getPos()));
     tag.setY (((float) getHeight() - 2.0f * margin) * (float) (127 - value) / 127.0f);
     tag.setLabel (getTagText (value));
     repaint();
@@ -402,7 +402,7 @@ void AuLane::hover (int x)
     if (after && ! (windowEnd && ! (after->getPoser() > *windowEnd)))
         after.reset();
 
-    const auto global = [score] (const Poser& position)
+    const auto global = [score] (const model::Poser& position)
     { return score->toGlobalPos (position.barId, position.pos); };
 
     if (before && after)
@@ -469,7 +469,7 @@ void AuLane::handleTagEvent (Tag::Event event)
     }
 }
 
-Poser AuLane::clampToLastPoser (const Poser& position) const
+model::Poser AuLane::clampToLastPoser (const model::Poser& position) const
 {
     if (auto* score = port.getScore())
     {
@@ -481,7 +481,7 @@ Poser AuLane::clampToLastPoser (const Poser& position) const
     return position;
 }
 
-void AuLane::removeNodesBetween (const Poser& a, const Poser& b)
+void AuLane::removeNodesBetween (const model::Poser& a, const model::Poser& b)
 {
     const auto from = a < b ? a : b;
     const auto to = a < b ? b : a;
@@ -490,7 +490,7 @@ void AuLane::removeNodesBetween (const Poser& a, const Poser& b)
         auCurve::removeNode (curve, node);
 }
 
-void AuLane::includeInPendingEdit (const Poser& position)
+void AuLane::includeInPendingEdit (const model::Poser& position)
 {
     if (pendingEdit)
         pendingEdit->includePoser (position);
@@ -504,11 +504,11 @@ void AuLane::drawAt (int x, int y, juce::ModifierKeys mods)
     if (! p || p->barId < 0)
         return;
 
-    auto type = (int) Node::jump;
+    auto type = (int) model::Node::jump;
     if (! mods.isShiftDown())
     {
         p->pos -= p->pos % drawStepTicks;
-        type = Node::ramp;
+        type = model::Node::ramp;
     }
 
     const auto position = clampToLastPoser (*p);
@@ -548,7 +548,7 @@ void AuLane::finishEdit()
 
     pendingEdit.reset();
     drawing = 0;
-    lastDrawn = Poser::null();
+    lastDrawn = model::Poser::null();
     closeNodePanel();
 }
 
@@ -627,11 +627,11 @@ void AuLane::showNodePanel()
     if (! hoveredNode.isValid())
         return;
 
-    lastDrawn = Poser::null();
+    lastDrawn = model::Poser::null();
     tag.setSelected (true);
 
     closeNodePanel();
-    panel = std::make_shared<nodePanel::NodePanel> (Node (hoveredNode));
+    panel = std::make_shared<nodePanel::NodePanel> (model::Node (hoveredNode));
 
     const auto screen = getScreenPosition();
     const auto box = tag.getBounds();

@@ -93,7 +93,7 @@ public:
     const std::optional<comm::guestMessages::GM_EditCurve>& getPendingEdit() const noexcept { return pendingEdit; }
     const comm::guestMessages::GM_EraseCurve& getEraseMessage() const noexcept { return eraseMessage; }
     const std::vector<juce::Point<int>>& getEraserTrail() const noexcept { return eraserTrail; }
-    const Poser& getLastDrawn() const noexcept { return lastDrawn; }
+    const model::Poser& getLastDrawn() const noexcept { return lastDrawn; }
 
 protected:
     void onMouseDown (const juce::MouseEvent& event) override;
@@ -115,10 +115,10 @@ private:
     void paintOpenEnd (juce::Graphics& g, float x, float y);
     void paintWingsOnly (juce::Graphics& g);
 
-    Poser clampToLastPoser (const Poser& position) const;
-    void removeNodesBetween (const Poser& a, const Poser& b);
+    model::Poser clampToLastPoser (const model::Poser& position) const;
+    void removeNodesBetween (const model::Poser& a, const model::Poser& b);
     void hover (int x);
-    void includeInPendingEdit (const Poser& position);
+    void includeInPendingEdit (const model::Poser& position);
     void setCursor (int cursorId);
 
     timePort::ITimePort& port;
@@ -132,7 +132,7 @@ private:
     juce::Colour curveColour { 0x00000000 };
     juce::Path fillPath;
     juce::Path linePath, markerPath, haloPath;
-    Poser lastDrawn;
+    model::Poser lastDrawn;
     std::optional<comm::guestMessages::GM_EditCurve> pendingEdit;
     int drawing = 0;
     comm::guestMessages::GM_EraseCurve eraseMessage;

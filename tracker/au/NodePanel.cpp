@@ -43,20 +43,20 @@ SwitchNodeType::SwitchNodeType()
     addAndMakeVisible (rampButton);
     addAndMakeVisible (jumpButton);
     rampButton.onClick = [this] (const juce::MouseEvent&)
-    { select (Node::ramp); };
+    { select (model::Node::ramp); };
     jumpButton.onClick = [this] (const juce::MouseEvent&)
-    { select (Node::jump); };
+    { select (model::Node::jump); };
 }
 
 void SwitchNodeType::select (int newType)
 {
     type = newType;
     typeSet = true;
-    rampButton.setSelected (newType == Node::ramp);
-    jumpButton.setSelected (newType == Node::jump);
+    rampButton.setSelected (newType == model::Node::ramp);
+    jumpButton.setSelected (newType == model::Node::jump);
 
     if (onChange)
-        onChange ((Node::Type) newType);
+        onChange ((model::Node::Type) newType);
 
     rampButton.repaint();
     jumpButton.repaint();
@@ -65,7 +65,7 @@ void SwitchNodeType::select (int newType)
 
 void SwitchNodeType::setType (int newType)
 {
-    if (newType == Node::jump || newType == Node::ramp)
+    if (newType == model::Node::jump || newType == model::Node::ramp)
     {
         select (newType);
         return;
@@ -75,7 +75,7 @@ void SwitchNodeType::setType (int newType)
     type = newType;
     typeSet = true;
     if (onChange)
-        onChange ((Node::Type) newType);
+        onChange ((model::Node::Type) newType);
 }
 
 void SwitchNodeType::resized()
@@ -86,7 +86,7 @@ void SwitchNodeType::resized()
 }
 
 //==============================================================================
-NodePanel::NodePanel (const Node& nodeToEdit)
+NodePanel::NodePanel (const model::Node& nodeToEdit)
     : node (nodeToEdit)
 {
     addAndMakeVisible (valueEditor);
@@ -100,7 +100,7 @@ NodePanel::NodePanel (const Node& nodeToEdit)
         if (onCommit)
             onCommit();
     };
-    typeSwitch.onChange = [this] (Node::Type type)
+    typeSwitch.onChange = [this] (model::Node::Type type)
     { node.setNodeType (type); };
 
     valueEditor.setText (juce::String (node.getVal()), false);

@@ -38,7 +38,7 @@ class SwitchButtonJump : public SwitchButton
 {
 public:
     SwitchButtonJump()
-        : SwitchButton (Node::jump, "Jump")
+        : SwitchButton (model::Node::jump, "Jump")
     {
     }
 };
@@ -47,7 +47,7 @@ class SwitchButtonRamp : public SwitchButton
 {
 public:
     SwitchButtonRamp()
-        : SwitchButton (Node::ramp, "Ramp")
+        : SwitchButton (model::Node::ramp, "Ramp")
     {
     }
 };
@@ -68,7 +68,7 @@ public:
 
     void resized() override;
 
-    std::function<void (Node::Type)> onChange = [] (Node::Type) {};
+    std::function<void (model::Node::Type)> onChange = [] (model::Node::Type) {};
 
 private:
     void select (int newType);
@@ -86,14 +86,14 @@ private:
 class NodePanel : public juce::Component
 {
 public:
-    explicit NodePanel (const Node& node);
+    explicit NodePanel (const model::Node& node);
     ~NodePanel() override;
 
     int getPanelWidth() const noexcept { return panelWidth; }
     int getPanelHeight() const noexcept { return panelHeight; }
     gui::NumberEditor& getValueEditor() noexcept { return valueEditor; }
     SwitchNodeType& getSwitch() noexcept { return typeSwitch; }
-    const Node& getNode() const noexcept { return node; }
+    const model::Node& getNode() const noexcept { return node; }
     // Fires once, 500 ms after the panel was built, and then listens to the desktop's mouse.
     utils::TimeOutFunction& getListenTimer() noexcept { return listenTimer; }
     bool isListening() const noexcept { return listening; }
@@ -118,7 +118,7 @@ private:
     int panelWidth = 100;
     int panelHeight = 100;
     gui::NumberEditor valueEditor;
-    Node node;
+    model::Node node;
     SwitchNodeType typeSwitch;
     utils::TimeOutFunction listenTimer;
     bool listening = false;

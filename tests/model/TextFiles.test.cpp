@@ -5,10 +5,15 @@
 #include <filesystem>
 
 #if defined(_WIN32)
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
-#include <aclapi.h>
-#include <windows.h>
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #ifndef WIN32_LEAN_AND_MEAN
+        #define WIN32_LEAN_AND_MEAN
+    #endif
+    #include <windows.h>
+    // After windows.h, which it needs.
+    #include <aclapi.h>
 #endif
 
 namespace

@@ -108,7 +108,7 @@ TEST (Win32EncoderRunner, QuotesEveryArgumentSoThatItComesBackWhole)
 TEST (Win32EncoderRunner, FeedsTheProgramsInputAndReportsItsExitCode)
 {
     const auto folder = makeTempFolder();
-    const auto output = folder.getChildFile (juce::String::fromUTF8 ("fr\xc3\xa1mes \"1\".raw"));
+    const auto output = folder.getChildFile (juce::String::fromUTF8 ("fr\xc3\xa1mes 1.raw"));
 
     platform::Win32EncoderRunner runner;
     auto process = runner.start (childArguments ("CopyInputToFile", output.getFullPathName()));

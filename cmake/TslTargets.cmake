@@ -14,14 +14,18 @@ if("undefined" IN_LIST TSL_SANITIZERS)
     target_compile_options(tsl_warnings INTERFACE -fsanitize=undefined -fno-sanitize-recover=undefined)
 endif()
 
-# tsl_add_layer(<name> <folder> [DEPS ...])
-# One static library per source folder: every .cpp below the folder is part of it,
-# headers are included relative to the project root ("model/Poser.h").
+# tsl_add_layer(<name> <folder> [EXCLUDE_REGEX <regex>] [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per source folder: every .cpp below the folder is part of it (except
+# the paths the regex matches: another platform's files), headers are included relative to
+# the project root ("model/Poser.h").
 function(tsl_add_layer name folder)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE_REGEX" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/${folder}/*.cpp"
         "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+    if(ARG_EXCLUDE_REGEX)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
+    endif()
     if(NOT sources)
         set(sources "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
     endif()

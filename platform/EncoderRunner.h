@@ -42,12 +42,25 @@ public:
     virtual std::unique_ptr<EncoderProcess> start (const juce::StringArray& arguments) = 0;
 };
 
-// The runner in force: the POSIX one unless a test replaced it.
+// The runner in force: the system's (POSIX or Win32) unless a test replaced it.
 EncoderRunner& getEncoderRunner();
-// Replaces the runner in force; null brings back the POSIX one. Returns the replaced one
-// (null for the POSIX one).
+// Replaces the runner in force; null brings back the system's. Returns the replaced one
+// (null for the system's).
 std::unique_ptr<EncoderRunner> setEncoderRunner (std::unique_ptr<EncoderRunner> runner);
 
+#if defined(_WIN32)
+// Starts programs as child processes through CreateProcessW (the arguments quoted the way
+// the C runtime splits them again), standard input from a pipe, standard output and error
+// to NUL, without a console window.
+class Win32EncoderRunner final : public EncoderRunner
+{
+public:
+    std::unique_ptr<EncoderProcess> start (const juce::StringArray& arguments) override;
+};
+
+// The command line that the C runtime splits back into exactly these arguments.
+juce::String quoteCommandLine (const juce::StringArray& arguments);
+#else
 // Starts programs as child processes through posix_spawn, standard input from a pipe,
 // standard output and error to /dev/null.
 class PosixEncoderRunner final : public EncoderRunner
@@ -55,8 +68,10 @@ class PosixEncoderRunner final : public EncoderRunner
 public:
     std::unique_ptr<EncoderProcess> start (const juce::StringArray& arguments) override;
 };
+#endif
 
 // The executable file of that name in the folders of PATH, in order; nothing when none.
+// On Windows a name without an extension is also tried with ".exe".
 std::optional<juce::File> findProgramOnPath (const juce::String& name);
 
 } // namespace platform

@@ -11,6 +11,8 @@ namespace platform
 // authenticated cipher under a random per-user key. The key lives in a file of mode 0600
 // inside a folder of mode 0700 that belongs to the user (by default
 // ~/.local/share/tessarel); it is created the first time something is protected.
+// On Windows the system keeps the key: the secret is sealed with DPAPI for the current
+// user (CryptProtectData), and there is no key file.
 class ProtectedSecret
 {
 public:
@@ -35,8 +37,8 @@ private:
     juce::File keyFolder;
 };
 
-// Makes the file readable and writable by its owner only (mode 0600). False when that
-// failed.
+// Makes the file readable and writable by its owner only (mode 0600; on Windows an access
+// list that names the current user alone). False when that failed.
 bool restrictToOwner (const juce::File& file);
 
 // Creates the file empty with mode 0600 (readable and writable by its owner only); false

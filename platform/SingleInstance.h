@@ -12,7 +12,9 @@ namespace platform
 // Lets only one instance of the program run. The running instance listens on a
 // Unix-domain socket in the temp folder; a later start connects, hands over its command
 // line and ends. A socket file left behind by a crashed instance (nobody accepts on it)
-// is replaced.
+// is replaced. On Windows a named mutex of the user's marks the running instance and the
+// command line goes over a named pipe; both are named after the socket file's path, so
+// each program folder has its own, and both vanish with the process.
 class SingleInstance
 {
 public:
@@ -58,9 +60,15 @@ private:
 
     juce::File socketFile;
     std::shared_ptr<Shared> shared;
+#if defined(_WIN32)
+    void* instanceMutex = nullptr; // HANDLE
+    void* stopEvent = nullptr; // HANDLE
+    void* pipe = nullptr; // HANDLE of the pipe's first instance
+#else
     int listenFd = -1;
     int wakeFds[2] { -1, -1 };
     unsigned long socketInode = 0;
+#endif
     std::thread listener;
 };
 

@@ -4,6 +4,43 @@
 
 #include <filesystem>
 
+#if defined(_WIN32)
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #ifndef WIN32_LEAN_AND_MEAN
+        #define WIN32_LEAN_AND_MEAN
+    #endif
+    #include <windows.h>
+    // After windows.h, which it needs.
+    #include <aclapi.h>
+#endif
+
+namespace
+{
+// Owner-only: mode 0600 on POSIX; on Windows an access list of one entry that does not
+// inherit from the folder (which entry it is, the Win32 layer's tests check).
+int ownerOnlyMode (const juce::File& file)
+{
+#if defined(_WIN32)
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW (file.getFullPathName().toWideCharPointer(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                 nullptr, nullptr, &acl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return -1;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl (descriptor, &control, &revision);
+    const auto ownerOnly = acl != nullptr && acl->AceCount == 1 && (control & SE_DACL_PROTECTED) != 0;
+    ::LocalFree (descriptor);
+    return ownerOnly ? 0600 : 0666;
+#else
+    return static_cast<int> (std::filesystem::status (file.getFullPathName().toStdString()).permissions() & std::filesystem::perms::all);
+#endif
+}
+} // namespace
+
 TEST (TextFiles, LineFeedsBecomeCrlfOnce)
 {
     const struct
@@ -103,13 +140,13 @@ TEST (TextFiles, OwnerOnlyFilesAre0600FromTheStart)
 
     int tempMode = -1;
     utils::setBeforeReplaceHook ([&tempMode] (const juce::File& temp)
-                                 { tempMode = static_cast<int> (std::filesystem::status (temp.getFullPathName().toStdString()).permissions() & std::filesystem::perms::all); });
+                                 { tempMode = ownerOnlyMode (temp); });
     const auto written = utils::replaceFileWithText (target, "<a/>", { true, true });
     utils::setBeforeReplaceHook (nullptr);
 
     ASSERT_TRUE (written);
     EXPECT_EQ (tempMode, 0600);
-    EXPECT_EQ (static_cast<int> (std::filesystem::status (target.getFullPathName().toStdString()).permissions() & std::filesystem::perms::all), 0600);
+    EXPECT_EQ (ownerOnlyMode (target), 0600);
     EXPECT_EQ (target.loadFileAsString(), "<a/>");
     folder.getFile().deleteRecursively();
 }

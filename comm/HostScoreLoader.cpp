@@ -394,24 +394,15 @@ public:
 
     void note (int barId, const NoteRecord& record) override
     {
-        // The properties in the order Track::addNote and the Note setters give them, set
-        // at once: a score holds hundreds of thousands of notes, and one by one each
-        // property costs a search, a reallocation now and then and a change message.
-        const auto soundDur = record.soundDurEmpty ? record.duration : record.soundDur;
-        currentTrack.appendNote (juce::ValueTree (ids::NOTE,
-                                                  { { ids::barId, barId },
-                                                    { ids::pitch, record.pitch },
-                                                    { ids::pos, record.ticks },
-                                                    { ids::dur, record.duration },
-                                                    { ids::type, Note::scoreNote },
-                                                    { ids::soundVel, record.soundVelEmpty ? 0 : record.soundVel },
-                                                    { ids::useSoundVel, ! record.soundVelEmpty },
-                                                    { ids::useSoundDur, ! record.soundDurEmpty },
-                                                    { ids::soundDur, soundDur },
-                                                    { ids::soundDelta, record.soundDeltaEmpty ? 0 : record.soundDelta },
-                                                    { ids::useSoundDelta, ! record.soundDeltaEmpty },
-                                                    { ids::index, record.index },
-                                                    { ids::potNum, record.potNum } }));
+        auto note = currentTrack.addNote (barId, record.ticks, record.pitch, record.duration, Note::scoreNote);
+        note.setSoundVel (record.soundVelEmpty ? 0 : record.soundVel);
+        note.setUseSoundVel (! record.soundVelEmpty);
+        note.setSoundDur (record.soundDurEmpty ? record.duration : record.soundDur);
+        note.setUseSoundDur (! record.soundDurEmpty);
+        note.setSoundDelta (record.soundDeltaEmpty ? 0 : record.soundDelta);
+        note.setUseSoundDelta (! record.soundDeltaEmpty);
+        note.setIndex (record.index);
+        note.setPotNum (record.potNum);
     }
 
     void controllerNode (int control, int barId, int ticks, int value, int nodeType) override

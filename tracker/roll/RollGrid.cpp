@@ -272,12 +272,8 @@ void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
 
 void RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
-    // A note may arrive complete (a load builds each note before it joins the list).
     if (child.hasType (::ids::NOTE))
-    {
         addNote (child);
-        triggerAsyncUpdate();
-    }
 }
 
 void RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)

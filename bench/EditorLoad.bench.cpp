@@ -2,8 +2,11 @@
 // is loaded (the window opens too), and "REFRESH" with the window open. Run under a display;
 // a bare X server will do (xvfb-run -a tsl_bench --benchmark_filter=Editor).
 
+#include "hostsim/SampleScore.h"
 #include "platform/Paths.h"
 #include "tracker/Tessarel.h"
+#include "tracker/Tracker.h"
+#include "tracker/TrackerWin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,7 +148,80 @@ void BM_EditorRefreshWithWindowOpen (benchmark::State& state)
     setCounters (state, text, sizes.at (sizeIndex));
 }
 
+// The whole editor window at 1920 x 1080 painted into an image, as a full repaint paints it:
+// the M score (10,000 notes in 16 tracks) with the velocity lanes (argument 0) or one
+// automation lane (1), and the tempo tray.
+void BM_EditorFullRepaint (benchmark::State& state)
+{
+    EditorEnvironment environment;
+    const auto& text = scoreTextFor (1);
+
+    Tessarel editor;
+    editor.handleAppMessage ({ comm::appMsgIds::userTrigger, 0, text });
+    auto* window = editor.getTrackerWindow();
+    if (window == nullptr)
+    {
+        state.SkipWithError ("the window did not open");
+        return;
+    }
+
+    window->setBounds (0, 0, 1920, 1080);
+    auto& tracker = window->getTracker();
+
+    if (state.range (0) == 0)
+        tracker.showVelocityLanes();
+    else
+        tracker.showAuLane (6);
+
+    tracker.showTempoTray (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    juce::Image image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true, juce::SoftwareImageType());
+    const auto paint = [&]
+    {
+        juce::Graphics g (image);
+        window->paintEntireComponent (g, true);
+    };
+    paint();
+
+    for (auto _ : state)
+        paint();
+
+    state.counters["notes"] = sizes.at (1).notes;
+}
+
+// From a new editor product to its first window painted on the screen: the sample score
+// arrives with "USER_TRIGGER", the window opens and its peer paints it.
+void BM_EditorStartToFirstPaint (benchmark::State& state)
+{
+    EditorEnvironment environment;
+    const juce::String text (hostsim::sampleScoreText);
+
+    for (auto _ : state)
+    {
+        auto editor = std::make_unique<Tessarel>();
+        editor->handleAppMessage ({ comm::appMsgIds::userTrigger, 0, text });
+        auto* window = editor->getTrackerWindow();
+        auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+        if (peer == nullptr)
+        {
+            state.SkipWithError ("the window did not open");
+            break;
+        }
+
+        peer->performAnyPendingRepaintsNow();
+
+        state.PauseTiming();
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK (BM_EditorStartToFirstPaint)->Iterations (10)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorUserTrigger)->DenseRange (0, 2)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRefreshWithWindowOpen)->DenseRange (0, 2)->Iterations (3)->Unit (benchmark::kMillisecond);

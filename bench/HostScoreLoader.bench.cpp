@@ -1,8 +1,8 @@
 // Loading a host score text into the model (full load), against merely scanning the same
-// text with the reader. A score of 60 tracks with 8 notes in every track bar, two
-// controller nodes per track bar, a wing per track, one phantom note per track every
-// eight bars and a tempo point per bar. The cost must grow linearly with the number of
-// bars.
+// text through the loader's own reading, which takes nothing into a model. A score of 60
+// tracks with 8 notes in every track bar, two controller nodes per track bar, a wing per
+// track, one phantom note per track every eight bars and a tempo point per bar. The cost
+// must grow linearly with the number of bars.
 
 #include "comm/HostScoreLoader.h"
 #include "model/Identifiers.h"
@@ -78,158 +78,6 @@ juce::String makeScoreText (int numBars)
     return out.toString();
 }
 
-// Walks the score text as the loader does, touching no model.
-void scanScoreText (StructuredTextReader& reader)
-{
-    const auto skipFields = [&] (int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (i > 0)
-                reader.toNextProperty();
-
-            benchmark::DoNotOptimize (reader.readRawText());
-        }
-    };
-
-    reader.beginStruct();
-    benchmark::DoNotOptimize (reader.readQuotedString());
-    reader.toNextProperty();
-    benchmark::DoNotOptimize (reader.readQuotedString());
-    reader.toNextProperty();
-    skipFields (2);
-    reader.toNextProperty();
-
-    reader.beginArray ('B');
-    while (reader.hasNextElement())
-    {
-        reader.beginStruct();
-        benchmark::DoNotOptimize (reader.readInt());
-        reader.toNextProperty();
-        benchmark::DoNotOptimize (reader.readInt());
-        reader.toNextProperty();
-        int num = 0;
-        int den = 0;
-        benchmark::DoNotOptimize (reader.readFraction (num, den));
-        reader.toNextProperty();
-        benchmark::DoNotOptimize (reader.readInt());
-        reader.endStruct();
-    }
-    reader.endArray();
-
-    reader.toNextProperty();
-    reader.beginStruct();
-    skipFields (2);
-    reader.endStruct();
-
-    reader.toNextProperty();
-    reader.beginStruct ('T');
-    benchmark::DoNotOptimize (reader.readFloat());
-    reader.toNextProperty();
-    reader.beginArray();
-    while (reader.hasNextElement())
-        benchmark::DoNotOptimize (reader.readPipeList());
-    reader.endArray();
-    reader.endStruct();
-
-    reader.toNextProperty();
-    reader.beginArray();
-    while (reader.hasNextElement())
-    {
-        reader.beginStruct();
-        skipFields (4);
-        reader.toNextProperty();
-        benchmark::DoNotOptimize (reader.readQuotedString());
-        reader.endStruct();
-    }
-    reader.endArray();
-
-    reader.toNextProperty();
-    reader.beginArray ('S');
-    while (reader.hasNextElement())
-    {
-        reader.beginStruct();
-        benchmark::DoNotOptimize (reader.readInt());
-        for (int i = 0; i < 3; ++i)
-        {
-            reader.toNextProperty();
-            benchmark::DoNotOptimize (reader.readQuotedString());
-        }
-        reader.toNextProperty();
-        benchmark::DoNotOptimize (reader.readChar());
-        reader.toNextProperty();
-        benchmark::DoNotOptimize (reader.readChar());
-
-        reader.toNextProperty();
-        reader.beginArray();
-        while (reader.hasNextElement())
-        {
-            reader.beginStruct();
-            skipFields (10);
-            reader.endStruct();
-        }
-        reader.endArray();
-
-        reader.toNextProperty();
-        reader.beginArray();
-        while (reader.hasNextElement())
-        {
-            reader.beginStruct();
-            benchmark::DoNotOptimize (reader.readInt());
-            reader.toNextProperty();
-            reader.beginArray();
-            while (reader.hasNextElement())
-            {
-                reader.beginStruct();
-                skipFields (3);
-                reader.toNextProperty();
-                reader.beginArray();
-                while (reader.hasNextElement())
-                {
-                    reader.beginStruct();
-                    benchmark::DoNotOptimize (reader.readInt());
-                    for (int i = 0; i < 3; ++i)
-                    {
-                        reader.toNextProperty();
-                        bool isEmpty = false;
-                        benchmark::DoNotOptimize (reader.readOptionalInt (isEmpty));
-                    }
-                    reader.endStruct();
-                }
-                reader.endArray();
-                reader.endStruct();
-            }
-            reader.endArray();
-            reader.toNextProperty();
-            reader.beginArray();
-            while (reader.hasNextElement())
-            {
-                reader.beginStruct();
-                benchmark::DoNotOptimize (reader.readInt());
-                reader.toNextProperty();
-                benchmark::DoNotOptimize (reader.readQuotedString());
-                reader.endStruct();
-            }
-            reader.endArray();
-            reader.endStruct();
-        }
-        reader.endArray();
-
-        reader.toNextProperty();
-        reader.beginArray();
-        while (reader.hasNextElement())
-        {
-            reader.beginStruct();
-            skipFields (4);
-            reader.endStruct();
-        }
-        reader.endArray();
-        reader.endStruct();
-    }
-    reader.endArray();
-    reader.endStruct();
-}
-
 size_t liveHeapBytes()
 {
     return mallinfo2().uordblks;
@@ -266,7 +114,7 @@ void BM_ScanHostScoreText (benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         StructuredTextReader reader (text);
-        scanScoreText (reader);
+        HostScoreLoader::scan (reader);
         totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 

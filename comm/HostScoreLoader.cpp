@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 #include "model/SoundSet.h"
+#include "model/TempoCurve.h"
 #include "model/TrackStyles.h"
 #include "model/WingNode.h"
 #include "model/midi/MidiNames.h"
@@ -21,44 +22,30 @@ int clampToInt (juce::int64 value) noexcept
                                                         value));
 }
 
-// One side of a wing record: distance, bar id, ticks and value, each possibly empty.
-struct WingFields
+juce::ValueTree makeWingNode (const HostScoreLoader::Records::WingSide& side, int nodeType)
 {
-    int dist = 0;
-    int barId = 0;
-    int pos = 0;
-    int val = 0;
-    bool barIdEmpty = true;
-    bool posEmpty = true;
-    bool valEmpty = true;
+    model::WingNode node { juce::ValueTree (ids::NODE) };
+    node.setDist (side.dist);
+    node.setBarId (side.barIdEmpty ? -1 : side.barId);
+    node.setPos (side.posEmpty ? -1 : side.pos);
+    node.setVal (side.val);
+    node.setNodeType (nodeType);
+    return node.getTree();
+}
 
-    bool removesWing() const noexcept { return valEmpty || val == -1; }
-
-    juce::ValueTree makeNode (int nodeType) const
-    {
-        model::WingNode node { juce::ValueTree (ids::NODE) };
-        node.setDist (dist);
-        node.setBarId (barIdEmpty ? -1 : barId);
-        node.setPos (posEmpty ? -1 : pos);
-        node.setVal (val);
-        node.setNodeType (nodeType);
-        return node.getTree();
-    }
-};
-
-WingFields readWingFields (StructuredTextReader& reader)
+HostScoreLoader::Records::WingSide readWingSide (StructuredTextReader& reader)
 {
-    WingFields fields;
+    HostScoreLoader::Records::WingSide side;
     bool distEmpty = true;
 
-    fields.dist = reader.readOptionalInt (distEmpty);
+    side.dist = reader.readOptionalInt (distEmpty);
     reader.toNextProperty();
-    fields.barId = reader.readOptionalInt (fields.barIdEmpty);
+    side.barId = reader.readOptionalInt (side.barIdEmpty);
     reader.toNextProperty();
-    fields.pos = reader.readOptionalInt (fields.posEmpty);
+    side.pos = reader.readOptionalInt (side.posEmpty);
     reader.toNextProperty();
-    fields.val = reader.readOptionalInt (fields.valEmpty);
-    return fields;
+    side.val = reader.readOptionalInt (side.valEmpty);
+    return side;
 }
 
 int wingNodeTypeFromReachShape (const juce::String& reachShape)
@@ -214,189 +201,408 @@ model::Score HostScoreLoader::makeScratchCopy (int mode) const
     return scratch;
 }
 
+//==============================================================================
+// Takes the records of a score text into a score: a whole score in one of the load modes,
+// or on its own the tempo record or the hit points.
+class HostScoreLoader::ScoreBuilder final : public Records
+{
+public:
+    ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles)
+        : score (scoreToFill)
+        , mode (loadMode)
+        , transport (transportToUse)
+        , trackStyles (std::move (styles))
+    {
+    }
+
+    // The tempo record or the hit points alone, as a region change leaves them.
+    ScoreBuilder (model::Score& scoreToFill, int regionChangeOfUpdate)
+        : score (scoreToFill)
+        , mode (regionUpdate)
+        , regionChange (regionChangeOfUpdate)
+    {
+    }
+
+    void soundSetName (const juce::String& name) override
+    {
+        const auto soundSet = score.getSoundSet();
+        model::applySoundSetName (soundSet, name);
+        transport->setPlayLineDelayMillis (model::getSoundSetDelayMillis (soundSet));
+    }
+
+    void fileName (const juce::String& name) override
+    {
+        score.fileName = name.endsWithIgnoreCase (".sib") ? name.dropLastCharacters (4) : name;
+    }
+
+    void lastPoser (int barId, int ticks) override { score.setLastPoser ({ barId, ticks }); }
+
+    void bar (const BarRecord& record) override
+    {
+        model::Bar bar (score.getOrCreateBar (record.barId));
+        bar.setExtNumber (record.extNumber);
+        score.setBarLength (record.barId, record.length);
+
+        if (record.hasMeter)
+            bar.setMeter (record.numerator, record.denominator);
+    }
+
+    void region (int firstBarId, int lastBarId) override
+    {
+        if (mode == fullLoad)
+        {
+            score.setActiveRegionBars (firstBarId, lastBarId);
+        }
+        else if (mode == regionUpdate)
+        {
+            if (const auto region = score.getActiveRegion(); firstBarId < region.start.barId)
+            {
+                score.setActiveRegionBars (firstBarId, region.end.barId);
+                regionChange = regionWidenedAtStart;
+            }
+
+            if (const auto region = score.getActiveRegion(); lastBarId > region.end.barId)
+            {
+                score.setActiveRegionBars (region.start.barId, lastBarId);
+                regionChange = regionWidenedAtEnd;
+            }
+        }
+    }
+
+    void tempoStartLevel (float level) override
+    {
+        const auto curve = score.getTempoCurve();
+
+        if (regionChange != regionWidenedAtEnd)
+            tempoCurve::setStartLevel (curve, level);
+    }
+
+    void tempoPointsBegin() override
+    {
+        if (regionChange == regionWidenedAtStart)
+            tempoCurve::clearLeftWing (score.getTempoCurve());
+        else if (regionChange == regionWidenedAtEnd)
+            tempoCurve::clearRightWing (score.getTempoCurve());
+    }
+
+    void tempoPoint (const juce::StringArray& elements) override
+    {
+        const auto point = makeTempoPoint (score, elements);
+
+        if (! point.has_value())
+            return;
+
+        auto curve = score.getTempoCurve();
+
+        switch (point->getType())
+        {
+            case model::CurvePoint::leftWing:
+                if (regionChange != regionWidenedAtEnd)
+                {
+                    tempoCurve::setLeftWingPoint (curve, point->getTree());
+                    tempoCurve::sortByPoser (tempoCurve::getLeftWing (curve));
+                }
+                break;
+
+            case model::CurvePoint::rightWing:
+                if (regionChange != regionWidenedAtStart)
+                {
+                    tempoCurve::setRightWingPoint (curve, point->getTree());
+                    tempoCurve::sortByPoser (tempoCurve::getRightWing (curve));
+                }
+                break;
+
+            case model::CurvePoint::node:
+            case model::CurvePoint::mark:
+            case model::CurvePoint::probe:
+                tempoCurve::putPoint (curve, point->getTree());
+                break;
+        }
+    }
+
+    void hitPointsBegin() override
+    {
+        hitPointList = score.getHitPointList();
+        model::clearHitPoints (hitPointList);
+    }
+
+    void hitPoint (const HitPointRecord& record) override
+    {
+        if (! score.getBar (record.barId).isValid())
+            return;
+
+        model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        hitPoint.setId (record.id);
+        hitPoint.setBarId (record.barId);
+        hitPoint.setPos (record.pos);
+        hitPoint.setTimeMillis (record.timeMillis);
+        hitPoint.setLabel (record.label);
+        model::appendHitPoint (hitPointList, hitPoint.getTree());
+    }
+
+    void track (const TrackRecord& record) override
+    {
+        currentTrack = model::Track (score.getOrCreateTrack (record.trackId));
+        auto& t = currentTrack;
+
+        if (mode == fullLoad || mode == refresh)
+        {
+            t.clearNotes();
+            t.clearCurves();
+        }
+
+        t.setName (record.name);
+        t.setShortName (record.shortName);
+        t.setInstrumentType (record.instrumentType);
+        t.setColor (property::getColour (trackStyles::findStyleFor (trackStyles, t), ids::color));
+        t.setSolo (record.solo == 'T');
+
+        switch (record.mute)
+        {
+            case 'H': t.setMute (model::Track::halfMuted); break;
+            case 'M': t.setMute (model::Track::muted); break;
+            case 'N': t.setMute (model::Track::notMuted); break;
+            default: break;
+        }
+    }
+
+    void wing (int controlId, const WingSide& left, const WingSide& right, const juce::String& reachShape) override
+    {
+        auto& t = currentTrack;
+
+        if (regionChange != regionWidenedAtEnd)
+        {
+            t.removeLeftWingNode (controlId);
+
+            if (! left.removesWing())
+                t.addLeftWingNode (controlId, makeWingNode (left, 0));
+        }
+
+        if (regionChange != regionWidenedAtStart)
+        {
+            t.removeRightWingNode (controlId);
+
+            if (! right.removesWing())
+                t.addRightWingNode (controlId, makeWingNode (right, wingNodeTypeFromReachShape (reachShape)));
+        }
+    }
+
+    void trackBar (int barId) override
+    {
+        score.getOrCreateTrackBar (currentTrack.getId(), barId).removeAllChildren (nullptr);
+    }
+
+    void note (int barId, const NoteRecord& record) override
+    {
+        auto note = currentTrack.addNote (barId, record.ticks, record.pitch, record.duration, model::Note::scoreNote);
+        note.setSoundVel (record.soundVelEmpty ? 0 : record.soundVel);
+        note.setUseSoundVel (! record.soundVelEmpty);
+        note.setSoundDur (record.soundDurEmpty ? record.duration : record.soundDur);
+        note.setUseSoundDur (! record.soundDurEmpty);
+        note.setSoundDelta (record.soundDeltaEmpty ? 0 : record.soundDelta);
+        note.setUseSoundDelta (! record.soundDeltaEmpty);
+        note.setIndex (record.index);
+        note.setPotNum (record.potNum);
+    }
+
+    void controllerNode (int control, int barId, int ticks, int value, int nodeType) override
+    {
+        auCurve::putNode (currentTrack.getOrCreateCurve (control), barId, ticks, value, nodeType);
+    }
+
+    void phantomNote (const NoteSpan& span) override
+    {
+        const auto on = static_cast<juce::int64> (score.toGlobalPos (span.onBarId, span.onPos));
+        const auto off = static_cast<juce::int64> (score.toGlobalPos (span.offBarId, span.offPos));
+
+        auto note = currentTrack.addNote (span.onBarId, span.onPos, span.pitch, clampToInt (off - on), model::Note::phantomNote);
+        note.setVel (span.velocity);
+    }
+
+private:
+    model::Score& score;
+    int mode;
+    model::Transport* transport = nullptr;
+    juce::ValueTree trackStyles;
+    int regionChange = regionUnchanged;
+    juce::ValueTree hitPointList;
+    model::Track currentTrack { juce::ValueTree() };
+};
+
 void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles)
 {
     if (mode == fullLoad || mode == refresh)
         score.clear();
 
-    reader.beginStruct();
+    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles));
+    readScoreRecord (reader, builder);
+}
 
-    const auto soundSet = score.getSoundSet();
-    model::applySoundSetName (soundSet, reader.readQuotedString());
-    transport.setPlayLineDelayMillis (model::getSoundSetDelayMillis (soundSet));
+void HostScoreLoader::loadHitPoints()
+{
+    ScoreBuilder builder (score, regionUnchanged);
+    readHitPoints (reader, builder);
+}
+
+void HostScoreLoader::loadTempoCurve (int regionChange)
+{
+    score.getTempoCurve();
+    ScoreBuilder builder (score, regionChange);
+    readTempoRecord (reader, builder);
+}
+
+void HostScoreLoader::scan (StructuredTextReader& reader)
+{
+    Records nothing;
+    readScoreRecord (reader, nothing);
+}
+
+//==============================================================================
+void HostScoreLoader::readScoreRecord (StructuredTextReader& reader, Records& records)
+{
+    reader.beginStruct();
+    records.soundSetName (reader.readQuotedString());
 
     reader.toNextProperty();
-    auto fileName = reader.readQuotedString();
-
-    if (fileName.endsWithIgnoreCase (".sib"))
-        fileName = fileName.dropLastCharacters (4);
-
-    score.fileName = fileName;
+    records.fileName (reader.readQuotedString());
 
     reader.toNextProperty();
     const auto lastBarId = reader.readInt();
     reader.toNextProperty();
     const auto lastTicks = reader.readInt();
-    score.setLastPoser ({ lastBarId, lastTicks });
+    records.lastPoser (lastBarId, lastTicks);
 
     reader.toNextProperty();
-    loadBars();
+    readBars (reader, records);
 
     reader.toNextProperty();
-    const auto regionChange = loadRegion (mode);
+    readRegion (reader, records);
 
     reader.toNextProperty();
-    loadTempoCurve (regionChange);
+    readTempoRecord (reader, records);
 
     reader.toNextProperty();
-    loadHitPoints();
+    readHitPoints (reader, records);
 
     reader.toNextProperty();
     reader.beginArray ('S');
 
     while (reader.hasNextElement())
-        loadTrack (mode, regionChange, trackStyles);
+        readTrack (reader, records);
 
     reader.endArray();
     reader.endStruct();
 }
 
-void HostScoreLoader::loadBars()
+void HostScoreLoader::readBars (StructuredTextReader& reader, Records& records)
 {
     reader.beginArray ('B');
 
     while (reader.hasNextElement())
     {
+        Records::BarRecord bar;
         reader.beginStruct();
-        const auto barId = reader.readInt();
+        bar.barId = reader.readInt();
         reader.toNextProperty();
-        const auto extNumber = reader.readInt();
+        bar.extNumber = reader.readInt();
         reader.toNextProperty();
-        int num = 0;
-        int den = 0;
-        const auto hasMeter = reader.readFraction (num, den);
+        bar.hasMeter = reader.readFraction (bar.numerator, bar.denominator);
         reader.toNextProperty();
-        const auto length = reader.readInt();
-
-        model::Bar bar (score.getOrCreateBar (barId));
-        bar.setExtNumber (extNumber);
-        score.setBarLength (barId, length);
-
-        if (hasMeter)
-            bar.setMeter (num, den);
-
+        bar.length = reader.readInt();
+        records.bar (bar);
         reader.endStruct();
     }
 
     reader.endArray();
 }
 
-int HostScoreLoader::loadRegion (int mode)
+void HostScoreLoader::readRegion (StructuredTextReader& reader, Records& records)
 {
     reader.beginStruct();
     const auto firstBarId = reader.readInt();
     reader.toNextProperty();
     const auto lastBarId = reader.readInt();
-
-    auto regionChange = regionUnchanged;
-
-    if (mode == fullLoad)
-    {
-        score.setActiveRegionBars (firstBarId, lastBarId);
-    }
-    else if (mode == regionUpdate)
-    {
-        if (const auto region = score.getActiveRegion(); firstBarId < region.start.barId)
-        {
-            score.setActiveRegionBars (firstBarId, region.end.barId);
-            regionChange = regionWidenedAtStart;
-        }
-
-        if (const auto region = score.getActiveRegion(); lastBarId > region.end.barId)
-        {
-            score.setActiveRegionBars (region.start.barId, lastBarId);
-            regionChange = regionWidenedAtEnd;
-        }
-    }
-
+    records.region (firstBarId, lastBarId);
     reader.endStruct();
-    return regionChange;
 }
 
-void HostScoreLoader::loadHitPoints()
+void HostScoreLoader::readTempoRecord (StructuredTextReader& reader, Records& records)
 {
-    auto hitPointList = score.getHitPointList();
-    model::clearHitPoints (hitPointList);
+    reader.beginStruct ('T');
+    records.tempoStartLevel (reader.readFloat());
 
+    reader.toNextProperty();
+    reader.beginArray();
+    records.tempoPointsBegin();
+
+    while (reader.hasNextElement())
+    {
+        // A point cannot begin with "|" or "}": the pipe field would consume nothing and
+        // the loop would never end.
+        if (const auto c = reader.peekChar(); c == '|' || c == '}')
+            throw model::Exception ("loadTempoCurve: unexpected '" + juce::String::charToString (c) + "'");
+
+        records.tempoPoint (reader.readPipeList());
+    }
+
+    reader.endArray();
+    reader.endStruct();
+}
+
+void HostScoreLoader::readHitPoints (StructuredTextReader& reader, Records& records)
+{
+    records.hitPointsBegin();
     reader.beginArray();
 
     while (reader.hasNextElement())
     {
-        model::HitPoint hitPoint { juce::ValueTree (ids::HITPOINT) };
+        Records::HitPointRecord hitPoint;
 
         reader.beginStruct();
-        hitPoint.setId (reader.readInt());
+        hitPoint.id = reader.readInt();
         reader.toNextProperty();
-        hitPoint.setBarId (reader.readInt());
+        hitPoint.barId = reader.readInt();
         reader.toNextProperty();
-        hitPoint.setPos (reader.readInt());
+        hitPoint.pos = reader.readInt();
         reader.toNextProperty();
-        hitPoint.setTimeMillis (reader.readInt());
+        hitPoint.timeMillis = reader.readInt();
         reader.toNextProperty();
-        hitPoint.setLabel (reader.readQuotedString());
+        hitPoint.label = reader.readQuotedString();
         reader.endStruct();
 
-        if (score.getBar (hitPoint.getBarId()).isValid())
-            model::appendHitPoint (hitPointList, hitPoint.getTree());
+        records.hitPoint (hitPoint);
     }
 
     reader.endArray();
 }
 
 //==============================================================================
-void HostScoreLoader::loadTrack (int mode, int regionChange, juce::ValueTree trackStyles)
+void HostScoreLoader::readTrack (StructuredTextReader& reader, Records& records)
 {
     reader.noteEvents.clear();
     reader.openNoteSpans.clear();
     reader.noteSpans.clear();
 
+    Records::TrackRecord track;
     reader.beginStruct();
-    const auto trackId = reader.readInt();
-    model::Track track (score.getOrCreateTrack (trackId));
-
-    if (mode == fullLoad || mode == refresh)
-    {
-        track.clearNotes();
-        track.clearCurves();
-    }
-
+    track.trackId = reader.readInt();
     reader.toNextProperty();
-    track.setName (reader.readQuotedString());
+    track.name = reader.readQuotedString();
     reader.toNextProperty();
-    track.setShortName (reader.readQuotedString());
+    track.shortName = reader.readQuotedString();
     reader.toNextProperty();
-    track.setInstrumentType (reader.readQuotedString());
-
-    track.setColor (property::getColour (trackStyles::findStyleFor (trackStyles, track), ids::color));
-
+    track.instrumentType = reader.readQuotedString();
     reader.toNextProperty();
-    track.setSolo (reader.readChar() == 'T');
-
+    track.solo = reader.readChar();
     reader.toNextProperty();
-
-    switch (reader.readChar())
-    {
-        case 'H': track.setMute (model::Track::halfMuted); break;
-        case 'M': track.setMute (model::Track::muted); break;
-        case 'N': track.setMute (model::Track::notMuted); break;
-        default: break;
-    }
+    track.mute = reader.readChar();
+    records.track (track);
 
     reader.toNextProperty();
     reader.beginArray();
 
     while (reader.hasNextElement())
-        loadWing (track, regionChange);
+        readWing (reader, records);
 
     reader.endArray();
 
@@ -404,19 +610,22 @@ void HostScoreLoader::loadTrack (int mode, int regionChange, juce::ValueTree tra
     reader.beginArray();
 
     while (reader.hasNextElement())
-        loadTrackBar (track);
+        readTrackBar (reader, records);
 
     reader.endArray();
 
     reader.toNextProperty();
-    loadNoteEvents();
+    readNoteEvents (reader);
 
-    addPhantomNotes (track);
+    pairNoteEvents (reader);
+
+    for (const auto& span : reader.noteSpans)
+        records.phantomNote (span);
 
     reader.endStruct();
 }
 
-void HostScoreLoader::loadWing (model::Track& track, int regionChange)
+void HostScoreLoader::readWing (StructuredTextReader& reader, Records& records)
 {
     reader.beginStruct();
 
@@ -424,77 +633,52 @@ void HostScoreLoader::loadWing (model::Track& track, int regionChange)
     const int controlId = controlText.isEmpty() ? -1 : midi::controlIdFromText (controlText);
 
     reader.toNextProperty();
-    const auto left = readWingFields (reader);
-
-    if (regionChange != regionWidenedAtEnd)
-    {
-        track.removeLeftWingNode (controlId);
-
-        if (! left.removesWing())
-            track.addLeftWingNode (controlId, left.makeNode (0));
-    }
-
+    const auto left = readWingSide (reader);
     reader.toNextProperty();
-    const auto right = readWingFields (reader);
+    const auto right = readWingSide (reader);
     reader.toNextProperty();
     const auto reachShape = reader.readRawText();
-
-    if (regionChange != regionWidenedAtStart)
-    {
-        track.removeRightWingNode (controlId);
-
-        if (! right.removesWing())
-            track.addRightWingNode (controlId, right.makeNode (wingNodeTypeFromReachShape (reachShape)));
-    }
+    records.wing (controlId, left, right, reachShape);
 
     reader.endStruct();
 }
 
-void HostScoreLoader::loadTrackBar (model::Track& track)
+void HostScoreLoader::readTrackBar (StructuredTextReader& reader, Records& records)
 {
     reader.beginStruct();
     const auto barId = reader.readInt();
-    score.getOrCreateTrackBar (track.getId(), barId).removeAllChildren (nullptr);
+    records.trackBar (barId);
 
     reader.toNextProperty();
     reader.beginArray();
 
     while (reader.hasNextElement())
     {
+        Records::NoteRecord note;
         reader.beginStruct();
-        const auto potNum = reader.readInt();
+        note.potNum = reader.readInt();
         reader.toNextProperty();
-        const auto ticks = reader.readInt();
+        note.ticks = reader.readInt();
         reader.toNextProperty();
-        const auto duration = reader.readInt();
+        note.duration = reader.readInt();
         reader.toNextProperty();
 
         reader.beginArray();
 
-        for (int index = 0; reader.hasNextElement(); ++index)
+        for (note.index = 0; reader.hasNextElement(); ++note.index)
         {
             reader.beginStruct();
-            const auto pitch = reader.readInt();
+            note.pitch = reader.readInt();
             reader.toNextProperty();
-            bool soundVelEmpty = true;
-            const auto soundVel = reader.readOptionalInt (soundVelEmpty);
+            note.soundVelEmpty = true;
+            note.soundVel = reader.readOptionalInt (note.soundVelEmpty);
             reader.toNextProperty();
-            bool soundDurEmpty = true;
-            const auto soundDur = reader.readOptionalInt (soundDurEmpty);
+            note.soundDurEmpty = true;
+            note.soundDur = reader.readOptionalInt (note.soundDurEmpty);
             reader.toNextProperty();
-            bool soundDeltaEmpty = true;
-            const auto soundDelta = reader.readOptionalInt (soundDeltaEmpty);
-
-            auto note = track.addNote (barId, ticks, pitch, duration, model::Note::scoreNote);
-            note.setSoundVel (soundVelEmpty ? 0 : soundVel);
-            note.setUseSoundVel (! soundVelEmpty);
-            note.setSoundDur (soundDurEmpty ? duration : soundDur);
-            note.setUseSoundDur (! soundDurEmpty);
-            note.setSoundDelta (soundDeltaEmpty ? 0 : soundDelta);
-            note.setUseSoundDelta (! soundDeltaEmpty);
-            note.setIndex (index);
-            note.setPotNum (potNum);
-
+            note.soundDeltaEmpty = true;
+            note.soundDelta = reader.readOptionalInt (note.soundDeltaEmpty);
+            records.note (barId, note);
             reader.endStruct();
         }
 
@@ -517,7 +701,7 @@ void HostScoreLoader::loadTrackBar (model::Track& track)
         parseNodeToken (reader.readQuotedString(), state);
 
         if (state.kind == 1)
-            auCurve::putNode (track.getOrCreateCurve (state.control), barId, ticks, state.value, state.nodeType);
+            records.controllerNode (state.control, barId, ticks, state.value, state.nodeType);
         else if (state.kind == 2)
             reader.noteEvents.push_back ({ barId, ticks, state.control, state.value });
 
@@ -528,7 +712,7 @@ void HostScoreLoader::loadTrackBar (model::Track& track)
     reader.endStruct();
 }
 
-void HostScoreLoader::loadNoteEvents()
+void HostScoreLoader::readNoteEvents (StructuredTextReader& reader)
 {
     reader.beginArray();
 
@@ -550,20 +734,6 @@ void HostScoreLoader::loadNoteEvents()
     }
 
     reader.endArray();
-}
-
-void HostScoreLoader::addPhantomNotes (model::Track& track)
-{
-    pairNoteEvents();
-
-    for (const auto& span : reader.noteSpans)
-    {
-        const auto on = static_cast<juce::int64> (score.toGlobalPos (span.onBarId, span.onPos));
-        const auto off = static_cast<juce::int64> (score.toGlobalPos (span.offBarId, span.offPos));
-
-        auto note = track.addNote (span.onBarId, span.onPos, span.pitch, clampToInt (off - on), model::Note::phantomNote);
-        note.setVel (span.velocity);
-    }
 }
 
 //==============================================================================
@@ -601,7 +771,7 @@ void HostScoreLoader::parseNodeToken (const juce::String& token, NodeTokenState&
     }
 }
 
-void HostScoreLoader::pairNoteEvents()
+void HostScoreLoader::pairNoteEvents (StructuredTextReader& reader)
 {
     reader.openNoteSpans.clear();
     reader.noteSpans.clear();

@@ -70,11 +70,104 @@ public:
     // Updates the state from one node token ("~C7,64", ",70", "~-B,8192", "N60,100").
     static void parseNodeToken (const juce::String& token, NodeTokenState& state);
 
-    // Pairs the reader's note events into note spans: the first start of a pitch opens a
-    // span, the next end of that pitch closes it; spans still open at the end are dropped.
-    void pairNoteEvents();
+    //==============================================================================
+    // The records of a host score text, handed over in the order of the text as it is read.
+    // Reading and taking the records apart: the loader takes them into a score, a scan of
+    // the text (to measure the reading alone) takes none of them.
+    class Records
+    {
+    public:
+        struct BarRecord
+        {
+            int barId = 0;
+            int extNumber = 0;
+            bool hasMeter = false;
+            int numerator = 0;
+            int denominator = 0;
+            int length = 0;
+        };
+
+        struct HitPointRecord
+        {
+            int id = 0;
+            int barId = 0;
+            int pos = 0;
+            int timeMillis = 0;
+            juce::String label;
+        };
+
+        struct TrackRecord
+        {
+            int trackId = 0;
+            juce::String name, shortName, instrumentType;
+            juce::juce_wchar solo = 0;
+            juce::juce_wchar mute = 0;
+        };
+
+        // One side of a wing record: distance, bar id, ticks and value, each possibly empty.
+        struct WingSide
+        {
+            int dist = 0;
+            int barId = 0;
+            int pos = 0;
+            int val = 0;
+            bool barIdEmpty = true;
+            bool posEmpty = true;
+            bool valEmpty = true;
+
+            bool removesWing() const noexcept { return valEmpty || val == -1; }
+        };
+
+        struct NoteRecord
+        {
+            int potNum = 0;
+            int ticks = 0;
+            int duration = 0;
+            int index = 0;
+            int pitch = 0;
+            int soundVel = 0;
+            int soundDur = 0;
+            int soundDelta = 0;
+            bool soundVelEmpty = true;
+            bool soundDurEmpty = true;
+            bool soundDeltaEmpty = true;
+        };
+
+        virtual ~Records() = default;
+
+        virtual void soundSetName (const juce::String&) { }
+        virtual void fileName (const juce::String&) { }
+        virtual void lastPoser (int /*barId*/, int /*ticks*/) { }
+        virtual void bar (const BarRecord&) { }
+        virtual void region (int /*firstBarId*/, int /*lastBarId*/) { }
+        // The tempo record: its start level, then (once the list is open) its points, each
+        // as the elements of its pipe field.
+        virtual void tempoStartLevel (float) { }
+        virtual void tempoPointsBegin() { }
+        virtual void tempoPoint (const juce::StringArray& /*elements*/) { }
+        // Before the hit point list is opened, then each hit point.
+        virtual void hitPointsBegin() { }
+        virtual void hitPoint (const HitPointRecord&) { }
+        // A track's fields up to its wings; what follows belongs to that track.
+        virtual void track (const TrackRecord&) { }
+        virtual void wing (int /*controlId*/, const WingSide& /*left*/, const WingSide& /*right*/, const juce::String& /*reachShape*/) { }
+        virtual void trackBar (int /*barId*/) { }
+        virtual void note (int /*barId*/, const NoteRecord&) { }
+        virtual void controllerNode (int /*control*/, int /*barId*/, int /*ticks*/, int /*value*/, int /*nodeType*/) { }
+        // The track's note events paired into spans, after its last record.
+        virtual void phantomNote (const NoteSpan&) { }
+    };
+
+    // Reads a whole score text from the reader's position, handing every record over.
+    // Throws Exception on a syntax error.
+    static void readScoreRecord (StructuredTextReader& reader, Records& records);
+
+    // Reads a whole score text and keeps nothing. Throws Exception on a syntax error.
+    static void scan (StructuredTextReader& reader);
 
 private:
+    class ScoreBuilder;
+
     // A detached copy of the score holding what a load in this mode starts from.
     model::Score makeScratchCopy (int mode) const;
     // Makes the score what the scratch copy of a full load or a refresh holds, taking the
@@ -82,13 +175,21 @@ private:
     void adoptScratchCopy (model::Score& scratch);
 
     void loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles);
-    void loadBars();
-    int loadRegion (int mode);
-    void loadTrack (int mode, int regionChange, juce::ValueTree trackStyles);
-    void loadWing (model::Track& track, int regionChange);
-    void loadTrackBar (model::Track& track);
-    void loadNoteEvents();
-    void addPhantomNotes (model::Track& track);
+
+    static void readBars (StructuredTextReader& reader, Records& records);
+    static void readRegion (StructuredTextReader& reader, Records& records);
+    static void readTempoRecord (StructuredTextReader& reader, Records& records);
+    static void readHitPoints (StructuredTextReader& reader, Records& records);
+    static void readTrack (StructuredTextReader& reader, Records& records);
+    static void readWing (StructuredTextReader& reader, Records& records);
+    static void readTrackBar (StructuredTextReader& reader, Records& records);
+    static void readNoteEvents (StructuredTextReader& reader);
+    // The tempo point of one pipe field's elements; empty when the field has the wrong
+    // number of elements for its type.
+    static std::optional<model::CurvePoint> makeTempoPoint (const model::Score& score, const juce::StringArray& elements);
+    // Pairs the reader's note events into note spans: the first start of a pitch opens a
+    // span, the next end of that pitch closes it; spans still open at the end are dropped.
+    static void pairNoteEvents (StructuredTextReader& reader);
 
     StructuredTextReader& reader;
     model::Score& score;

@@ -3,11 +3,9 @@
 // "P|bar|ticks|bpm", "LW|bar|ticks|bpm|dist", "RW|bar|ticks|bpm|dist|shape").
 
 #include "comm/HostScoreLoader.h"
-#include "model/Exception.h"
 #include "model/Identifiers.h"
 #include "model/IntText.h"
 #include "model/ModelAccessors.h"
-#include "model/TempoCurve.h"
 
 #include <limits>
 
@@ -28,8 +26,11 @@ int clampToInt (juce::int64 value) noexcept
 
 std::optional<model::CurvePoint> HostScoreLoader::loadTempoPoints()
 {
-    const auto elements = reader.readPipeList();
+    return makeTempoPoint (score, reader.readPipeList());
+}
 
+std::optional<model::CurvePoint> HostScoreLoader::makeTempoPoint (const model::Score& score, const juce::StringArray& elements)
+{
     if (elements.size() < 4)
         return std::nullopt;
 
@@ -82,64 +83,4 @@ std::optional<model::CurvePoint> HostScoreLoader::loadTempoPoints()
     }
 
     return point;
-}
-
-void HostScoreLoader::loadTempoCurve (int regionChange)
-{
-    auto curve = score.getTempoCurve();
-
-    reader.beginStruct ('T');
-    const auto startLevel = reader.readFloat();
-
-    if (regionChange != regionWidenedAtEnd)
-        tempoCurve::setStartLevel (curve, startLevel);
-
-    reader.toNextProperty();
-    reader.beginArray();
-
-    if (regionChange == regionWidenedAtStart)
-        tempoCurve::clearLeftWing (curve);
-    else if (regionChange == regionWidenedAtEnd)
-        tempoCurve::clearRightWing (curve);
-
-    while (reader.hasNextElement())
-    {
-        // A point cannot begin with "|" or "}": the pipe field would consume nothing and
-        // the loop would never end.
-        if (const auto c = reader.peekChar(); c == '|' || c == '}')
-            throw model::Exception ("loadTempoCurve: unexpected '" + juce::String::charToString (c) + "'");
-
-        const auto point = loadTempoPoints();
-
-        if (! point.has_value())
-            continue;
-
-        switch (point->getType())
-        {
-            case model::CurvePoint::leftWing:
-                if (regionChange != regionWidenedAtEnd)
-                {
-                    tempoCurve::setLeftWingPoint (curve, point->getTree());
-                    tempoCurve::sortByPoser (tempoCurve::getLeftWing (curve));
-                }
-                break;
-
-            case model::CurvePoint::rightWing:
-                if (regionChange != regionWidenedAtStart)
-                {
-                    tempoCurve::setRightWingPoint (curve, point->getTree());
-                    tempoCurve::sortByPoser (tempoCurve::getRightWing (curve));
-                }
-                break;
-
-            case model::CurvePoint::node:
-            case model::CurvePoint::mark:
-            case model::CurvePoint::probe:
-                tempoCurve::putPoint (curve, point->getTree());
-                break;
-        }
-    }
-
-    reader.endArray();
-    reader.endStruct();
 }

@@ -1,6 +1,7 @@
 #include "comm/HostScoreLoader.h"
 #include "model/AutomationCurve.h"
 #include "model/Bar.h"
+#include "model/Exception.h"
 #include "model/HitPoint.h"
 #include "model/Identifiers.h"
 #include "model/SoundSet.h"
@@ -573,6 +574,47 @@ TEST_F (HostScoreLoaderTest, MalformedTextsEndTheUpdateWithAnError)
         SCOPED_TRACE (c.name);
         EXPECT_FALSE (load (c.text, HostScoreLoader::fullLoad));
         EXPECT_EQ (lastError, c.expectedError);
+    }
+}
+
+// The scan goes through the loader's own reading: it reads to the end of every text the
+// loader takes and stops with the loader's error on every text the loader refuses.
+TEST_F (HostScoreLoaderTest, TheScanReadsAsTheLoaderReads)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
+
+    const Case cases[] = {
+        { "full score", fullScoreText },
+        { "empty score", scoreText ("", "{1,1}", "T{0,[]}", "") },
+        { "tempo point beginning with a pipe", scoreText ("", "{1,1}", "T{0,[|N|1|0|1|J]}", "") },
+        { "tempo list not closed", "{'a','b',1,0,B[],{1,1},T{0,[N|1|0|1|J" },
+        { "text cut in a track", scoreText ("", "{1,1}", "T{0,[]}", "{1,'a'").dropLastCharacters (2) },
+        { "nothing after the tracks", "{'a','b',1,0,B[],{1,1},T{0,[]},[],S[]" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto loaded = load (c.text, HostScoreLoader::fullLoad);
+        juce::String scanError;
+        StructuredTextReader reader (c.text);
+
+        try
+        {
+            HostScoreLoader::scan (reader);
+            EXPECT_TRUE (reader.isAtEnd());
+        }
+        catch (const model::Exception& e)
+        {
+            scanError = e.getMessage();
+        }
+
+        EXPECT_EQ (scanError, lastError);
+        EXPECT_EQ (scanError.isEmpty(), loaded);
     }
 }
 

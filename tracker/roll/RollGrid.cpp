@@ -29,6 +29,14 @@ bool startsBefore (const auto& entry, juce::int64 ticks)
 {
     return entry.start < ticks;
 }
+
+// The last step of a paint: a shadow along the top.
+void paintTopShadow (juce::Graphics& g, int width)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
+                                             0.0f, 8.0f, false));
+    g.fillRect (0, 0, width, 8);
+}
 } // namespace
 
 //==============================================================================
@@ -493,11 +501,7 @@ void RollGrid::paint (juce::Graphics& g)
     paintBars (g, fromTicks, toTicks);
     paintNotes (g, fromTicks, toTicks);
     paintOutsideRegion (g);
-
-    // A shadow along the top.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
-                                             0.0f, 8.0f, false));
-    g.fillRect (0, 0, getWidth(), 8);
+    paintTopShadow (g, getWidth());
 }
 
 // Every pitch row met by the clip, black-key rows darker, a line along the top of each E and B row.

@@ -203,20 +203,28 @@ void VelLane::paint (juce::Graphics& g)
 
     g.fillAll (laneBackground);
 
+    // Bars and stems wholly outside the area being redrawn are left out: they would draw
+    // nothing, and a score holds far more bars and notes than a window shows.
+    const auto clip = g.getClipBounds();
+
     if (auto* score = port.getScore())
     {
         for (const auto& barTree : score->getBarList())
         {
             const model::Bar bar (barTree);
-            const auto x = utils::roundHalfToEvenToInt (port.ticksToX (bar.getGlobalPos()));
+            const auto startX = port.ticksToX (bar.getGlobalPos());
+            const auto endX = startX + port.ticksToWidth (juce::jmax (0, bar.getLength()));
+
+            if (startX > (float) clip.getRight() + 1.0f || endX + 2.0f < (float) clip.getX())
+                continue;
+
+            const auto x = utils::roundHalfToEvenToInt (startX);
             g.setColour (barLineColour);
             g.fillRect (x, 0, 1, height);
             port.paintBeatLines (g, bar, beatLineColour, h, 0.0f);
         }
     }
 
-    // Stems wholly outside the area being redrawn are left out: they would draw nothing.
-    const auto clip = g.getClipBounds();
     const auto firstX = (float) clip.getX() - (float) (stemWidth + 2);
     const auto lastX = (float) clip.getRight();
 

@@ -139,6 +139,8 @@ bool FakeNoteRest::getProperty (Interpreter&, const std::string& name, Value& re
         result = position;
     else if (name == "Duration")
         result = duration;
+    else if (name == "Dy")
+        result = dy;
     else if (name == "NoteCount")
         result = static_cast<int> (notes.size());
     else if (name == "GraceNote")
@@ -273,6 +275,22 @@ bool FakeBar::getElements (Interpreter&, std::vector<Value>& elements)
 }
 
 //==============================================================================
+bool FakeKeySignature::getProperty (Interpreter&, const std::string& name, Value& result)
+{
+    if (name == "Position")
+        result = position;
+    else if (name == "Sharps")
+        result = sharps;
+    else if (name == "Major")
+        result = major;
+    else if (name == "AsText")
+        result = text;
+    else
+        return false;
+    return true;
+}
+
+//==============================================================================
 std::shared_ptr<FakeBar> FakeStaff::addBar (int length)
 {
     auto bar = std::make_shared<FakeBar>();
@@ -299,6 +317,11 @@ bool FakeStaff::getProperty (Interpreter&, const std::string& name, Value& resul
 
 bool FakeStaff::callMethod (Interpreter&, const std::string& name, std::vector<Value>& args, Value& result)
 {
+    if (name == "CurrentKeySignature")
+    {
+        result = Value (ObjectPtr (keySignature));
+        return true;
+    }
     if (name != "NthBar")
         return false;
     const auto n = argInt (args, 0);
@@ -376,6 +399,8 @@ bool FakeScore::getProperty (Interpreter&, const std::string& name, Value& resul
         result = redraw;
     else if (name == "FileName")
         result = fileName;
+    else if (name == "PageCount")
+        result = pageCount;
     else
         return false;
     return true;
@@ -422,21 +447,7 @@ std::shared_ptr<FakeScore> makeDrumScore()
 }
 
 //==============================================================================
-bool FakePluginInfo::getProperty (Interpreter&, const std::string& name, Value& result)
-{
-    const std::filesystem::path path (file);
-    if (name == "FileName")
-        result = file;
-    else if (name == "NameNoPath")
-        result = path.stem().string();
-    else if (name == "Folder")
-        result = path.parent_path().string();
-    else
-        return false;
-    return true;
-}
-
-bool FakeSibelius::getProperty (Interpreter&, const std::string& name, Value& result)
+bool FakeSibelius::getProperty (Interpreter& interpreter, const std::string& name, Value& result)
 {
     if (name == "ActiveScore")
         result = activeScore != nullptr ? Value (ObjectPtr (activeScore)) : Value();
@@ -445,12 +456,8 @@ bool FakeSibelius::getProperty (Interpreter&, const std::string& name, Value& re
     else if (name == "Plugins")
     {
         auto list = std::make_shared<ArrayObject>();
-        for (const auto& [plugin, file] : pluginFiles)
-        {
-            auto info = std::make_shared<FakePluginInfo>();
-            info->file = file;
-            list->items.emplace_back (ObjectPtr (info));
-        }
+        for (const auto& plugin : interpreter.getPluginNames())
+            list->items.push_back (interpreter.pluginObject (plugin));
         result = Value (ObjectPtr (list));
     }
     else

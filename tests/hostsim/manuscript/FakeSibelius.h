@@ -58,6 +58,7 @@ public:
 
     int position = 0;
     int duration = 256;
+    int dy = 0; // vertical offset, 1/32 of a staff space
     bool graceNote = false;
     std::set<int> articulations;
     std::vector<std::shared_ptr<FakeNote>> notes;
@@ -84,6 +85,19 @@ public:
     ChangeLog changes;
 };
 
+/** A key signature: C major unless set. */
+class FakeKeySignature : public Object
+{
+public:
+    std::string typeName() const override { return "KeySignature"; }
+    bool getProperty (Interpreter&, const std::string& name, Value& result) override;
+
+    int position = 0;
+    int sharps = 0;
+    bool major = true;
+    std::string text = "C";
+};
+
 class FakeStaff : public Object
 {
 public:
@@ -96,6 +110,7 @@ public:
 
     int number = 1;
     std::string styleId = "instrument.other.percussion";
+    std::shared_ptr<FakeKeySignature> keySignature = std::make_shared<FakeKeySignature>();
     std::vector<std::shared_ptr<FakeBar>> bars;
     ChangeLog changes;
 };
@@ -131,6 +146,7 @@ public:
     void selectPassage (int top, int bottom, int firstBar, int lastBar);
 
     std::string fileName = "Sample Score";
+    int pageCount = 1;
     bool redraw = true;
     std::vector<std::shared_ptr<FakeStaff>> staves;
     std::shared_ptr<FakeSelection> selection = std::make_shared<FakeSelection>();
@@ -141,18 +157,8 @@ public:
     chord, all selected (what the end-to-end tests give Stickwise). */
 std::shared_ptr<FakeScore> makeDrumScore();
 
-/** A loaded plug-in as "Sibelius.Plugins" lists it: its file. */
-class FakePluginInfo : public Object
-{
-public:
-    std::string typeName() const override { return "Plugin"; }
-    bool getProperty (Interpreter&, const std::string& name, Value& result) override;
-
-    std::string file; // full path of the .plg
-};
-
 /**
-    The global "Sibelius": the active score, message boxes, the plug-ins and the file
+    The global "Sibelius": the active score, message boxes, the loaded plug-ins and the file
     functions on real files. LaunchApplication calls the launcher given to it (the
     simulator starts the program there).
 */
@@ -164,8 +170,6 @@ public:
     bool callMethod (Interpreter&, const std::string& name, std::vector<Value>& args, Value& result) override;
 
     std::shared_ptr<FakeScore> activeScore;
-    /** Plug-in name -> the full path of its file. */
-    std::map<std::string, std::string> pluginFiles;
     std::string pathSeparator = "/";
     std::function<bool (const std::string& path)> launcher;
 

@@ -1095,9 +1095,11 @@ struct Evaluator
             return found != target.userProperties.end() ? found->second : Value();
         }
         Value result;
-        if (! target.getProperty (interpreter, name, result))
-            fail ("unknown property " + target.typeName() + "." + name);
-        return result;
+        if (target.getProperty (interpreter, name, result))
+            return result;
+        if (name == "Type")
+            return target.typeName();
+        fail ("unknown property " + target.typeName() + "." + name);
     }
 
     Value callMember (const Value& object, const std::string& name, std::vector<Value>& args)
@@ -1257,9 +1259,10 @@ struct Evaluator
 Interpreter::Interpreter() = default;
 Interpreter::~Interpreter() = default;
 
-Plugin& Interpreter::load (const std::string& pluginName, const std::string& text)
+Plugin& Interpreter::load (const std::string& pluginName, const std::string& text, const std::string& file)
 {
     auto plugin = std::make_unique<Plugin> (pluginName, text);
+    plugin->file = file;
     auto& loaded = *plugin;
     plugins[pluginName] = std::move (plugin);
     return loaded;
@@ -1383,9 +1386,21 @@ void Interpreter::fail (const std::string& message) const
 bool PluginObject::getProperty (Interpreter& interpreter, const std::string& property, Value& result)
 {
     auto* plugin = interpreter.findPlugin (name);
-    if (plugin == nullptr || ! plugin->data.count (property))
+    if (plugin == nullptr)
         return false;
-    result = plugin->data[property];
+    if (plugin->data.count (property))
+        result = plugin->data[property];
+    else if (property == "NameNoPath")
+        result = name;
+    else if (property == "FileName")
+        result = plugin->file;
+    else if (property == "Folder")
+    {
+        const auto separator = plugin->file.find_last_of ("/\\");
+        result = separator == std::string::npos ? std::string() : plugin->file.substr (0, separator);
+    }
+    else
+        return false;
     return true;
 }
 

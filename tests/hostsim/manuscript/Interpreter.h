@@ -32,6 +32,8 @@ public:
 
     /** Data members: "name "value"" entries, changed by the plug-in while it runs. */
     std::unordered_map<std::string, Value> data;
+    /** The full path of the plug-in's file; empty when it was loaded from a text. */
+    std::string file;
 
 private:
     std::string name;
@@ -58,8 +60,9 @@ public:
     Interpreter();
     ~Interpreter();
 
-    /** Parses and adds a plug-in (replacing one of that name); throws ScriptError. */
-    Plugin& load (const std::string& pluginName, const std::string& text);
+    /** Parses and adds a plug-in (replacing one of that name); throws ScriptError. The
+        file is where Sibelius found it (its "FileName"). */
+    Plugin& load (const std::string& pluginName, const std::string& text, const std::string& file = {});
     Plugin* findPlugin (const std::string& pluginName) const;
     std::vector<std::string> getPluginNames() const;
 

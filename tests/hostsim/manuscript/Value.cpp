@@ -263,6 +263,8 @@ bool DictionaryObject::getProperty (Interpreter&, const std::string& name, Value
         result = *value;
     else if (name == "Length" || name == "Count")
         result = static_cast<long long> (entries.size());
+    else if (name == "Type")
+        result = typeName();
     else
         result = Value();
     return true;

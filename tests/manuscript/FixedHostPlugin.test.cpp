@@ -270,3 +270,28 @@ TEST_F (FixedHostPlugin, AToolTextCallingAnUnknownTseMethodFailsWithItsPlace)
         EXPECT_STREQ (error.what(), "TSL_Broken.Run line 4: unknown method TSE.NoSuchMethod");
     }
 }
+
+TEST_F (FixedHostPlugin, CallMethodRunsStickwisesApplyStickingsOnTheScore)
+{
+    interpreter.load ("TSL_StickwiseTool", readFile (std::filesystem::path (TSL_PLUGIN_TEXTS_DIR) / "TSL_StickwiseTool.plg"));
+    const auto answer = call ("callMethod", { 3, "TSL_StickwiseTool", "applyStickings", Value() });
+    EXPECT_EQ (call ("utils_DictionaryToJson", { answer }).toString(), R"({"msgId":3,"methodRes":null})");
+
+    const std::vector<std::string> expected {
+        "staff 1 bar 1: AddText(0, 'r', 'text.staff.space.percussion.stickings')",
+        "staff 1 bar 1: AddText(256, 'l', 'text.staff.space.percussion.stickings')",
+        "staff 1 bar 1: AddText(512, 'R', 'text.staff.space.percussion.stickings')",
+        "staff 1 bar 1: AddText(768, 'b', 'text.staff.space.percussion.stickings')",
+    };
+    EXPECT_EQ (*sibelius->activeScore->changes, expected);
+
+    // Applied again, the letters replace the earlier ones; the noteheads then follow them.
+    sibelius->activeScore->changes->clear();
+    call ("callMethod", { 4, "TSL_StickwiseTool", "applyStickings", Value() });
+    EXPECT_EQ (sibelius->activeScore->changes->size(), 8u);
+    EXPECT_EQ (sibelius->activeScore->changes->front(), "staff 1 bar 1: Delete text 'r' at 0");
+    sibelius->activeScore->changes->clear();
+    call ("callMethod", { 5, "TSL_StickwiseTool", "applyNoteheads", Value() });
+    EXPECT_EQ (*sibelius->activeScore->changes, (std::vector<std::string> { "staff 1 bar 1 at 0: NoteStyle = 0", "staff 1 bar 1 at 256: NoteStyle = 31",
+                                                                            "staff 1 bar 1 at 512: NoteStyle = 0", "staff 1 bar 1 at 512: SetArticulation(5, true)" }));
+}

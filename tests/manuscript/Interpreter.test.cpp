@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 
+#include <time.h>
 #include <unistd.h>
 
 using manuscript::Interpreter;
@@ -225,11 +226,20 @@ TEST (ManuScriptInterpreter, ALoopOver100kItemsTakesUnderASecond)
                                        "}\n"
                                        "}\n"
                                        "return total & ':' & items.Length;"));
+    // The processor time of this thread: other programs sharing the machine do not count.
+    const auto cpuMillis = []
+    {
+        timespec now {};
+        ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<long long> (now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
     const auto started = std::chrono::steady_clock::now();
+    const auto cpuStarted = cpuMillis();
     const auto result = interpreter.call ("P", "f").toString();
+    const auto cpuTook = cpuMillis() - cpuStarted;
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started);
-    std::cout << "100k-item loop: " << took.count() << " ms\n";
+    std::cout << "100k-item loop: " << cpuTook << " ms of processor time (" << took.count() << " ms elapsed)\n";
     // 100000 = 14285 weeks and 5 more items (0..4): 14285 * (3 + 4 + 6) + 3 + 4.
     EXPECT_EQ (result, "185712:100000");
-    EXPECT_LT (took.count(), 1000);
+    EXPECT_LT (cpuTook, 1000);
 }

@@ -42,7 +42,7 @@ std::string connectWithToken (const std::string& token)
            "          \"clientName\": \"Tessarel\",\n"
            "          \"handshakeVersion\": \"1.0\",\n"
            "          \"sessionToken\": \""
-         + token + "\"}";
+           + token + "\"}";
 }
 
 class StickwiseEndToEnd : public tsl::test::EndToEndTest
@@ -120,14 +120,18 @@ TEST_F (StickwiseEndToEnd, ASecondRunDuringOneSibeliusRunClicksThroughWithoutASe
     startSibelius();
     auto& server = simulator->getServer();
     ASSERT_TRUE (invokeStickwiseAndClickApplyStickings (1));
-    ASSERT_TRUE (eventually ([&] { return countCalls (server, "applyStickings") == 1; }, 10s));
+    ASSERT_TRUE (eventually ([&]
+                             { return countCalls (server, "applyStickings") == 1; },
+                             10s));
     ASSERT_EQ (server.getGrantedTokens().size(), 1u);
 
     closeTheScoreAndReopenIt (0);
     const auto connectionsOfTheFirstRun = server.getConnections().size();
 
     ASSERT_TRUE (invokeStickwiseAndClickApplyStickings (2));
-    ASSERT_TRUE (eventually ([&] { return countCalls (server, "applyStickings") == 2; }, 10s))
+    ASSERT_TRUE (eventually ([&]
+                             { return countCalls (server, "applyStickings") == 2; },
+                             10s))
         << "the second run's click did not reach Sibelius Connect";
 
     EXPECT_EQ (server.getGrantedTokens().size(), 1u) << "the second run was approved again";
@@ -144,7 +148,7 @@ TEST_F (StickwiseEndToEnd, ASecondRunDuringOneSibeliusRunClicksThroughWithoutASe
     ASSERT_EQ (click.methodName, "applyStickings");
     EXPECT_GE (click.connection, (int) connectionsOfTheFirstRun);
     const auto expected = R"({"message":"invokePlugin","name":"TSE","method":"callMethod","args":[)" + click.msgIdJson
-                        + R"(,"TSL_StickwiseTool","applyStickings",null]})";
+                          + R"(,"TSL_StickwiseTool","applyStickings",null]})";
     const auto frames = server.getFrames();
     EXPECT_NE (std::find (frames.begin(), frames.end(), expected), frames.end()) << "not the exact request: " << expected;
 }
@@ -154,7 +158,9 @@ TEST_F (StickwiseEndToEnd, AfterSibeliusForgotTheTokenTheClickArrivesAfterOneRec
     startSibelius();
     auto& server = simulator->getServer();
     ASSERT_TRUE (invokeStickwiseAndClickApplyStickings (1));
-    ASSERT_TRUE (eventually ([&] { return countCalls (server, "applyStickings") == 1; }, 10s));
+    ASSERT_TRUE (eventually ([&]
+                             { return countCalls (server, "applyStickings") == 1; },
+                             10s));
 
     closeTheScoreAndReopenIt (0);
     // Sibelius restarted between the runs: the stored token is stale.
@@ -162,7 +168,9 @@ TEST_F (StickwiseEndToEnd, AfterSibeliusForgotTheTokenTheClickArrivesAfterOneRec
     const auto connectionsOfTheFirstRun = server.getConnections().size();
 
     ASSERT_TRUE (invokeStickwiseAndClickApplyStickings (2));
-    ASSERT_TRUE (eventually ([&] { return countCalls (server, "applyStickings") == 2; }, 10s))
+    ASSERT_TRUE (eventually ([&]
+                             { return countCalls (server, "applyStickings") == 2; },
+                             10s))
         << "the click did not reach Sibelius Connect";
 
     const auto records = server.getConnections();
@@ -187,7 +195,9 @@ TEST_F (StickwiseEndToEnd, WhenTheUserRefusesTheConnectionAClickShowsTheBoxWithi
 
     const auto clickedAt = std::chrono::steady_clock::now();
     clickApplyStickings();
-    ASSERT_TRUE (eventually ([&] { return countWindowsNamed ("Quorvane - Tessarel") > boxesBefore; }, 5s))
+    ASSERT_TRUE (eventually ([&]
+                             { return countWindowsNamed ("Quorvane - Tessarel") > boxesBefore; },
+                             5s))
         << "no message box after the click";
     const auto took = std::chrono::steady_clock::now() - clickedAt;
     EXPECT_LT (took, 1000ms) << "the box came after " << std::chrono::duration_cast<std::chrono::milliseconds> (took).count() << " ms";
@@ -197,4 +207,47 @@ TEST_F (StickwiseEndToEnd, WhenTheUserRefusesTheConnectionAClickShowsTheBoxWithi
     EXPECT_EQ (countCalls (simulator->getServer(), "applyStickings"), 0);
     for (const auto& record : simulator->getServer().getConnections())
         EXPECT_EQ (record.closeReason, "kClientRejected_UserRejected");
+}
+
+TEST_F (StickwiseEndToEnd, TheInterpretedHostPluginsApplyStickingsToTheScore)
+{
+    // The installer's start writes the tools' plug-in files into the tree's root; the user
+    // puts "TSE" beside them.
+    ASSERT_TRUE (program.start ({ "--from-installer" }));
+    ASSERT_TRUE (program.waitForExit (20s)) << "the installer's start did not end";
+    ASSERT_TRUE (program.getRoot().getChildFile ("TSL_StickwiseTool.plg").existsAsFile());
+    ASSERT_TRUE (juce::File (TSL_PLUGIN_TEXTS_DIR).getChildFile ("TSE.plg").copyFileTo (program.getRoot().getChildFile ("TSE.plg")));
+
+    ASSERT_NO_FATAL_FAILURE (startSibelius());
+    auto& plugins = simulator->getHostPlugins();
+    ASSERT_TRUE (plugins.canRun ("TSL_StickwiseTool"));
+
+    // The stand-in's key for Stickwise runs the plug-in's Run, which reaches the product
+    // through TSE.UserTriggerProduct.
+    ASSERT_TRUE (invokeStickwiseAndClickApplyStickings (1));
+    EXPECT_NE (simulator->findInLog ("the host plug-in TSL_StickwiseTool ran"), "");
+    EXPECT_TRUE (program.getTempFolder().getChildFile ("hostOutbox.txt").loadFileAsString().startsWith ("H1:STW.USER_TRIGGER|\r\n"));
+
+    // The click's call runs TSE.callMethod, which runs applyStickings on the drum score:
+    // right, left, an accented right and a two-note chord.
+    const std::vector<std::string> expected {
+        "staff 1 bar 1: AddText(0, 'r', 'text.staff.space.percussion.stickings')",
+        "staff 1 bar 1: AddText(256, 'l', 'text.staff.space.percussion.stickings')",
+        "staff 1 bar 1: AddText(512, 'R', 'text.staff.space.percussion.stickings')",
+        "staff 1 bar 1: AddText(768, 'b', 'text.staff.space.percussion.stickings')",
+    };
+    EXPECT_TRUE (eventually ([&]
+                             { return plugins.getScoreChanges().size() >= expected.size(); },
+                             10s))
+        << "the click did not reach the plug-in";
+    EXPECT_EQ (plugins.getScoreChanges(), expected);
+    EXPECT_NE (simulator->findInLog ("TSE.callMethod ran TSL_StickwiseTool.applyStickings: null"), "");
+
+    // The request went out as Sibelius Connect's call of TSE's callMethod.
+    const auto calls = simulator->getServer().getCalls();
+    ASSERT_FALSE (calls.empty());
+    const auto expectedFrame = R"({"message":"invokePlugin","name":"TSE","method":"callMethod","args":[)" + calls.back().msgIdJson
+                               + R"(,"TSL_StickwiseTool","applyStickings",null]})";
+    const auto frames = simulator->getServer().getFrames();
+    EXPECT_NE (std::find (frames.begin(), frames.end(), expectedFrame), frames.end()) << "not the exact request: " << expectedFrame;
 }

@@ -290,6 +290,15 @@ int MailboxPeer::nextHostIdLocked()
     return ++lastHostId;
 }
 
+int MailboxPeer::rereadHostIds()
+{
+    const std::scoped_lock lock (mutex);
+    lastHostId = -1;
+    const auto next = nextHostIdLocked();
+    lastHostId = next - 1;
+    return lastHostId;
+}
+
 int MailboxPeer::appendHostLine (const std::string& target, const std::string& payload)
 {
     return appendHostLines ({ { target, payload } });

@@ -104,6 +104,10 @@ public:
     /** Appends the lines in one write; returns the id of the last one (-1 on failure). */
     int appendHostLines (const std::vector<std::pair<std::string, std::string>>& targetsAndPayloads);
 
+    /** Reads the host ids again after another writer (the interpreted host plug-in)
+        appended lines; returns the highest id now in use. */
+    int rereadHostIds();
+
     /** appendHostLine, then startProgram: what the plug-in does when the user invokes a
         product in Sibelius. Returns the line's id; -1 when either step failed. */
     int sendHostMessage (const std::string& target, const std::string& payload);

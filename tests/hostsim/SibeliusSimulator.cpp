@@ -15,9 +15,32 @@ constexpr std::size_t windowLogLines = 12;
 
 std::filesystem::path mailboxFolderOf (const SimulatorOptions& options)
 {
-    if (!options.mailboxFolder.empty())
+    if (! options.mailboxFolder.empty())
         return options.mailboxFolder;
     return options.program.parent_path() / "temp";
+}
+
+// The program is <root>/bin/Tessarel; the host plug-in files are in <root>.
+std::filesystem::path treeRootOf (const SimulatorOptions& options)
+{
+    return options.program.empty() ? std::filesystem::path() : options.program.parent_path().parent_path();
+}
+
+// The tools whose host plug-in the interpreter runs, by code: their "Run" and their
+// methods called over Sibelius Connect.
+struct InterpretedTool
+{
+    const char* code;
+    const char* pluginName;
+    std::vector<const char*> methods;
+};
+
+const std::vector<InterpretedTool>& getInterpretedTools()
+{
+    static const std::vector<InterpretedTool> tools {
+        { "STW", "TSL_StickwiseTool", { "applyStickings", "applyNoteheads" } },
+    };
+    return tools;
 }
 } // namespace
 
@@ -45,12 +68,19 @@ const std::vector<ToolKey>& getToolKeys()
 SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     : options (std::move (simulatorOptions))
     , mailbox (mailboxFolderOf (options), options.program)
+    , hostPlugins (treeRootOf (options), [this] (const std::string&)
+                   {
+                       // TSE has appended its host line: the peer's next id follows it.
+                       mailbox.rereadHostIds();
+                       return mailbox.startProgram().has_value(); })
     , server (options.port)
 {
     server.setLog ([this] (const std::string& line)
                    { log ("Sibelius Connect: " + line); });
     mailbox.setLog ([this] (const std::string& line)
                     { log (line); });
+    hostPlugins.setLog ([this] (const std::string& line)
+                        { log (line); });
 
     server.setHandler ("TSE", "HandleGuestRequest", [this] (const ReceivedCall&)
                        {
@@ -58,9 +88,16 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
                            return ScriptedReply { "true", 0, false }; });
 
     // The tools' host plug-ins that do their work over Sibelius Connect; their methods
-    // return null.
-    for (const auto* method : { "applyStickings", "applyNoteheads" })
-        server.setReply ("TSL_StickwiseTool", method, ScriptedReply { "null", 0, false });
+    // return null. Those the interpreter runs go through "TSE"'s "callMethod" when their
+    // files are installed.
+    for (const auto& tool : getInterpretedTools())
+        for (const auto* method : tool.methods)
+            server.setHandler (tool.pluginName, method, [this] (const ReceivedCall& call)
+                               {
+                                   if (! hostPlugins.canRun (call.pluginName))
+                                       return ScriptedReply { "null", 0, false };
+                                   const auto result = hostPlugins.callMethod (call.msgIdJson, call.pluginName, call.methodName, call.argsJson);
+                                   return ScriptedReply { result.value_or ("null"), 0, false }; });
     for (const auto* method : { "addRepeatPoint", "generateRepeats" })
         server.setReply ("TSL_Loopsmith", method, ScriptedReply { "null", 0, false });
     server.setReply ("TSL_Bowchart", "insertDiagram", ScriptedReply { "null", 0, false });
@@ -86,13 +123,13 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     server.setHandler ("TSL_Splitwave", "exportStems", [this] (const ReceivedCall& call)
                        {
                            renderStems (call.argsJson);
-                           return ScriptedReply { "null", 0, false };
-                       });
+                           return ScriptedReply { "null", 0, false }; });
     reelcast.install (server);
 
     mailbox.writeHostVersion (options.hostVersion);
 
-    watcher = std::thread ([this] { watchProgress(); });
+    watcher = std::thread ([this]
+                           { watchProgress(); });
     openWindow();
 }
 
@@ -232,6 +269,16 @@ int SibeliusSimulator::invokeTool (const std::string& code)
     // Pedalmap's sends the key at the selection.
     if (code == "PDM")
         return mailbox.sendHostMessage ("PDM.USER_TRIGGER", R"({"name":"C","isMajor":1})");
+    for (const auto& tool : getInterpretedTools())
+    {
+        if (code == tool.code && hostPlugins.canRun (tool.pluginName))
+        {
+            // The tool's own plug-in runs: its "Run" calls TSE.UserTriggerProduct.
+            if (! hostPlugins.run (tool.pluginName))
+                return -1;
+            return mailbox.rereadHostIds();
+        }
+    }
     return mailbox.sendHostMessage (code + ".USER_TRIGGER", "");
 }
 
@@ -385,8 +432,8 @@ void SibeliusSimulator::watchProgress()
     std::optional<int> lastSent;
 
     std::unique_lock lock (watchMutex);
-    while (!watchWake.wait_for (lock, std::chrono::milliseconds (100), [this]
-                                { return stopWatching; }))
+    while (! watchWake.wait_for (lock, std::chrono::milliseconds (100), [this]
+                                 { return stopWatching; }))
     {
         const auto received = readTaggedNumber (guestState, "lastReceived");
         const auto sent = readTaggedNumber (guestState, "currentMessageId");

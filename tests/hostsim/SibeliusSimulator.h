@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostsim/HostPlugins.h"
 #include "hostsim/MailboxPeer.h"
 #include "hostsim/ReelcastHost.h"
 #include "hostsim/SibeliusConnectServer.h"
@@ -54,6 +55,9 @@ struct SimulatorOptions
     - The host plug-in on the mailbox side (MailboxPeer): the plug-in key typed into the
       window runs it too.
     - Reelcast's host side (ReelcastHost): the sample score and a simulated playback.
+    - The host plug-ins (HostPlugins): when the program's tree holds "TSE.plg" and the
+      Stickwise Tool's plug-in file, its key runs that plug-in's "Run" and Sibelius
+      Connect's calls of its methods run "TSE"'s "callMethod", all in the interpreter.
 
     Keys in the window act as the user would in Sibelius: "e" invokes the MIDI editor on
     the sample score, the keys of getToolKeys() invoke a tool, the space bar starts and
@@ -77,6 +81,8 @@ public:
     const SimulatorOptions& getOptions() const noexcept { return options; }
     SibeliusConnectServer& getServer() noexcept { return server; }
     MailboxPeer& getMailbox() noexcept { return mailbox; }
+    /** The host plug-in files of the program's tree, run by the ManuScript interpreter. */
+    HostPlugins& getHostPlugins() noexcept { return hostPlugins; }
     /** Reelcast's host side, which answers "TSL_Reelcast" on the server. */
     ReelcastHost& getReelcast() noexcept { return reelcast; }
     std::uint16_t getPort() const { return server.getPort(); }
@@ -135,6 +141,7 @@ private:
 
     // The server goes first: its thread runs the plug-in of the mailbox peer.
     MailboxPeer mailbox;
+    HostPlugins hostPlugins;
     ReelcastHost reelcast;
     SibeliusConnectServer server;
 

@@ -46,6 +46,7 @@ const juce::StringArray& getBuiltIns()
         "SplitString",
         "JoinStrings",
         "IsObject",
+        "IsNumeric",
         "IsValid",
         "Round",
         "RoundUp",
@@ -143,7 +144,8 @@ void checkBody (const PluginMethod& method, const juce::StringArray& defined, ju
             while (end < length && isNameChar (body[end]))
                 ++end;
             const auto name = body.substring (i, end);
-            const auto afterDot = i > 0 && body[i - 1] == '.';
+            // "object.name(" and "object.@name(" (the method named by a variable) are members.
+            const auto afterDot = i > 0 && (body[i - 1] == '.' || (body[i - 1] == '@' && i > 1 && body[i - 2] == '.'));
             auto next = end;
             while (next < length && juce::CharacterFunctions::isWhitespace (body[next]) && body[next] != '\n')
                 ++next;

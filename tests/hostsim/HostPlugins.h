@@ -1,0 +1,71 @@
+#pragma once
+
+#include "hostsim/manuscript/FakeSibelius.h"
+#include "hostsim/manuscript/Interpreter.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hostsim
+{
+/**
+    The host plug-ins as Sibelius runs them: "TSE.plg" and the tools' "TSL_*.plg" files in
+    the root of the program's tree (the program writes the tools' files there), run by the
+    ManuScript interpreter against a fake Sibelius whose active score is a drum staff with
+    its first bar selected (manuscript::makeDrumScore).
+
+    Each call reads the files again, so a plug-in the program has just written is the one
+    that runs. A plug-in that fails is logged with its plug-in, method and line. Every
+    member is thread-safe.
+*/
+class HostPlugins
+{
+public:
+    using Log = std::function<void (const std::string&)>;
+
+    /** root: the tree's root; launcher: what LaunchApplication starts (the program). */
+    HostPlugins (std::filesystem::path root, std::function<bool (const std::string&)> launcher);
+
+    void setLog (Log log);
+
+    /** Whether the tree holds "TSE.plg" and the named plug-in's file. */
+    bool canRun (const std::string& pluginName) const;
+
+    /** The user runs a plug-in from the Plug-ins menu (its "Run"); false when it failed. */
+    bool run (const std::string& pluginName);
+
+    /** Sibelius Connect's "callMethod" on "TSE" with the call's arguments as JSON; the
+        JSON of its answer's "methodRes", or nothing when the plug-ins failed. */
+    std::optional<std::string> callMethod (const std::string& msgIdJson, const std::string& pluginName,
+                                           const std::string& methodName, const std::string& argsJson);
+
+    /** The changes the plug-ins made to the score, one line each. */
+    std::vector<std::string> getScoreChanges() const;
+    /** The message boxes the plug-ins showed. */
+    std::vector<std::string> getMessageBoxes() const;
+
+private:
+    void log (const std::string& line) const;
+    // Loads TSE and the plug-in; false (logged) when either is missing or does not parse.
+    bool loadLocked (const std::string& pluginName);
+
+    const std::filesystem::path root;
+    mutable std::mutex mutex;
+    Log logSink;
+    std::shared_ptr<manuscript::FakeSibelius> sibelius = std::make_shared<manuscript::FakeSibelius>();
+    manuscript::Interpreter interpreter;
+    std::map<std::string, std::string> loadedTexts;
+};
+
+/** A JSON text as a ManuScript value (objects become dictionaries, arrays sparse arrays);
+    null when it is no JSON. */
+manuscript::Value valueFromJson (const std::string& json);
+/** A ManuScript value as JSON (dictionaries become objects, arrays arrays). */
+std::string jsonFromValue (const manuscript::Value& value);
+
+} // namespace hostsim

@@ -481,6 +481,80 @@ TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
     saveScreenshotOf ("ruler-after-rename");
 }
 
+TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibeliusAndTheTimeDisplayRuns)
+{
+    finishTheWelcomeWizard();
+    startSibelius (sibeliusConnectHostVersion);
+
+    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    const auto window = findEditorWindow();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    // The top bar starts at (100, 30) in the window: the play button at x 242 to 282 in it,
+    // the time display at x 396 to 506, both from y 2 to 28.
+    const tsl::test::ScreenPoint playButton { window->x + 100 + 262, window->y + 30 + 15 };
+    const juce::Rectangle<int> timeDisplay { window->x + 100 + 396 + 20, window->y + 30 + 2, 90, 26 };
+    const auto timeDigits = [&timeDisplay]
+    {
+        const auto screen = tsl::test::captureScreen();
+        return screen.isValid() ? screen.getClippedImage (timeDisplay).createCopy() : juce::Image();
+    };
+    const auto samePicture = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+        for (auto y = 0; y < a.getHeight(); ++y)
+            for (auto x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const auto handledLines = [this]
+    {
+        std::vector<std::string> texts;
+        for (const auto& line : simulator->getMailbox().getHandledLines())
+            if (line.text == "PLAY|" || line.text == "STOP|")
+                texts.push_back (line.text);
+        return texts;
+    };
+
+    std::this_thread::sleep_for (500ms);
+    const auto stopped = timeDigits();
+
+    tsl::test::click (playButton);
+    ASSERT_TRUE (eventually ([&]
+                             { return simulator->getMailbox().isPlaying(); },
+                             5s))
+        << readText (mailboxFile ("guestOutbox.txt"));
+    EXPECT_EQ (handledLines(), std::vector<std::string> ({ "PLAY|" }));
+    EXPECT_TRUE (readText (mailboxFile ("playState.txt")).startsWith ("T;")) << readText (mailboxFile ("playState.txt"));
+
+    // The time display follows the host's reports while it plays.
+    EXPECT_TRUE (eventually ([&]
+                             { return ! samePicture (stopped, timeDigits()); },
+                             3s))
+        << "the time display did not move";
+    const auto playing = timeDigits();
+    EXPECT_TRUE (eventually ([&]
+                             { return ! samePicture (playing, timeDigits()); },
+                             3s))
+        << "the time display stands still";
+    saveScreenshotOf ("top-bar-playing");
+
+    tsl::test::click (playButton);
+    EXPECT_TRUE (eventually ([&]
+                             { return ! simulator->getMailbox().isPlaying(); },
+                             5s))
+        << "the second click did not stop Sibelius";
+    EXPECT_EQ (handledLines(), std::vector<std::string> ({ "PLAY|", "STOP|" }));
+    EXPECT_TRUE (eventually ([&]
+                             { return readText (mailboxFile ("playState.txt")).startsWith ("F;"); },
+                             3s));
+}
+
 TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)
 {
     // Killed early in a long batch: however fast the program's writes are, it is still

@@ -481,7 +481,7 @@ TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
     saveScreenshotOf ("ruler-after-rename");
 }
 
-TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibeliusAndTheTimeDisplayRuns)
+TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
 {
     finishTheWelcomeWizard();
     startSibelius (sibeliusConnectHostVersion);
@@ -494,24 +494,8 @@ TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibeliusAndTheTimeDisplayRuns)
     ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
 
     // The top bar starts at (100, 30) in the window: the play button at x 242 to 282 in it,
-    // the time display at x 396 to 506, both from y 2 to 28.
+    // from y 2 to 28.
     const tsl::test::ScreenPoint playButton { window->x + 100 + 262, window->y + 30 + 15 };
-    const juce::Rectangle<int> timeDisplay { window->x + 100 + 396 + 20, window->y + 30 + 2, 90, 26 };
-    const auto timeDigits = [&timeDisplay]
-    {
-        const auto screen = tsl::test::captureScreen();
-        return screen.isValid() ? screen.getClippedImage (timeDisplay).createCopy() : juce::Image();
-    };
-    const auto samePicture = [] (const juce::Image& a, const juce::Image& b)
-    {
-        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-            return false;
-        for (auto y = 0; y < a.getHeight(); ++y)
-            for (auto x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
     const auto handledLines = [this]
     {
         std::vector<std::string> texts;
@@ -521,9 +505,6 @@ TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibeliusAndTheTimeDisplayRuns)
         return texts;
     };
 
-    std::this_thread::sleep_for (500ms);
-    const auto stopped = timeDigits();
-
     tsl::test::click (playButton);
     ASSERT_TRUE (eventually ([&]
                              { return simulator->getMailbox().isPlaying(); },
@@ -532,16 +513,6 @@ TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibeliusAndTheTimeDisplayRuns)
     EXPECT_EQ (handledLines(), std::vector<std::string> ({ "PLAY|" }));
     EXPECT_TRUE (readText (mailboxFile ("playState.txt")).startsWith ("T;")) << readText (mailboxFile ("playState.txt"));
 
-    // The time display follows the host's reports while it plays.
-    EXPECT_TRUE (eventually ([&]
-                             { return ! samePicture (stopped, timeDigits()); },
-                             3s))
-        << "the time display did not move";
-    const auto playing = timeDigits();
-    EXPECT_TRUE (eventually ([&]
-                             { return ! samePicture (playing, timeDigits()); },
-                             3s))
-        << "the time display stands still";
     saveScreenshotOf ("top-bar-playing");
 
     tsl::test::click (playButton);

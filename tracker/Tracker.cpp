@@ -35,11 +35,17 @@ Tracker::Tracker (model::Score& scoreToUse, model::Transport& transportToUse, ju
     , timePort (scoreToUse, transportToUse, trackerState)
     , lanePane (timePort)
     , transport (transportToUse)
-    , topBar (transportToUse)
+    , docPaneTool (lanePane)
+    , topBar (docPaneTool.getRollTool(), transportToUse, scoreToUse)
     , tempoTab (tempoState)
     , tempoTray (timePort, scoreToUse.getTempoCurve())
     , scoreTree (scoreToUse.getTree())
 {
+    // The toolboard already follows the roll tool: the pointer becomes the chosen tool.
+    auto& rollTool = docPaneTool.getRollTool();
+    rollTool.setLastChild (rollTool.getPointerTool());
+    docPaneTool.activate();
+
     addAndMakeVisible (topBar);
 
     // The time port lies over the lanes (it paints the play line across them) but leaves
@@ -109,6 +115,7 @@ TrackCon& Tracker::addTrackCon (juce::ValueTree track)
     layoutTrackCons();
     headerColumn.repaint();
     lanePane.repaint();
+    restartTools();
 
     con.getPane().onShow = [this] (HorizontalDirection d) { showDirectionHint (d); };
     con.getPane().onHide = [this] { clearDirectionHint(); };
@@ -118,6 +125,7 @@ TrackCon& Tracker::addTrackCon (juce::ValueTree track)
 void Tracker::rebuildTrackCons()
 {
     trackCons.clear();
+    restartTools();
 
     for (auto track : score.getTrackList())
         if (track.hasType (::ids::TRACK))
@@ -134,6 +142,7 @@ void Tracker::removeTrackCon (const juce::ValueTree& track)
         return;
 
     trackCons.erase (found);
+    restartTools();
     layoutTrackCons();
     headerColumn.repaint();
     lanePane.repaint();
@@ -244,6 +253,11 @@ void Tracker::refreshAll()
 }
 
 //==============================================================================
+void Tracker::restartTools()
+{
+    docPaneTool.deactivateChild();
+}
+
 void Tracker::forEachExpander (const std::function<void (RegionExpander&, juce::Component&)>& f)
 {
     f (tempoTray.getTempoLaneExpander(), tempoTray);
@@ -446,6 +460,7 @@ void Tracker::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, i
     if (child.hasType (::ids::TRACKLIST))
     {
         trackCons.clear();
+        restartTools();
         headerColumn.repaint();
         lanePane.repaint();
     }

@@ -5,6 +5,7 @@
 #include "model/settings/UiStateStore.h"
 #include "tracker/ITracker.h"
 #include "tracker/TopBar.h"
+#include "tracker/tools/RollTools.h"
 #include "tracker/tempo/TempoTab.h"
 #include "tracker/tempo/TempoTray.h"
 #include "tracker/ruler/Ruler.h"
@@ -17,8 +18,13 @@
 namespace model
 {
 
+namespace model
+{
+
 class Score;
 class Transport;
+
+} // namespace model
 
 } // namespace model
 
@@ -81,6 +87,7 @@ public:
     DocPane& getLanePane() noexcept { return lanePane; }
     HelmetsArea& getHeaderColumn() noexcept { return headerColumn; }
     TopBar& getTopBar() noexcept { return topBar; }
+    DocPaneTool& getDocPaneTool() noexcept { return docPaneTool; }
     TempoTab& getTempoTab() noexcept { return tempoTab; }
     TempoTray& getTempoTray() noexcept { return tempoTray; }
     gui::Zoomer& getVerticalZoomer() noexcept { return verticalZoomer; }
@@ -118,6 +125,10 @@ private:
     void removeTrackCon (const juce::ValueTree& track);
     void updateScrollRangeQuietly();
     bool isOverRollGrid (const juce::MouseEvent& event) const;
+    // The active tools listen to the track panes there were when they became active: after a
+    // change of the rows the branch is taken down, and the next mouse move over the doc pane
+    // builds it again on the rows there are now.
+    void restartTools();
     void forEachExpander (const std::function<void (RegionExpander&, juce::Component&)>& f);
 
     model::Score& score;
@@ -132,6 +143,7 @@ private:
     std::vector<std::unique_ptr<TrackCon>> trackCons;
     gui::Zoomer verticalZoomer;
     gui::Zoomer horizontalZoomer;
+    DocPaneTool docPaneTool;
     TopBar topBar;
     TempoTab tempoTab;
     TempoTray tempoTray;

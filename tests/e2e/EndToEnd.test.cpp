@@ -534,6 +534,51 @@ TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
     saveScreenshotOf ("ruler-after-rename");
 }
 
+TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
+{
+    finishTheWelcomeWizard();
+    startSibelius (sibeliusConnectHostVersion);
+
+    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
+    ASSERT_EQ (simulator->invokeEditor(), 1);
+    ASSERT_TRUE (programReceives (1));
+
+    const auto window = findEditorWindow();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    // The top bar starts at (100, 30) in the window: the play button at x 242 to 282 in it,
+    // from y 2 to 28.
+    const tsl::test::ScreenPoint playButton { window->x + 100 + 262, window->y + 30 + 15 };
+    const auto handledLines = [this]
+    {
+        std::vector<std::string> texts;
+        for (const auto& line : simulator->getMailbox().getHandledLines())
+            if (line.text == "PLAY|" || line.text == "STOP|")
+                texts.push_back (line.text);
+        return texts;
+    };
+
+    tsl::test::click (playButton);
+    ASSERT_TRUE (eventually ([&]
+                             { return simulator->getMailbox().isPlaying(); },
+                             5s))
+        << readText (mailboxFile ("guestOutbox.txt"));
+    EXPECT_EQ (handledLines(), std::vector<std::string> ({ "PLAY|" }));
+    EXPECT_TRUE (readText (mailboxFile ("playState.txt")).startsWith ("T;")) << readText (mailboxFile ("playState.txt"));
+
+    saveScreenshotOf ("top-bar-playing");
+
+    tsl::test::click (playButton);
+    EXPECT_TRUE (eventually ([&]
+                             { return ! simulator->getMailbox().isPlaying(); },
+                             5s))
+        << "the second click did not stop Sibelius";
+    EXPECT_EQ (handledLines(), std::vector<std::string> ({ "PLAY|", "STOP|" }));
+    EXPECT_TRUE (eventually ([&]
+                             { return readText (mailboxFile ("playState.txt")).startsWith ("F;"); },
+                             3s));
+}
+
 TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)
 {
     // Killed early in a long batch: however fast the program's writes are, it is still

@@ -6,7 +6,7 @@
 
 namespace
 {
-namespace ids = rcl::ids;
+namespace rclIds = rcl::ids;
 
 bool isBlackKey (int pitch) noexcept
 {
@@ -53,11 +53,11 @@ void RclRollKeyboard::refreshLitKeys()
 {
     litKeys.clear();
     litKeysOutdated = false;
-    for (const auto& staff : score.getChildWithName (ids::STAFF_LIST))
-        for (const auto& staffBar : staff.getChildWithName (ids::STAFF_BAR_LIST))
-            for (const auto& note : staffBar.getChildWithName (ids::NOTE_LIST))
-                if (static_cast<bool> (note[ids::currentlyPlaying]))
-                    litKeys.try_emplace (rcl::getMidiPitch (note), static_cast<juce::uint32> (note[ids::color].toString().getHexValue32()));
+    for (const auto& staff : score.getChildWithName (rclIds::STAFF_LIST))
+        for (const auto& staffBar : staff.getChildWithName (rclIds::STAFF_BAR_LIST))
+            for (const auto& note : staffBar.getChildWithName (rclIds::NOTE_LIST))
+                if (static_cast<bool> (note[rclIds::currentlyPlaying]))
+                    litKeys.try_emplace (rcl::getMidiPitch (note), static_cast<juce::uint32> (note[rclIds::color].toString().getHexValue32()));
 
     if (! silent)
         repaint();
@@ -134,7 +134,7 @@ void RclRollKeyboard::paint (juce::Graphics& g)
 
 void RclRollKeyboard::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property != ids::currentlyPlaying)
+    if (property != rclIds::currentlyPlaying)
         return;
     litKeysOutdated = true;
     if (! silent)
@@ -187,7 +187,7 @@ void RclRollPort::recentre()
 void RclRollPort::updateScroll()
 {
     const rcl::PlaybackState playback (score.getPlaybackState());
-    viewState.setProperty (ids::scrollTicks,
+    viewState.setProperty (rclIds::scrollTicks,
                            static_cast<double> (static_cast<float> (score.getGlobalTicks (playback.getBar(), playback.getPos()))),
                            nullptr);
     if (! silent)
@@ -215,6 +215,6 @@ void RclRollPort::resized()
 
 void RclRollPort::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree.hasType (ids::PLAYBACK_STATE))
+    if (tree.hasType (rclIds::PLAYBACK_STATE))
         updateScroll();
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/stat.h>
+#include <string_view>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -156,23 +157,26 @@ protected:
         return ScreenArea { value ("X"), value ("Y"), value ("WIDTH"), value ("HEIGHT") };
     }
 
-    // The "NOTE_VEL" lines the host plug-in has handled.
-    std::vector<std::string> noteVelLines() const
+    // The welcome wizard done, Sibelius started and the editor opened at the screen's corner
+    // (it opens 600 x 400 at the mouse); empty if the editor's window did not open.
+    std::optional<ScreenArea> openTheEditorAtTheCorner()
     {
-        std::vector<std::string> lines;
-        for (const auto& line : simulator->getMailbox().getHandledLines())
-            if (line.text.rfind ("NOTE_VEL|", 0) == 0)
-                lines.push_back (line.text);
-        return lines;
+        finishTheWelcomeWizard();
+        startSibelius (sibeliusConnectHostVersion);
+        if (! xdotool ({ "mousemove", "0", "0" }) || simulator->invokeEditor() != 1 || ! programReceives (1))
+            return std::nullopt;
+
+        return findEditorWindow();
     }
 
-    // The "EDIT_CURVE" and "ERASE_CURVE" lines the host plug-in has handled.
-    std::vector<std::string> curveLines() const
+    // The lines the host plug-in has handled whose message is one of the given names.
+    std::vector<std::string> handledLinesOf (std::initializer_list<std::string_view> messages) const
     {
         std::vector<std::string> lines;
         for (const auto& line : simulator->getMailbox().getHandledLines())
-            if (line.text.rfind ("EDIT_CURVE|", 0) == 0 || line.text.rfind ("ERASE_CURVE|", 0) == 0)
-                lines.push_back (line.text);
+            for (const auto message : messages)
+                if (line.text.rfind (std::string (message) + "|", 0) == 0)
+                    lines.push_back (line.text);
         return lines;
     }
 
@@ -356,13 +360,7 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
 // it had, pixel for pixel, and the next good text is read as usual.
 TEST_F (EndToEnd, ATruncatedUserTriggerLeavesTheOpenScoreOnTheScreen)
 {
-    finishTheWelcomeWizard();
-    startSibelius (sibeliusConnectHostVersion);
-
-    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
-    ASSERT_EQ (simulator->invokeEditor(), 1);
-    ASSERT_TRUE (programReceives (1));
-    const auto window = findEditorWindow();
+    const auto window = openTheEditorAtTheCorner();
     ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
 
     const auto windowPicture = [area = *window]
@@ -395,15 +393,7 @@ TEST_F (EndToEnd, ATruncatedUserTriggerLeavesTheOpenScoreOnTheScreen)
 
 TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
 {
-    finishTheWelcomeWizard();
-    startSibelius (sibeliusConnectHostVersion);
-
-    // The editor opens 600 x 400 at the mouse: keep it on the screen.
-    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
-    ASSERT_EQ (simulator->invokeEditor(), 1);
-    ASSERT_TRUE (programReceives (1));
-
-    const auto window = findEditorWindow();
+    const auto window = openTheEditorAtTheCorner();
     ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
     ASSERT_EQ (window->width, 600);
     ASSERT_EQ (window->height, 400);
@@ -421,9 +411,9 @@ TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
     ASSERT_TRUE (mouse (104, laneTop, "mousedown"));
     ASSERT_TRUE (mouse (108, laneTop, "mouseup"));
 
-    ASSERT_TRUE (eventually ([&] { return ! noteVelLines().empty(); }, 5s)) << "no NOTE_VEL line reached Sibelius";
+    ASSERT_TRUE (eventually ([&] { return ! handledLinesOf ({ "NOTE_VEL" }).empty(); }, 5s)) << "no NOTE_VEL line reached Sibelius";
     saveScreenshotOf ("velocity-drag");
-    const auto lines = noteVelLines();
+    const auto lines = handledLinesOf ({ "NOTE_VEL" });
     ASSERT_EQ (lines.size(), 1u);
 
     const auto records = juce::StringArray::fromTokens (juce::String (lines[0]).fromFirstOccurrenceOf ("|", false, false), ";", "");
@@ -438,14 +428,7 @@ TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
 
 TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
 {
-    finishTheWelcomeWizard();
-    startSibelius (sibeliusConnectHostVersion);
-
-    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
-    ASSERT_EQ (simulator->invokeEditor(), 1);
-    ASSERT_TRUE (programReceives (1));
-
-    const auto window = findEditorWindow();
+    const auto window = openTheEditorAtTheCorner();
     ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
     ASSERT_EQ (window->width, 600);
     ASSERT_EQ (window->height, 400);
@@ -464,7 +447,7 @@ TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
     const auto laneTop = 100 + 63;
     ASSERT_TRUE (mouse (115, laneTop, "mousedown", "1"));
     ASSERT_TRUE (mouse (115, laneTop, "mouseup", "1"));
-    ASSERT_TRUE (eventually ([&] { return curveLines().size() == 1; }, 5s)) << "no EDIT_CURVE line reached Sibelius";
+    ASSERT_TRUE (eventually ([&] { return handledLinesOf ({ "EDIT_CURVE", "ERASE_CURVE" }).size() == 1; }, 5s)) << "no EDIT_CURVE line reached Sibelius";
 
     ASSERT_TRUE (moveTo (105, laneTop + 40));
     ASSERT_TRUE (mouse (105, laneTop + 40, "mousedown", "3"));
@@ -473,22 +456,15 @@ TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
     saveScreenshotOf ("vol-lane-erasing");
     ASSERT_TRUE (mouse (125, laneTop + 40, "mouseup", "3"));
 
-    ASSERT_TRUE (eventually ([&] { return curveLines().size() == 2; }, 5s)) << "no ERASE_CURVE line reached Sibelius";
+    ASSERT_TRUE (eventually ([&] { return handledLinesOf ({ "EDIT_CURVE", "ERASE_CURVE" }).size() == 2; }, 5s)) << "no ERASE_CURVE line reached Sibelius";
     std::this_thread::sleep_for (300ms);
-    EXPECT_EQ (curveLines(), (std::vector<std::string> { "EDIT_CURVE|7;0;;1,64,127,1;1,64,127,1;;1:64,127,1",
+    EXPECT_EQ (handledLinesOf ({ "EDIT_CURVE", "ERASE_CURVE" }), (std::vector<std::string> { "EDIT_CURVE|7;0;;1,64,127,1;1,64,127,1;;1:64,127,1",
                                                          "ERASE_CURVE|7;0;1,64,127:0:1,64,127:0" }));
 }
 
 TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
 {
-    finishTheWelcomeWizard();
-    startSibelius (sibeliusConnectHostVersion);
-
-    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
-    ASSERT_EQ (simulator->invokeEditor(), 1);
-    ASSERT_TRUE (programReceives (1));
-
-    const auto window = findEditorWindow();
+    const auto window = openTheEditorAtTheCorner();
     ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
 
     // The ruler starts at (100, 60) in the window, 0.15625 pixels a tick; its lower half
@@ -536,27 +512,13 @@ TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
 
 TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
 {
-    finishTheWelcomeWizard();
-    startSibelius (sibeliusConnectHostVersion);
-
-    ASSERT_TRUE (xdotool ({ "mousemove", "0", "0" }));
-    ASSERT_EQ (simulator->invokeEditor(), 1);
-    ASSERT_TRUE (programReceives (1));
-
-    const auto window = findEditorWindow();
+    const auto window = openTheEditorAtTheCorner();
     ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
 
     // The top bar starts at (100, 30) in the window: the play button at x 242 to 282 in it,
     // from y 2 to 28.
     const tsl::test::ScreenPoint playButton { window->x + 100 + 262, window->y + 30 + 15 };
-    const auto handledLines = [this]
-    {
-        std::vector<std::string> texts;
-        for (const auto& line : simulator->getMailbox().getHandledLines())
-            if (line.text == "PLAY|" || line.text == "STOP|")
-                texts.push_back (line.text);
-        return texts;
-    };
+    const auto handledLines = [this] { return handledLinesOf ({ "PLAY", "STOP" }); };
 
     tsl::test::click (playButton);
     ASSERT_TRUE (eventually ([&]

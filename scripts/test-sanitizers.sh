@@ -11,7 +11,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSL_SANITIZE=thread \
     -DTSL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target tsl_comm_tests --parallel "$(nproc)"
+cmake --build "$build" --target tsl_websocket_tests --parallel "$(nproc)"
 
 echo "== ThreadSanitizer (${build})"
 ctest --test-dir "$build" -L websocket --output-on-failure --parallel "$(nproc)" "$@"

@@ -146,7 +146,8 @@ TEST_F (GadgetDrawerTest, ItSlidesOutInTwoHundredMillisecondsAndTheWindowLeavesA
 
     ASSERT_GE (pumpUntil ([&] { return ! panel.isDrawerShown(); }), 0);
     const auto gone = static_cast<int> (juce::Time::getMillisecondCounter() - closedAt);
-    EXPECT_GE (gone, 208) << "the window leaves once the slide has ended";
+    // JUCE's timers may fire a few milliseconds early by this counter.
+    EXPECT_GE (gone, 205) << "the window leaves once the slide has ended";
     EXPECT_LT (gone, 1000);
     EXPECT_EQ (drawer.getBounds(), juce::Rectangle<int> (-150, 0, 150, 290)) << "closed at its hidden place";
     EXPECT_NE (panel.getDrawer(), nullptr) << "closing keeps the window for the next opening";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 #include <set>
 
 namespace manuscript
@@ -1024,34 +1025,16 @@ struct Evaluator
         }
 
         frame.line = e.line;
-        const auto useFloat = left.readsAsFloat() || right.readsAsFloat();
-        if (useFloat)
-        {
-            const auto x = left.toDouble();
-            const auto y = right.toDouble();
-            switch (e.kind)
-            {
-                case ExprKind::add:
-                    return x + y;
-                case ExprKind::subtract:
-                    return x - y;
-                case ExprKind::multiply:
-                    return x * y;
-                case ExprKind::divide:
-                    if (y == 0.0)
-                        fail ("division by zero");
-                    return x / y;
-                case ExprKind::modulo:
-                    if (y == 0.0)
-                        fail ("division by zero");
-                    return std::fmod (x, y);
-                default:
-                    break;
-            }
-        }
-        const auto x = left.toInt();
-        const auto y = right.toInt();
-        switch (e.kind)
+        if (left.readsAsFloat() || right.readsAsFloat())
+            return arithmetic (e.kind, left.toDouble(), right.toDouble());
+        return arithmetic (e.kind, left.toInt(), right.toInt());
+    }
+
+    // The arithmetic operators on two numbers of one kind (both whole, or either fractional).
+    template <typename Number>
+    Value arithmetic (ExprKind kind, Number x, Number y)
+    {
+        switch (kind)
         {
             case ExprKind::add:
                 return x + y;
@@ -1060,13 +1043,15 @@ struct Evaluator
             case ExprKind::multiply:
                 return x * y;
             case ExprKind::divide:
-                if (y == 0)
-                    fail ("division by zero");
-                return x / y;
             case ExprKind::modulo:
                 if (y == 0)
                     fail ("division by zero");
-                return x % y;
+                if (kind == ExprKind::divide)
+                    return x / y;
+                if constexpr (std::is_floating_point_v<Number>)
+                    return std::fmod (x, y);
+                else
+                    return x % y;
             default:
                 break;
         }

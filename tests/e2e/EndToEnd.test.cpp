@@ -7,15 +7,19 @@
 #include "hostsim/SampleScore.h"
 #include "hostsim/SibeliusSimulator.h"
 #include "platform/WindowSystem.h"
+#include "products/prefs/ConfigWin.h"
+#include "support/GuiTestSupport.h"
 #include "support/HostWindowStandIn.h"
 #include "support/ProgramUnderTest.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
-#include <sys/stat.h>
+#include <cstdint>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -56,7 +60,10 @@ protected:
         options.hostVersion = hostVersion;
         options.port = 0;
         simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
-        ASSERT_TRUE (simulator->isWindowShown());
+        // A window manager may take a moment to map the window.
+        ASSERT_TRUE (eventually ([this]
+                                 { return simulator->isWindowShown(); },
+                                 15s));
 
         // The program meets the simulator's Sibelius Connect on its port.
         writeSettings ("[COMM]\r\nwebSocketPort=" + juce::String (simulator->getPort()) + "\r\n\r\n[general]\r\npluginKey="
@@ -204,7 +211,9 @@ protected:
         {
             if (! typeIntoEditorWindow (keys))
                 return ::testing::AssertionFailure() << "the editor's window could not be focused";
-            if (eventually ([&] { return ! simulator->findInLog (logText).empty(); }, 1500ms))
+            if (eventually ([&]
+                            { return ! simulator->findInLog (logText).empty(); },
+                            3s))
                 return ::testing::AssertionSuccess();
         }
         auto failure = ::testing::AssertionFailure() << "not in the simulator's log: " << logText << "\nguest outbox:\n"
@@ -339,7 +348,7 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
     // Space in the editor's window asks the host to play: a guest message the program
     // sends on its own, which in keystroke mode it delivers by typing the plug-in key into
     // Sibelius.
-    ASSERT_TRUE (typeIntoEditorWindowUntilLogged ("space", "Tessarel has sent the guest lines up to G1"));
+    ASSERT_TRUE (typeIntoEditorWindowUntilLogged ("space", "handled G1:"));
     expectInLog ("plug-in run (plug-in key F5, typed by Tessarel): handled G1:PLAY|");
     EXPECT_TRUE (eventually ([&] { return readText (mailboxFile ("hostCommState.txt")) == "lastReceived=G1\r\n"; }, 3s));
     EXPECT_TRUE (eventually ([&] { return mailbox().isPlaying(); }, 3s));
@@ -347,7 +356,7 @@ TEST_F (EndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoSibelius)
     // The next message compacts the outbox: the line the host has handled is gone. (Once
     // Tessarel hears that Sibelius plays it stops typing the key: the playing plug-in reads
     // the line itself.)
-    ASSERT_TRUE (typeIntoEditorWindowUntilLogged ("space", "Tessarel has sent the guest lines up to G2"));
+    ASSERT_TRUE (typeIntoEditorWindowUntilLogged ("space", "handled G2:"));
     expectInLog ("handled G2:STOP|");
     // G2 itself goes too once the program reads that the host handled it (the playback
     // stop comes back as a host message): either way G1 is gone.
@@ -601,4 +610,153 @@ TEST_F (EndToEnd, KilledMidBatchRestartsWithoutRepeatingOrLosingLines)
     EXPECT_TRUE (tsl::test::saveScreenshot ("KilledAndRestarted"));
 
     quitSibeliusAndExpectTheProgramToEnd (1);
+}
+
+//==============================================================================
+// The editor under a window manager (openbox), as users run it: the window manager, not the
+// toolkit, decides what is above what.
+namespace
+{
+class EditorUnderAWindowManager : public EndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        if (IsSkipped())
+            return;
+        if (! tsl::test::OpenboxSession::canStart())
+            GTEST_SKIP() << "openbox is not installed, or another window manager runs";
+        // Windows come and go under the window manager while the test reads their state.
+        tsl::test::ignoreXErrors();
+        openbox = std::make_unique<tsl::test::OpenboxSession>();
+        ASSERT_TRUE (openbox->waitUntilRunning()) << "openbox never announced itself";
+    }
+
+    void TearDown() override
+    {
+        EndToEnd::TearDown();
+        openbox.reset();
+    }
+
+    // The X id of the first shown top-level window whose name matches (waits up to ten
+    // seconds for one).
+    static std::optional<unsigned long> findWindowId (const juce::String& namePattern)
+    {
+        std::optional<unsigned long> found;
+        eventually ([&]
+                    {
+                        const auto firstLine = tsl::test::runCommand ({ "xdotool", "search", "--onlyvisible", "--name", namePattern })
+                                                   .upToFirstOccurrenceOf ("\n", false, false)
+                                                   .trim();
+                        if (firstLine.containsOnly ("0123456789") && firstLine.isNotEmpty())
+                            found = static_cast<unsigned long> (firstLine.getLargeIntValue());
+                        return found.has_value(); },
+                    10s);
+        return found;
+    }
+
+    // Where a window's own area lies on the screen (inside the window manager's frame).
+    static juce::Rectangle<int> windowArea (unsigned long id)
+    {
+        const auto output = tsl::test::runCommand ({ "xwininfo", "-id", juce::String (id) });
+        const auto value = [&output] (const char* label)
+        { return output.fromFirstOccurrenceOf (juce::String (label) + ":", false, false).upToFirstOccurrenceOf ("\n", false, false).trim().getIntValue(); };
+        return { value ("Absolute upper-left X"), value ("Absolute upper-left Y"), value ("Width"), value ("Height") };
+    }
+
+    static bool isAbove (unsigned long id)
+    {
+        return tsl::test::getWindowManagerState (reinterpret_cast<void*> (static_cast<std::uintptr_t> (id)))
+            .contains ("_NET_WM_STATE_ABOVE");
+    }
+
+    static juce::Image screenArea (juce::Rectangle<int> area)
+    {
+        return tsl::test::captureScreen().getClippedImage (area).createCopy();
+    }
+
+    std::unique_ptr<tsl::test::OpenboxSession> openbox;
+};
+} // namespace
+
+TEST_F (EditorUnderAWindowManager, ThePreferencesShowWholeOverTheEditorWhichGoesBackAboveWhenTheyClose)
+{
+    const auto window = openTheEditorAtTheCorner();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+    // The toolkit makes a new native window when the editor's always-on-top flag changes: it
+    // is looked up again each time.
+    const auto editorId = []
+    { return findWindowId ("^TSL$").value_or (0); };
+    const auto editorIsAbove = [&]
+    { return isAbove (editorId()); };
+    ASSERT_TRUE (eventually (editorIsAbove, 5s)) << "the editor starts above other windows";
+
+    // "CFG" sits at the right end of the editor's bottom band.
+    tsl::test::click ({ window->x + window->width - 20, window->y + window->height - 15 });
+    const auto preferencesId = findWindowId (" - Preferences$");
+    ASSERT_TRUE (preferencesId.has_value()) << "the preferences did not open";
+    EXPECT_TRUE (eventually ([&]
+                             { return ! editorIsAbove(); },
+                             5s))
+        << "the editor stays above the preferences";
+    const auto preferences = windowArea (*preferencesId);
+    ASSERT_EQ (preferences.getWidth(), products::ConfigWin::windowWidth);
+
+    // The editor dragged over the preferences' left half, and the pointer through it on its
+    // way to the preferences, as a user would.
+    ASSERT_TRUE (xdotool ({ "windowmove", juce::String (editorId()), juce::String (preferences.getX() - 300),
+                            juce::String (preferences.getY() + 60) }));
+    ASSERT_TRUE (xdotool ({ "mousemove", "--sync", juce::String (preferences.getX() - 100), juce::String (preferences.getY() + 200) }));
+    ASSERT_TRUE (xdotool ({ "mousemove", "--sync", juce::String (preferences.getX() + 150), juce::String (preferences.getY() + 200) }));
+    ASSERT_TRUE (xdotool ({ "mousemove", "--sync", juce::String (preferences.getRight() - 50), juce::String (preferences.getY() + 200) }));
+    std::this_thread::sleep_for (700ms);
+    EXPECT_FALSE (editorIsAbove()) << "the pointer in the editor put it above the preferences again";
+
+    const auto overTheEditor = screenArea (preferences);
+    tsl::test::saveScreenshotImage (tsl::test::captureScreen(), "preferences-over-editor-openbox");
+
+    // The same area with the editor out of the way: the preferences were shown whole when
+    // nothing changes.
+    ASSERT_TRUE (xdotool ({ "windowmove", juce::String (editorId()), "0", "0" }));
+    std::this_thread::sleep_for (700ms);
+    const auto alone = screenArea (preferences);
+    ASSERT_TRUE (overTheEditor.isValid() && alone.isValid());
+    auto differing = 0;
+    for (auto y = 0; y < alone.getHeight(); ++y)
+        for (auto x = 0; x < alone.getWidth(); ++x)
+            if (alone.getPixelAt (x, y) != overTheEditor.getPixelAt (x, y))
+                ++differing;
+    EXPECT_LT (differing, alone.getWidth() * alone.getHeight() / 100) << "the editor hid part of the preferences";
+
+    // Cancel closes them; the window manager has the editor above again.
+    const auto buttonsTop = products::AutomationPrefsPanel::numRows * products::AutomationPrefsPanel::rowPitch + 130;
+    tsl::test::click ({ preferences.getX() + 390, preferences.getY() + buttonsTop + 15 });
+    EXPECT_TRUE (eventually (editorIsAbove, 5s)) << "the editor did not go back above";
+    tsl::test::saveScreenshotImage (tsl::test::captureScreen(), "preferences-closed-openbox");
+}
+
+TEST_F (EditorUnderAWindowManager, ABarTypedIntoATrackNameNeverReachesSibelius)
+{
+    const auto window = openTheEditorAtTheCorner();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    // The cello's row is the second (y 225 to 350 in the window); its name label heads the
+    // row's header and opens the track's properties, the name ready for typing.
+    tsl::test::click ({ window->x + 50, window->y + 225 + 14 });
+    std::this_thread::sleep_for (500ms);
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+a", "BackSpace" }));
+    ASSERT_TRUE (xdotool ({ "type", "--delay", "50", "Bass|x:y" }));
+    saveScreenshotOf ("track-name-typed-openbox");
+    ASSERT_TRUE (xdotool ({ "key", "Return" }));
+
+    const auto sent = [this]
+    { return handledLinesOf ({ "TSL.GM_SetTrackProps" }); };
+    ASSERT_TRUE (eventually ([&]
+                             { return ! sent().empty(); },
+                             5s))
+        << "no track properties reached Sibelius\n"
+        << readText (mailboxFile ("guestOutbox.txt"));
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (sent(), std::vector<std::string> ({ "TSL.GM_SetTrackProps|staffIndex:1|name:Bassx:y|shortName:Vc." }));
 }

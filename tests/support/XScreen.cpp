@@ -47,6 +47,39 @@ bool hasWindowManager (Display* display)
     const auto checkWindow = readWindowProperty (display, DefaultRootWindow (display), check);
     return checkWindow != None && readWindowProperty (display, checkWindow, check) == checkWindow;
 }
+// Openbox announces itself before it is ready for new windows: a window mapped in that
+// moment may stay unmanaged and unmapped for good. Ready means a probe window gets
+// reparented into a frame; a probe that was missed is mapped again.
+bool managesNewWindows (Display* display)
+{
+    const auto root = DefaultRootWindow (display);
+    const auto probe = XCreateSimpleWindow (display, root, 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput (display, probe, StructureNotifyMask);
+
+    auto reparented = false;
+    for (auto attempt = 0; attempt < 10 && ! reparented; ++attempt)
+    {
+        XMapWindow (display, probe);
+        XFlush (display);
+        for (auto i = 0; i < 20 && ! reparented; ++i)
+        {
+            XEvent event {};
+            while (! reparented && XCheckTypedWindowEvent (display, probe, ReparentNotify, &event))
+                reparented = event.xreparent.parent != root;
+            if (! reparented)
+                juce::Thread::sleep (50);
+        }
+        if (! reparented)
+        {
+            XUnmapWindow (display, probe);
+            XSync (display, False);
+        }
+    }
+
+    XDestroyWindow (display, probe);
+    XSync (display, False);
+    return reparented;
+}
 } // namespace
 
 juce::Image captureScreenArea (juce::Rectangle<int> area)
@@ -138,13 +171,14 @@ bool OpenboxSession::waitUntilRunning()
     if (process == nullptr || display == nullptr)
         return false;
 
-    for (auto i = 0; i < 200; ++i)
+    auto announced = false;
+    for (auto i = 0; i < 200 && ! announced; ++i)
     {
-        if (hasWindowManager (display.get()))
-            return true;
-        juce::Thread::sleep (50);
+        announced = hasWindowManager (display.get());
+        if (! announced)
+            juce::Thread::sleep (50);
     }
-    return false;
+    return announced && managesNewWindows (display.get());
 }
 
 } // namespace tsl::test

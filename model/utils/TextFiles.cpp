@@ -81,12 +81,14 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text, Fi
     return temp.overwriteTargetFileWithTemporary();
 }
 
-int removeLeftoverTempFiles (const juce::File& folder)
+int removeLeftoverTempFiles (const juce::File& folder, juce::RelativeTime minimumAge)
 {
     auto removed = 0;
+    const auto changedBefore = juce::Time::getCurrentTime() - minimumAge;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-        if (isLeftoverTempFileName (entry.getFile().getFileName()) && entry.getFile().deleteFile())
+        if (isLeftoverTempFileName (entry.getFile().getFileName()) && entry.getModificationTime() < changedBefore
+            && entry.getFile().deleteFile())
             ++removed;
 
     return removed;

@@ -34,7 +34,9 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text, Fi
 
 // Deletes the temporary siblings that replaceFileWithText leaves behind when the process
 // is killed while writing, in the folder and its sub-folders. Returns how many went.
-int removeLeftoverTempFiles (const juce::File& folder);
+// Ones changed within the minimum age stay: another process may be writing them (the host
+// side shares the mailbox folder).
+int removeLeftoverTempFiles (const juce::File& folder, juce::RelativeTime minimumAge = juce::RelativeTime::minutes (1));
 
 // Test seam: called with the temporary file once its content is written, just before it
 // replaces the target. Empty by default.

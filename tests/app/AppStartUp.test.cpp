@@ -189,6 +189,7 @@ TEST_F (AppStartUp, LeftoverTemporaryFilesAreRemovedAtStart)
     {
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText ("x"));
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
     }
     ASSERT_TRUE (kept.replaceWithText ("[general]\r\n"));
 

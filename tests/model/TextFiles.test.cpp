@@ -122,11 +122,22 @@ TEST (TextFiles, LeftoverTemporaryFilesAreRemoved)
     juce::TemporaryFile sibling (root.getChildFile ("general.txt"), juce::TemporaryFile::useHiddenFile);
     ASSERT_TRUE (sibling.getFile().replaceWithText ("x"));
 
+    // Left by a run that ended a while ago.
+    const auto earlier = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2);
+    for (const auto& f : files)
+        ASSERT_TRUE (root.getChildFile (f.path).setLastModificationTime (earlier)) << f.path;
+    ASSERT_TRUE (sibling.getFile().setLastModificationTime (earlier));
+
+    // One that the host side is writing right now stays.
+    const auto inFlight = root.getChildFile (".hostOutbox_temp9a.txt");
+    ASSERT_TRUE (inFlight.replaceWithText ("x"));
+
     EXPECT_EQ (utils::removeLeftoverTempFiles (root), 6);
 
     for (const auto& f : files)
         EXPECT_EQ (root.getChildFile (f.path).exists(), ! f.removed) << f.path;
     EXPECT_FALSE (sibling.getFile().exists()) << sibling.getFile().getFileName();
+    EXPECT_TRUE (inFlight.exists()) << "a write in progress was taken away";
 
     root.deleteRecursively();
 }

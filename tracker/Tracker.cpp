@@ -74,7 +74,7 @@ Tracker::Tracker (model::Score& scoreToUse, model::Transport& transportToUse, ju
 
     addAndMakeVisible (tempoTab);
     addChildComponent (tempoTray);
-    tempoTray.setVisible (getTempoShowMode (tempoState) == 1);
+    tempoTray.setVisible (model::getTempoShowMode (tempoState) == 1);
     resized();
     repaint();
 
@@ -480,7 +480,7 @@ void Tracker::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ident
     if (tree == tempoState)
     {
         if (property == ids::show)
-            showTempoTray (getTempoShowMode (tempoState) == 1);
+            showTempoTray (model::getTempoShowMode (tempoState) == 1);
         else if (property == ids::togglePosition)
         {
             trayPosition = model::getTempoTogglePosition (tempoState);

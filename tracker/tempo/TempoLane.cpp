@@ -398,13 +398,18 @@ std::vector<TempoLane::ValueLabel> TempoLane::computeValueLabels() const
         labels.push_back ({ { at->x - 20.0f, y, 40.0f, 30.0f }, value, true, false });
     }
 
+    // Only shown labels can hide a later one: with many points most labels are hidden, and
+    // the shown ones stay few.
+    std::vector<juce::Rectangle<float>> shownAreas { labels.front().area };
     for (size_t i = 1; i < labels.size(); ++i)
-        for (size_t earlier = 0; earlier < i; ++earlier)
-            if (labels[earlier].shown && labels[i].area.intersects (labels[earlier].area))
-            {
-                labels[i].shown = false;
-                break;
-            }
+    {
+        auto& label = labels[i];
+        label.shown = std::none_of (shownAreas.begin(), shownAreas.end(),
+                                    [&label] (const auto& area)
+                                    { return label.area.intersects (area); });
+        if (label.shown)
+            shownAreas.push_back (label.area);
+    }
 
     return labels;
 }

@@ -18,6 +18,7 @@
 #include "products/ProductRegistry.h"
 #include "products/prefs/PreferenceSections.h"
 #include "products/wizard/PluginKeySettings.h"
+#include "tracker/tempo/TempoEdits.h"
 
 #include <TslBinaryData.h>
 
@@ -130,9 +131,9 @@ void Tessarel::handleAppMessage (const comm::AppMsg& message)
         case comm::appMsgIds::reTestPluginKey:
             wizardManager.pluginKeyTestSucceeded();
             break;
-        // The tempo node restore belongs to the tempo lane; until it exists this does
-        // nothing.
         case comm::appMsgIds::reRestoreHostNode:
+            restoreTempoNodes (message.payload);
+            break;
         default:
             break;
     }
@@ -187,6 +188,19 @@ void Tessarel::refreshHitPoints (const juce::String& text)
     catch (const model::Exception&)
     {
         // The hit points read before the error stay.
+    }
+}
+
+void Tessarel::restoreTempoNodes (const juce::String& payload)
+{
+    try
+    {
+        restoreTempoHostNode (score, *this, payload);
+    }
+    catch (const model::Exception& e)
+    {
+        // The points put before the error stay; the rest of the payload is dropped.
+        comm::debug::Console::getInstance().writeLine ("RE_RESTORE_HOST_NODE abandoned: " + e.getMessage());
     }
 }
 

@@ -105,6 +105,7 @@ private:
     void openScore (const juce::String& scoreText);
     void refreshHitPoints (const juce::String& text);
     void openHitPoint (const juce::String& text);
+    void restoreTempoNodes (const juce::String& payload);
 
     model::Transport transport;
     juce::ValueTree productState;

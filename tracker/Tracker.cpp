@@ -38,7 +38,7 @@ Tracker::Tracker (model::Score& scoreToUse, model::Transport& transportToUse, ju
     , docPaneTool (lanePane)
     , topBar (docPaneTool.getRollTool(), transportToUse, scoreToUse)
     , tempoTab (tempoState)
-    , tempoTray (timePort, scoreToUse.getTempoCurve())
+    , tempoTray (timePort, scoreToUse, transportToUse, tempoState)
     , scoreTree (scoreToUse.getTree())
 {
     // The toolboard already follows the roll tool: the pointer becomes the chosen tool.
@@ -74,7 +74,7 @@ Tracker::Tracker (model::Score& scoreToUse, model::Transport& transportToUse, ju
 
     addAndMakeVisible (tempoTab);
     addChildComponent (tempoTray);
-    tempoTray.setVisible (getTempoShowMode (tempoState) == 1);
+    tempoTray.setVisible (model::getTempoShowMode (tempoState) == 1);
     resized();
     repaint();
 
@@ -260,7 +260,7 @@ void Tracker::restartTools()
 
 void Tracker::forEachExpander (const std::function<void (RegionExpander&, juce::Component&)>& f)
 {
-    f (tempoTray.getTempoLaneExpander(), tempoTray);
+    f (tempoTray.getTempoLaneExpander(), tempoTray.getLane());
 
     for (auto& con : trackCons)
         f (con->getPane(), con->getPane());
@@ -480,7 +480,7 @@ void Tracker::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ident
     if (tree == tempoState)
     {
         if (property == ids::show)
-            showTempoTray (getTempoShowMode (tempoState) == 1);
+            showTempoTray (model::getTempoShowMode (tempoState) == 1);
         else if (property == ids::togglePosition)
         {
             trayPosition = model::getTempoTogglePosition (tempoState);

@@ -519,6 +519,63 @@ TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
     saveScreenshotOf ("ruler-after-rename");
 }
 
+TEST_F (EndToEnd, DrawingAndErasingInTheTempoLaneReachSibeliusAsTempoCurveEdits)
+{
+    const auto window = openTheEditorAtTheCorner();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+    ASSERT_EQ (window->width, 600);
+    ASSERT_EQ (window->height, 400);
+
+    const auto mouse = [area = *window] (int x, int y, const char* action, const char* button)
+    { return xdotool ({ "mousemove", juce::String (area.x + x), juce::String (area.y + y), action, button }); };
+    const auto moveTo = [area = *window] (int x, int y)
+    { return xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y) }); };
+    const auto handledTempoLines = [this]
+    { return handledLinesOf ({ "SET_PLAY_LINE_POS", "EDIT_TEMPO_CURVE", "ERASE_TEMPO_CURVE" }); };
+
+    // Tick 704 of bar 1 on the ruler's lower half (from (100, 60) in the window) puts the play
+    // line at bar 1, position 512; Sibelius keeps it in its play state.
+    ASSERT_TRUE (mouse (210, 90, "click", "1"));
+    ASSERT_TRUE (eventually ([&]
+                             { return handledTempoLines().size() == 1; },
+                             5s))
+        << "no SET_PLAY_LINE_POS line reached Sibelius";
+
+    // The "Tempo" tab left of the ruler's lower half opens the tray below the ruler: its lane
+    // spans (100, 100) to (600, 300) of the window, 0 to 200 bpm from bottom to top.
+    ASSERT_TRUE (mouse (50, 90, "click", "1"));
+    std::this_thread::sleep_for (300ms);
+
+    // Tick 1120 (bar 2, position 96) is x 275; y 55 in the lane is 145 bpm. Chomp mode with
+    // 64-tick steps: the point goes to position 64, the old 120 bpm comes back at 128.
+    ASSERT_TRUE (moveTo (275, 155));
+    ASSERT_TRUE (mouse (275, 155, "click", "1"));
+    ASSERT_TRUE (eventually ([&]
+                             { return handledTempoLines().size() == 2; },
+                             5s))
+        << "no EDIT_TEMPO_CURVE line reached Sibelius";
+    saveScreenshotOf ("tempo-lane-drawn");
+
+    // After the half-second re-read of the play state, a right drag over bar 2 from position
+    // 0 (x 260) to 192 (x 290) erases both points.
+    std::this_thread::sleep_for (700ms);
+    ASSERT_TRUE (moveTo (260, 200));
+    ASSERT_TRUE (mouse (260, 200, "mousedown", "3"));
+    ASSERT_TRUE (moveTo (275, 200));
+    ASSERT_TRUE (moveTo (290, 200));
+    saveScreenshotOf ("tempo-lane-erasing");
+    ASSERT_TRUE (mouse (290, 200, "mouseup", "3"));
+
+    ASSERT_TRUE (eventually ([&]
+                             { return handledTempoLines().size() == 3; },
+                             5s))
+        << "no ERASE_TEMPO_CURVE line reached Sibelius";
+    EXPECT_EQ (handledTempoLines(), (std::vector<std::string> { "SET_PLAY_LINE_POS|1,512",
+                                                                "EDIT_TEMPO_CURVE|1,512;;1,0,120.00;2,64,145.00,J;2,128,120.00,J;;2:64,145.00,J|128,120.00,J",
+                                                                "ERASE_TEMPO_CURVE|1,512;1,0,120,;E;2,128,120,J;I" }));
+    EXPECT_EQ (readText (mailboxFile ("playState.txt")).upToFirstOccurrenceOf ("\r", false, false), "F;1,512;4/4;1000");
+}
+
 TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
 {
     const auto window = openTheEditorAtTheCorner();

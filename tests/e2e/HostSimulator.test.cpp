@@ -176,6 +176,24 @@ TEST_F (MailboxPeerTest, PlaybackKeepsThePlayStateAndTellsTheProgram)
     EXPECT_TRUE (read ("playState.txt").startsWith ("F;")) << read ("playState.txt");
 }
 
+TEST_F (MailboxPeerTest, APlayLineRequestMovesThePlayLineItWrites)
+{
+    hostsim::MailboxPeer peer (path());
+    struct Case
+    {
+        const char* request;
+        const char* playState;
+    };
+    for (const auto& c : { Case { "SET_PLAY_LINE_POS|1,512", "F;1,512;4/4;1000\r\n" }, Case { "SET_PLAY_LINE_POS|3,0", "F;3,0;4/4;4000\r\n" },
+                           Case { "SET_PLAY_LINE_POS|x", "F;3,0;4/4;4000\r\n" }, Case { "SET_PLAY_LINE_POS|", "F;3,0;4/4;4000\r\n" } })
+    {
+        SCOPED_TRACE (c.request);
+        write ("guestOutbox.txt", juce::String ("G") + juce::String (peer.getLastHandledId() + 1) + ":" + c.request + "\r\n");
+        ASSERT_EQ (peer.runHostPlugin ("test").size(), 1u);
+        EXPECT_EQ (read ("playState.txt"), c.playState);
+    }
+}
+
 TEST_F (MailboxPeerTest, WhilePlayingThePluginReadsTheGuestOutboxWithoutBeingWoken)
 {
     hostsim::MailboxPeer peer (path());

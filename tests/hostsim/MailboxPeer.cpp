@@ -501,6 +501,8 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
             stopPlayback();
         else if (method == "TEST_PLUGIN_KEY")
             sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
+        else if (method == "SET_PLAY_LINE_POS")
+            movePlayLine (line.text.substr (method.size()));
         else if (method == "KSH.Apply")
             applyKeyshift (line.text.substr (method.size()));
         else if (method == "SDL.Fetch")
@@ -675,6 +677,30 @@ std::string playStateLine (bool playing, long long elapsedMs)
            + std::to_string (ticks % 1024) + ";4/4;" + std::to_string (elapsedMs) + crlf;
 }
 } // namespace
+
+void MailboxPeer::movePlayLine (const std::string& arguments)
+{
+    // "|<bar>,<ticks>" of a score of 4/4 bars.
+    int bar = 0;
+    int ticks = 0;
+    char comma = 0;
+    std::istringstream in (arguments.size() > 1 ? arguments.substr (1) : std::string());
+    if (! (in >> bar >> comma >> ticks) || comma != ',' || bar < 1 || ticks < 0)
+    {
+        log ("play line request refused: " + shortened (arguments));
+        return;
+    }
+
+    {
+        const std::scoped_lock lock (playMutex);
+        if (playing)
+            return;
+    }
+
+    const auto elapsedMs = ((long long) (bar - 1) * 1024 + ticks) * 500 / 256;
+    replaceFile (fileInMailbox ("playState.txt"), "F;" + std::to_string (bar) + "," + std::to_string (ticks) + ";4/4;"
+                                                      + std::to_string (elapsedMs) + crlf);
+}
 
 void MailboxPeer::startPlayback()
 {

@@ -61,7 +61,7 @@ struct GuestLine
     - While it "plays" it reads the guest outbox on its own every tick (Tessarel does not
       wake it then) and keeps "playState.txt" up to date ("T;<bar>,<ticks>;<meter>;<ms>",
       every 100 ms) and tells the program with "START_AUTOM_CONSUME" and
-      "STOP_AUTOM_CONSUME".
+      "STOP_AUTOM_CONSUME". Stopped, "SET_PLAY_LINE_POS" moves the play line it writes there.
 
     Host ids continue above every id already in the host outbox and above the program's
     "lastReceived", so that a simulator started again never reuses an id.
@@ -168,6 +168,9 @@ private:
     int nextHostIdLocked();
     bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
     std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);
+    // "SET_PLAY_LINE_POS|<bar>,<ticks>" while stopped: the play line moves there, so that
+    // "playState.txt" names it.
+    void movePlayLine (const std::string& arguments);
     // One reading of the guest outbox by the playing plug-in; true when a "STOP" was read.
     bool runHostPluginWhilePlaying();
     void playLoop();

@@ -1,28 +1,16 @@
 #include "tracker/tempo/TempoTab.h"
 
 #include "gui/Fonts.h"
-#include "model/Identifiers.h"
+#include "model/TempoState.h"
 
-namespace
+TempoTab::TempoTab (juce::ValueTree tempoState)
+    : tempo (std::move (tempoState))
 {
-const juce::String showTempo { "showTempo" };
-} // namespace
-
-int getTempoShowMode (const juce::ValueTree& tempo)
-{
-    return tempo.getProperty (ids::show).toString() == showTempo ? 1 : 0;
 }
-
-void setTempoShowMode (juce::ValueTree tempo, int mode)
-{
-    tempo.setProperty (ids::show, mode == 1 ? showTempo : juce::String(), nullptr);
-}
-
-TempoTab::TempoTab (juce::ValueTree tempoState) : tempo (std::move (tempoState)) {}
 
 void TempoTab::paint (juce::Graphics& g)
 {
-    const auto shown = getTempoShowMode (tempo) == 1;
+    const auto shown = model::getTempoShowMode (tempo) == 1;
     g.fillAll (juce::Colour (shown ? 0xfff49f16 : 0xfff9b233));
     g.setColour (juce::Colour (0xff432918));
     g.drawRect (getLocalBounds());
@@ -32,6 +20,6 @@ void TempoTab::paint (juce::Graphics& g)
 
 void TempoTab::mouseDown (const juce::MouseEvent&)
 {
-    setTempoShowMode (tempo, getTempoShowMode (tempo) == 0 ? 1 : 0);
+    model::setTempoShowMode (tempo, model::getTempoShowMode (tempo) == 0 ? 1 : 0);
     repaint();
 }

@@ -16,8 +16,3 @@ public:
 private:
     juce::ValueTree tempo;
 };
-
-// 1 while the TEMPO "show" property is "showTempo", else 0.
-int getTempoShowMode (const juce::ValueTree& tempo);
-// Writes "showTempo" for 1 and the empty text for anything else.
-void setTempoShowMode (juce::ValueTree tempo, int mode);

@@ -1,28 +1,41 @@
 #pragma once
 
 #include "tracker/RegionExpander.h"
+#include "tracker/tempo/TempoLane.h"
+#include "tracker/tempo/TempoTools.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace model
+{
+class Score;
+class Transport;
+} // namespace model
 
 namespace tracker::timePort
 {
 class ITimePort;
 }
 
-// The band in which the tempo curve is edited. Its helmet and tempo lane are not part of this
-// build: the tray paints an empty helmet column and lane, and keeps the lane's region
-// expander for the tracker to wire.
+// The band in which the tempo curve is edited: the helmet column at the left (its controls
+// are not part of this build; the column is painted empty) and the tempo lane with its tool
+// to the right of it.
 class TempoTray : public juce::Component
 {
 public:
-    TempoTray (tracker::timePort::ITimePort& port, juce::ValueTree tempoCurve);
+    // The score and transport of the editor; tempoState is its TEMPO state tree.
+    TempoTray (tracker::timePort::ITimePort& port, model::Score& score, model::Transport& transport, juce::ValueTree tempoState);
 
-    RegionExpander& getTempoLaneExpander() noexcept { return laneExpander; }
+    RegionExpander& getTempoLaneExpander() noexcept { return lane; }
+    TempoLane& getLane() noexcept { return lane; }
+    TempoTool& getTool() noexcept { return tool; }
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr int helmetWidth = 100;
 
 private:
-    tracker::timePort::ITimePort& port;
-    juce::ValueTree curve;
-    RegionExpander laneExpander;
+    TempoLane lane;
+    TempoTool tool;
 };

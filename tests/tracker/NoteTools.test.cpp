@@ -1,5 +1,6 @@
 #include "TrackerOnScreen.h"
 
+#include "model/TrackNotesText.h"
 #include "support/Screenshots.h"
 #include "tracker/tools/RollTools.h"
 
@@ -240,6 +241,32 @@ TEST_F (NoteToolsTest, TheEditorsCursorFollowsTheEdgesOfTheNote)
     EXPECT_EQ (grid (0).getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor)) << "no resize arrow left behind";
 }
 
+TEST_F (NoteToolsTest, APhantomNoteWithAnUnreadableIdentityIsSentWithThePlaceTheModelHolds)
+{
+    makeScore();
+    show();
+
+    for (const auto* idf : { "abc", "1,256", "", "1,x,256" })
+    {
+        SCOPED_TRACE (idf);
+        clearOutbox();
+        flute.clearNotes();
+        auto note = flute.addNote (1, 256, 72, 256, model::Note::phantomNote);
+        juce::ValueTree (note.getTree()).setProperty (ids::phantomIdf, idf, nullptr);
+        pump();
+
+        dragBy (box (note).getCentre(), 10.0f);
+        EXPECT_EQ (sentLines(), juce::StringArray ("NOTE_SOUND|C,0,1,256,72,256,1,320,256"));
+        EXPECT_EQ (note.getTree()[ids::phantomIdf].toString(), "1,320,256");
+
+        clearOutbox();
+        juce::ValueTree (note.getTree()).setProperty (ids::phantomIdf, idf, nullptr);
+        dragBy (box (note).getCentre(), 4.0f, true);
+        EXPECT_EQ (sentLines(), juce::StringArray ({ "NOTE_SOUND|C,0,1,320,72,256,1,320,256", "NOTE_ERASE|0,1,C,320,72,256" }));
+        EXPECT_EQ (flute.getNoteList().getNumChildren(), 0);
+    }
+}
+
 //==============================================================================
 TEST_F (NoteToolsTest, ARightDragErasesAPhantomNoteAndResetsAScoreNote)
 {
@@ -384,6 +411,15 @@ TEST_F (NoteToolsTest, ThePhantomToolDrawsNothingOffTheGridAndErasesWithTheRight
     EXPECT_TRUE (phantomTool().isActiveChild (phantomTool().getAddPhantomNoteTool()));
     EXPECT_EQ (sentLines(), juce::StringArray ("NOTE_ERASE|1,1,C,512,50,512"));
     EXPECT_EQ (cello.getNoteList().getNumChildren(), 0);
+}
+
+//==============================================================================
+TEST_F (NoteToolsTest, TheSampleScoresFluteAsTrackNotesText)
+{
+    loadSampleScore();
+    const model::Track sampleFlute (score.findTrack (0));
+    EXPECT_EQ (model::serializeTrackNotesForHost (score, sampleFlute),
+               "0#1:0,256,72;256,256,74;512,512,76|2:0,512,77;512,512,76|3:0,256,74;256,256,72;512,512,71|4:0,1024,72");
 }
 
 //==============================================================================

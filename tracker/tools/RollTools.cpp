@@ -13,7 +13,9 @@
 #include "tracker/roll/RollGrid.h"
 #include "tracker/timePort/TimePort.h"
 #include "tracker/tools/ExpandRegion.h"
+
 #include "tracker/tracks/TrackCon.h"
+#include <algorithm>
 
 namespace
 {
@@ -113,6 +115,21 @@ int activeSnapStep (const tracker::timePort::ITimePort& port)
         return 0;
 
     return step;
+}
+
+// A phantom note whose "phantomIdf" is not three whole numbers is known to the host by the
+// place the model holds for it: that place becomes its identity before it is sent.
+void keepPhantomIdfReadable (model::Note& note)
+{
+    juce::StringArray parts;
+    parts.addTokens (note.getTree()[ids::phantomIdf].toString(), ",", "");
+
+    const auto readable = parts.size() == 3 && std::all_of (parts.begin(), parts.end(), [] (const juce::String& part)
+                                                            {
+                                                                const auto digits = part.startsWithChar ('-') ? part.substring (1) : part;
+                                                                return digits.isNotEmpty() && digits.containsOnly ("0123456789"); });
+    if (! readable)
+        note.setPhantomIdf ({ note.getBarId(), note.getPos(), note.getDur() });
 }
 } // namespace
 
@@ -301,6 +318,7 @@ void EditNoteTool1::commit()
             if (! reached.bar.isValid())
                 continue;
 
+            keepPhantomIdfReadable (note);
             note.setBarId (model::Bar (reached.bar).getId());
             note.setPos (reached.ticks);
             note.setDur (object->getPreviewLength());
@@ -392,7 +410,10 @@ void EraserTool::mouseDrag (const juce::MouseEvent& event)
                 continue;
 
             if (note.isPhantom())
+            {
+                keepPhantomIdfReadable (note);
                 note.setDeleteRequested (true);
+            }
             else
                 note.resetSoundTiming();
         }

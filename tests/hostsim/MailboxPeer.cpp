@@ -535,7 +535,7 @@ void MailboxPeer::expandRegion (const std::string& arguments)
     if (answer.empty())
         log ("expand-region request refused: " + shortened (arguments));
     else
-        sendHostMessage ("TSL.RE_EXPAND_REGION", answer);
+        sendHostMessage ("RE_EXPAND_REGION", answer);
 }
 
 std::vector<HostHitPoint> MailboxPeer::getHitPoints() const

@@ -427,6 +427,18 @@ TEST_F (TessarelTest, AnExpandRegionAnswerThatDoesNotParseKeepsTheScoreWithoutAM
     EXPECT_EQ (editor->getScore().getBarList().getNumChildren(), 5);
 }
 
+TEST_F (TessarelTest, TheSimulatorsExpandRegionAnswerWidensThePartialRegionScore)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::partialRegionScoreText));
+    ASSERT_EQ (editor->getScore().getActiveRegion().end.barId, 3);
+    const auto notesBefore = model::Track (editor->getScore().findTrack (1)).getNoteList().getNumChildren();
+
+    sendHostLine ("RE_EXPAND_REGION|" + juce::String (hostsim::partialRegionScoreUpdate (4, 2, 4)));
+    EXPECT_EQ (editor->getScore().getActiveRegion().start.barId, 2);
+    EXPECT_EQ (editor->getScore().getActiveRegion().end.barId, 4);
+    EXPECT_EQ (model::Track (editor->getScore().findTrack (1)).getNoteList().getNumChildren(), notesBefore + 1);
+}
+
 TEST_F (TessarelTest, PlayStateMovesThePlayLineAndFollowsThePlayFlag)
 {
     auto& transport = editor->getTransport();

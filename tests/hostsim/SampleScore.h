@@ -61,13 +61,13 @@ inline std::string partialRegionScoreUpdate (int targetBar, int firstBar, int la
         return {};
 
     const auto bar = std::to_string (targetBar);
-    return "{\"default\",\"Short Score.sib\",4,512,"
-           "B[{" + bar + "," + bar + ",,512}],"
-           "{" + std::to_string (firstBar) + "," + std::to_string (lastBar) + "},"
-           "T{120,[]},"
-           "[],"
-           "S[{0,\"Flute\",\"Fl.\",\"instrument.wind.flute\",F,N,[],[{" + bar + ",[{1,0,512,[{71,,,}]}],[]}],[]},"
-           "{1,\"Cello\",\"Vc.\",\"instrument.strings.cello\",F,N,[],[{" + bar + ",[{1,0,512,[{36,,,}]}],[]}],[]}]}";
+    std::string text = "{\"default\",\"Short Score.sib\",4,512,";
+    text += "B[{" + bar + "," + bar + ",,512}],";
+    text += "{" + std::to_string (firstBar) + "," + std::to_string (lastBar) + "},";
+    text += "T{120,[]},[],";
+    text += "S[{0,\"Flute\",\"Fl.\",\"instrument.wind.flute\",F,N,[],[{" + bar + ",[{1,0,512,[{71,,,}]}],[]}],[]},";
+    text += "{1,\"Cello\",\"Vc.\",\"instrument.strings.cello\",F,N,[],[{" + bar + ",[{1,0,512,[{36,,,}]}],[]}],[]}]}";
+    return text;
 }
 
 } // namespace hostsim

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace tracker::timePort
 {
@@ -28,10 +29,21 @@ public:
     HorizontalDirection direction = HorizontalDirection::left;
     bool shown = false;
 
-    // Draws the strip and its arrow over the component while shown. The region expander
-    // tool is not part of this build: nothing is drawn yet.
-    void paintExpander (juce::Graphics& g, juce::Component& component, tracker::timePort::ITimePort& port) const
+    static constexpr juce::uint32 stripColour = 0x660071bc;
+    static constexpr juce::uint32 arrowColour = 0xff0071bc;
+
+    // Where the strip and its arrow go on a component of the given height: the strip spans
+    // the score beyond the region on the given side; the arrow, up to 20 px wide and 80 px
+    // tall, points away from the region, 20 px from it or centred in a narrow strip.
+    struct Layout
     {
-        juce::ignoreUnused (g, component, port);
-    }
+        juce::Rectangle<int> strip;
+        // The triangle: base top, tip, base bottom.
+        juce::Point<int> baseTop, tip, baseBottom;
+    };
+    // Empty when there is no strip on that side (the region reaches the score's end there).
+    static std::optional<Layout> layOut (HorizontalDirection side, int height, const tracker::timePort::ITimePort& port);
+
+    // Draws the strip and its arrow over the component while shown.
+    void paintExpander (juce::Graphics& g, juce::Component& component, tracker::timePort::ITimePort& port) const;
 };

@@ -166,11 +166,11 @@ protected:
 
     // The welcome wizard done, Sibelius started and the editor opened at the screen's corner
     // (it opens 600 x 400 at the mouse); empty if the editor's window did not open.
-    std::optional<ScreenArea> openTheEditorAtTheCorner()
+    std::optional<ScreenArea> openTheEditorAtTheCorner (const std::string& scoreText = hostsim::sampleScoreText)
     {
         finishTheWelcomeWizard();
         startSibelius (sibeliusConnectHostVersion);
-        if (! xdotool ({ "mousemove", "0", "0" }) || simulator->invokeEditor() != 1 || ! programReceives (1))
+        if (! xdotool ({ "mousemove", "0", "0" }) || simulator->invokeEditor (scoreText) != 1 || ! programReceives (1))
             return std::nullopt;
 
         return findEditorWindow();
@@ -433,6 +433,63 @@ TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
         EXPECT_TRUE (record.startsWith ("1,1,")) << "track 1 (the cello), bar 1";
         EXPECT_TRUE (record.endsWith (",T,127")) << "pressed at the top row: the loudest";
     }
+}
+
+TEST_F (EndToEnd, DraggingTheFlutesFirstNoteReachesSibeliusAsOneNoteSoundLine)
+{
+    const auto window = openTheEditorAtTheCorner();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+    ASSERT_EQ (window->width, 600);
+    ASSERT_EQ (window->height, 400);
+
+    const auto mouse = [area = *window] (int x, int y, const char* action)
+    { return xdotool ({ "mousemove", juce::String (area.x + x), juce::String (area.y + y), action, "1" }); };
+    const auto moveTo = [area = *window] (int x, int y)
+    { return xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y) }); };
+
+    // The flute's roll is centred on its mean pitch, 74, at 18 px a row: the row of 72 is two
+    // rows lower, y 190 to 208. Its first note, bar 1 at tick 0, 256 ticks long, is x 100 to
+    // 140.
+    ASSERT_TRUE (moveTo (118, 199));
+    ASSERT_TRUE (moveTo (120, 199));
+    ASSERT_TRUE (mouse (120, 199, "mousedown"));
+    ASSERT_TRUE (moveTo (125, 199));
+    ASSERT_TRUE (moveTo (130, 199));
+    ASSERT_TRUE (mouse (130, 199, "mouseup"));
+
+    ASSERT_TRUE (eventually ([&] { return ! handledLinesOf ({ "NOTE_SOUND" }).empty(); }, 5s)) << "no NOTE_SOUND line reached Sibelius";
+    saveScreenshotOf ("note-drag");
+    EXPECT_EQ (handledLinesOf ({ "NOTE_SOUND" }), (std::vector<std::string> { "NOTE_SOUND|W,0,1,1,0,,64,256" }));
+}
+
+TEST_F (EndToEnd, AClickBesideTheRegionWidensItThroughSibeliusAnswer)
+{
+    const auto window = openTheEditorAtTheCorner (hostsim::partialRegionScoreText);
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    const auto click = [area = *window] (int x, int y)
+    {
+        return xdotool ({ "mousemove", "--sync", juce::String (area.x + x - 2), juce::String (area.y + y) })
+               && xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y), "click", "1" });
+    };
+
+    // Bars of 512 ticks are 80 px: the region (bars 2 and 3) is x 180 to 340 of the window,
+    // the score ends at x 420. Right of the region: one more bar at its end.
+    saveScreenshotOf ("partial-region");
+    ASSERT_TRUE (click (380, 150));
+    ASSERT_TRUE (eventually ([&] { return ! handledLinesOf ({ "EXPAND_REGION" }).empty(); }, 5s)) << "no EXPAND_REGION line reached Sibelius";
+    EXPECT_EQ (handledLinesOf ({ "EXPAND_REGION" }), (std::vector<std::string> { "EXPAND_REGION|1|4|2-4" }));
+
+    // Sibelius answers with bars 2 to 4: the strip after the region is gone, the one before
+    // it stays and now widens the region to bars 1 to 4.
+    ASSERT_TRUE (programReceives (2));
+    std::this_thread::sleep_for (300ms);
+    saveScreenshotOf ("region-widened");
+    ASSERT_TRUE (click (381, 150));
+    ASSERT_TRUE (click (140, 150));
+    ASSERT_TRUE (eventually ([&] { return handledLinesOf ({ "EXPAND_REGION" }).size() == 2; }, 5s));
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (handledLinesOf ({ "EXPAND_REGION" }), (std::vector<std::string> { "EXPAND_REGION|1|4|2-4", "EXPAND_REGION|1|1|1-4" }));
 }
 
 TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)

@@ -2,6 +2,7 @@
 #include "hostsim/StridelinePassage.h"
 
 #include "hostsim/KeyshiftHost.h"
+#include "hostsim/SampleScore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -507,6 +508,8 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
             applyKeyshift (line.text.substr (method.size()));
         else if (method == "SDL.Fetch")
             sendHostMessage ("SDL.RE_FETCH", stridelinePassageText);
+        else if (method == "EXPAND_REGION")
+            expandRegion (line.text.substr (method.size()));
         else if (method == "ADD_HIT_POINT" || method == "EDIT_HIT_POINT" || method == "DELETE_HIT_POINT")
         {
             const auto bar = line.text.find ('|');
@@ -519,6 +522,22 @@ std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
     }
 
     return handled;
+}
+
+void MailboxPeer::expandRegion (const std::string& arguments)
+{
+    // "|<track ids>|<target bar>|<first>-<last>"
+    const auto parts = split (arguments, '|');
+    const auto range = parts.size() == 4 ? split (parts[3], '-') : std::vector<std::string>();
+    const auto target = parts.size() == 4 ? parseInt (parts[2]) : std::nullopt;
+    const auto first = range.size() == 2 ? parseInt (range[0]) : std::nullopt;
+    const auto last = range.size() == 2 ? parseInt (range[1]) : std::nullopt;
+    const auto answer = target && first && last ? partialRegionScoreUpdate (*target, *first, *last) : std::string();
+
+    if (answer.empty())
+        log ("expand-region request refused: " + shortened (arguments));
+    else
+        sendHostMessage ("RE_EXPAND_REGION", answer);
 }
 
 std::vector<HostHitPoint> MailboxPeer::getHitPoints() const

@@ -165,6 +165,8 @@ private:
     // A hit-point request; the host lines that answer it (none when it was refused).
     std::vector<std::pair<std::string, std::string>> applyHitPointRequest (const std::string& method,
                                                                            const std::string& arguments);
+    // "EXPAND_REGION": the partial-region sample score's update for the bar asked for.
+    void expandRegion (const std::string& arguments);
     int nextHostIdLocked();
     bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
     std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);

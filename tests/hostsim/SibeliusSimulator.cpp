@@ -251,13 +251,13 @@ void SibeliusSimulator::setLogSink (std::function<void (const std::string&)> sin
 }
 
 //==============================================================================
-int SibeliusSimulator::invokeEditor()
+int SibeliusSimulator::invokeEditor (const std::string& scoreText)
 {
     // Addressed to the editor product, so that its start-up runs before it opens the score.
     log ("the user invokes the MIDI editor on \"" + options.scoreName + "\"");
     // The score the editor opens is the sample score, with its hit points.
     mailbox.setHitPoints (sampleHitPoints());
-    return mailbox.sendHostMessage ("TSL.USER_TRIGGER", sampleScoreText);
+    return mailbox.sendHostMessage ("TSL.USER_TRIGGER", scoreText);
 }
 
 int SibeliusSimulator::invokeTool (const std::string& code)

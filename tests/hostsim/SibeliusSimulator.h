@@ -3,6 +3,7 @@
 #include "hostsim/HostPlugins.h"
 #include "hostsim/MailboxPeer.h"
 #include "hostsim/ReelcastHost.h"
+#include "hostsim/SampleScore.h"
 #include "hostsim/SibeliusConnectServer.h"
 #include "hostsim/SibeliusStandIn.h"
 
@@ -89,9 +90,9 @@ public:
 
     bool usesSibeliusConnect() const noexcept { return options.hostVersion >= 20240300; }
 
-    /** The user invokes the MIDI editor: "TSL.USER_TRIGGER" with the sample score, and the
-        program starts. Returns the host line's id (-1 on failure). */
-    int invokeEditor();
+    /** The user invokes the MIDI editor: "TSL.USER_TRIGGER" with the sample score (or the
+        score text given), and the program starts. Returns the host line's id (-1 on failure). */
+    int invokeEditor (const std::string& scoreText = sampleScoreText);
     /** The user invokes a tool: "<code>.USER_TRIGGER" (for Keyshift with the sample
         score's key, C major). */
     int invokeTool (const std::string& code);

@@ -408,6 +408,37 @@ TEST_F (TessarelTest, RefreshReloadsWithoutOpeningOrClosingTheWindow)
     EXPECT_EQ (editor->getTrackerWindow(), window);
 }
 
+TEST_F (TessarelTest, AnExpandRegionAnswerThatDoesNotParseKeepsTheScoreWithoutAMessageBox)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::sampleScoreText));
+    const auto before = editor->getScore().getTree().createCopy();
+
+    for (const auto* payload : { "{\"default\",", "garbage", "", "{\"default\",\"Sample Score.sib\",4,1024,B[{5,5,,x}]" })
+    {
+        SCOPED_TRACE (payload);
+        sendHostLine ("RE_EXPAND_REGION|" + juce::String (payload));
+        EXPECT_TRUE (editor->getScore().getTree().isEquivalentTo (before));
+        EXPECT_EQ (findAlert(), nullptr);
+    }
+
+    // A good answer widens the region.
+    sendHostLine ("RE_EXPAND_REGION|{\"default\",\"Sample Score.sib\",5,1024,B[{5,5,,1024}],{1,5},T{120,[]},[],S[]}");
+    EXPECT_EQ (editor->getScore().getActiveRegion().end.barId, 5);
+    EXPECT_EQ (editor->getScore().getBarList().getNumChildren(), 5);
+}
+
+TEST_F (TessarelTest, TheSimulatorsExpandRegionAnswerWidensThePartialRegionScore)
+{
+    sendHostLine ("USER_TRIGGER|" + juce::String (hostsim::partialRegionScoreText));
+    ASSERT_EQ (editor->getScore().getActiveRegion().end.barId, 3);
+    const auto notesBefore = model::Track (editor->getScore().findTrack (1)).getNoteList().getNumChildren();
+
+    sendHostLine ("RE_EXPAND_REGION|" + juce::String (hostsim::partialRegionScoreUpdate (4, 2, 4)));
+    EXPECT_EQ (editor->getScore().getActiveRegion().start.barId, 2);
+    EXPECT_EQ (editor->getScore().getActiveRegion().end.barId, 4);
+    EXPECT_EQ (model::Track (editor->getScore().findTrack (1)).getNoteList().getNumChildren(), notesBefore + 1);
+}
+
 TEST_F (TessarelTest, PlayStateMovesThePlayLineAndFollowsThePlayFlag)
 {
     auto& transport = editor->getTransport();

@@ -162,13 +162,14 @@ TEST_F (ToolsTest, PointerRoutesToTheNoteEditorTheLassoOrTheEraser)
         move (docPane(), at);
         press (docPane(), at, true);
         EXPECT_TRUE (pointer().isActiveChild (eraser));
-        drag (docPane(), overA + juce::Point<float> (1.0f, 0.0f), true);
-        EXPECT_TRUE (pointer().isActiveChild (eraser)) << "dragging over notes keeps the eraser";
+        // Off the notes: a drag over a note would erase it (the note tools' tests).
+        drag (docPane(), empty + juce::Point<float> (1.0f, 0.0f), true);
+        EXPECT_TRUE (pointer().isActiveChild (eraser)) << "dragging keeps the eraser";
         release (docPane(), at);
         EXPECT_TRUE (pointer().isActiveChild (at == empty ? static_cast<tracker::tools::Tool&> (lassoTool) : editor))
             << "the release routes again";
     }
-    EXPECT_EQ (selected(), "") << "nothing was selected by the right presses";
+    EXPECT_EQ (selected(), "a") << "the right press over a reached the note editor first, which selected it";
 }
 
 TEST_F (ToolsTest, TheStripAfterTheRegionActivatesTheExpanderAndComingBackRestoresTheRoll)

@@ -1,12 +1,21 @@
 #include "tracker/tools/RollTools.h"
 
+#include "comm/Comm.h"
+#include "comm/GuestMessages.h"
 #include "gui/Cursors.h"
 #include "gui/Drawing.h"
+#include "model/Bar.h"
 #include "model/Identifiers.h"
 #include "model/Note.h"
+#include "model/Rounding.h"
+#include "model/Track.h"
+#include "products/AppBridge.h"
 #include "tracker/roll/RollGrid.h"
 #include "tracker/timePort/TimePort.h"
+#include "tracker/tools/ExpandRegion.h"
+
 #include "tracker/tracks/TrackCon.h"
+#include <algorithm>
 
 namespace
 {
@@ -78,6 +87,52 @@ juce::ValueTree getSnapPropsTree (juce::ValueTree toolState)
 }
 
 //==============================================================================
+namespace
+{
+template <typename Function>
+void forEachGrid (DocPane& docPane, Function&& function)
+{
+    for (auto* pane : docPane.getTrackPanes())
+        function (pane->getRollPort().getGrid());
+}
+
+void sendGuestMessage (comm::guestMessages::GuestMessage& message)
+{
+    if (auto* link = products::getComm())
+        link->sendGuestMessage (message);
+}
+
+// The snap step the time port applies now: 0 while it does not snap (no grid, no step, or
+// Ctrl held, as the port itself decides).
+int activeSnapStep (const tracker::timePort::ITimePort& port)
+{
+    const auto grid = port.getGrid();
+    if (! grid.has_value())
+        return 0;
+
+    const auto step = tracker::ruler::SnapProps (grid->snapProps).getSnapTicks();
+    if (step <= 0 || juce::ModifierKeys::currentModifiers.isCtrlDown())
+        return 0;
+
+    return step;
+}
+
+// A phantom note whose "phantomIdf" is not three whole numbers is known to the host by the
+// place the model holds for it: that place becomes its identity before it is sent.
+void keepPhantomIdfReadable (model::Note& note)
+{
+    juce::StringArray parts;
+    parts.addTokens (note.getTree()[ids::phantomIdf].toString(), ",", "");
+
+    const auto readable = parts.size() == 3 && std::all_of (parts.begin(), parts.end(), [] (const juce::String& part)
+                                                            {
+                                                                const auto digits = part.startsWithChar ('-') ? part.substring (1) : part;
+                                                                return digits.isNotEmpty() && digits.containsOnly ("0123456789"); });
+    if (! readable)
+        note.setPhantomIdf ({ note.getBarId(), note.getPos(), note.getDur() });
+}
+} // namespace
+
 EditNoteTool1::EditNoteTool1 (DocPane& docPaneToUse)
     : docPane (docPaneToUse)
 {
@@ -86,6 +141,308 @@ EditNoteTool1::EditNoteTool1 (DocPane& docPaneToUse)
 void EditNoteTool1::setTarget (const NoteHit& hit)
 {
     target = hit;
+}
+
+void EditNoteTool1::onActivate()
+{
+    forEachGrid (docPane, [this] (tracker::roll::RollGrid& grid)
+                 { listenTo (grid); });
+    showModeCursor();
+}
+
+void EditNoteTool1::onDeactivate()
+{
+    if (pressed)
+    {
+        commit();
+        pressed = false;
+    }
+
+    // The resize arrows belong to this tool: the grids get the plain arrow back.
+    forEachGrid (docPane, [this] (tracker::roll::RollGrid& grid)
+                 {
+                     stopListeningTo (grid);
+                     grid.setMouseCursor (juce::MouseCursor::NormalCursor); });
+}
+
+void EditNoteTool1::showModeCursor()
+{
+    forEachGrid (docPane, [this] (tracker::roll::RollGrid& grid)
+                 {
+                     if (mode == move)
+                         grid.setMouseCursor (juce::MouseCursor::NormalCursor);
+                     else if (auto* cursors = gui::Cursors::getInstance())
+                         cursors->setCursor (&grid, mode); });
+}
+
+void EditNoteTool1::mouseMove (const juce::MouseEvent& event)
+{
+    auto* note = target.note.get();
+    if (note == nullptr)
+        return;
+
+    const auto d = event.position.x - target.offsetX;
+    const auto w = note->getWidth();
+
+    if (w <= 3.0f)
+    {
+        mode = dragEnd;
+        return;
+    }
+
+    mode = d < (float) edgeWidth ? dragStart : (d > w - (float) edgeWidth ? dragEnd : move);
+    showModeCursor();
+}
+
+void EditNoteTool1::mouseDown (const juce::MouseEvent&)
+{
+    pressed = true;
+    captured.clear();
+
+    auto* note = target.note.get();
+    if (note == nullptr)
+        return;
+
+    model::Note targetNote (note->getNote());
+    if (! targetNote.getSelected())
+    {
+        forEachGrid (docPane, [] (tracker::roll::RollGrid& grid)
+                     { grid.deselectAll(); });
+        targetNote.setSelected (true);
+    }
+
+    forEachGrid (docPane, [this] (tracker::roll::RollGrid& grid)
+                 {
+                     for (const auto& object : grid.getNoteObjects())
+                     {
+                         if (model::Note (object->getNote()).getSelected())
+                         {
+                             object->captureNoteSpan();
+                             captured.emplace_back (object.get());
+                         }
+                     } });
+}
+
+void EditNoteTool1::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! pressed)
+        return;
+
+    auto& port = docPane.getTimePort();
+    const auto* score = port.getScore();
+    const auto dt = utils::roundHalfToEvenToInt (port.pixelsToTicks (event.getDistanceFromDragStartX()));
+    const auto step = activeSnapStep (port);
+
+    for (const auto& reference : captured)
+    {
+        auto* object = reference.get();
+        if (object == nullptr)
+            continue;
+
+        const model::Note note (object->getNote());
+        const auto scoreNote = note.isScoreNote();
+        const auto start = scoreNote ? note.getSoundPos() : note.getPos();
+        const auto length = scoreNote ? note.getSoundDur() : note.getDur();
+
+        auto newStart = start;
+        auto newLength = length;
+
+        if (mode == move)
+        {
+            newStart = port.snapTicks (start + dt, 1);
+        }
+        else if (mode == dragStart)
+        {
+            newStart = port.snapTicks (start + dt, 1);
+            newLength = length + start - newStart;
+        }
+        else
+        {
+            // With snapping, the end never comes closer to the start than one step, however
+            // far it is dragged to the left.
+            newLength = port.snapTicks (length + dt, 2);
+            if (step > 0)
+                newLength = juce::jmax (step, newLength);
+        }
+
+        newLength = juce::jmax (1, newLength);
+
+        if (note.isPhantom())
+        {
+            if (score == nullptr)
+                continue;
+
+            // A start that no bar holds leaves the preview where it was.
+            if (const auto placed = score->normalizePoser (note.getBarId(), newStart))
+                object->setPreviewSpan (placed->barId, placed->pos, newLength);
+        }
+        else
+        {
+            object->setPreviewSpan (note.getBarId(), newStart, newLength);
+        }
+    }
+
+    forEachGrid (docPane, [] (tracker::roll::RollGrid& grid)
+                 { grid.repaint(); });
+}
+
+void EditNoteTool1::mouseUp (const juce::MouseEvent&)
+{
+    if (! pressed)
+        return;
+
+    commit();
+    pressed = false;
+}
+
+void EditNoteTool1::commit()
+{
+    comm::guestMessages::GM_NoteSound message;
+    const auto* score = docPane.getTimePort().getScore();
+
+    // The captured notes are in pane order and, within a pane, in grid order.
+    for (const auto& reference : captured)
+    {
+        auto* object = reference.get();
+        if (object == nullptr || ! object->isEdited())
+            continue;
+
+        object->clearEdited();
+        model::Note note (object->getNote());
+
+        if (note.isPhantom())
+        {
+            // The message carries the identity the host knows and the new place.
+            const auto reached = score != nullptr ? score->getBarAtOffset (object->getPreviewBarId(), object->getPreviewStart())
+                                                  : model::Score::BarOffset {};
+            if (! reached.bar.isValid())
+                continue;
+
+            keepPhantomIdfReadable (note);
+            note.setBarId (model::Bar (reached.bar).getId());
+            note.setPos (reached.ticks);
+            note.setDur (object->getPreviewLength());
+            message.addNote (note);
+            note.setPhantomIdf ({ note.getBarId(), note.getPos(), note.getDur() });
+        }
+        else
+        {
+            note.setUseSoundDur (true);
+            note.setSoundDur (object->getPreviewLength());
+            note.setSoundDelta (object->getPreviewStart() - note.getPos());
+            note.setUseSoundDelta (true);
+            message.addNote (note);
+        }
+    }
+
+    forEachGrid (docPane, [] (tracker::roll::RollGrid& grid)
+                 { grid.repaint(); });
+
+    captured.clear();
+    sendGuestMessage (message);
+}
+
+//==============================================================================
+namespace
+{
+// The note objects of the doc pane's track panes as the erase message lists them.
+class DocPaneTrackViews final : public comm::guestMessages::ITrackViewList
+{
+public:
+    explicit DocPaneTrackViews (DocPane& docPaneToUse)
+        : panes (docPaneToUse.getTrackPanes())
+    {
+    }
+
+    int getNumTrackViews() const override { return (int) panes.size(); }
+
+    std::vector<NoteItem> getNoteItems (int trackViewIndex) const override
+    {
+        std::vector<NoteItem> items;
+        for (const auto& object : panes[(size_t) trackViewIndex]->getRollPort().getGrid().getNoteObjects())
+            items.push_back ({ object->getNote(), model::Note (object->getNote()).getSelected() });
+        return items;
+    }
+
+private:
+    std::vector<TrackPane*> panes;
+};
+} // namespace
+
+void EraserTool::onActivate()
+{
+    erasedAny = false;
+
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        if (auto* cursors = gui::Cursors::getInstance())
+            cursors->setCursor (pane, cursorId);
+        listenTo (*pane);
+    }
+}
+
+void EraserTool::onDeactivate()
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        pane->setMouseCursor (juce::MouseCursor::NormalCursor);
+        stopListeningTo (*pane);
+    }
+
+    commit();
+}
+
+void EraserTool::mouseDrag (const juce::MouseEvent& event)
+{
+    const auto hit = seekNote (event);
+    if (hit.note == nullptr)
+        return;
+
+    model::Note (hit.note->getNote()).setSelected (true);
+    erasedAny = true;
+
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        for (const auto& child : model::Track (pane->getTrack()).getNoteList())
+        {
+            model::Note note (child);
+            if (! note.getSelected())
+                continue;
+
+            if (note.isPhantom())
+            {
+                keepPhantomIdfReadable (note);
+                note.setDeleteRequested (true);
+            }
+            else
+                note.resetSoundTiming();
+        }
+    }
+}
+
+void EraserTool::commit()
+{
+    // A gesture that touched no note changed nothing here, so the host hears nothing either.
+    if (! erasedAny)
+        return;
+
+    erasedAny = false;
+
+    const DocPaneTrackViews trackViews (docPane);
+    comm::guestMessages::GM_NoteErase message (trackViews);
+    message.collectNotes();
+
+    if (message.getPayload().isNotEmpty())
+        sendGuestMessage (message);
+
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        auto noteList = model::Track (pane->getTrack()).getNoteList();
+
+        for (auto i = noteList.getNumChildren(); --i >= 0;)
+            if (model::Note (noteList.getChild (i)).getDeleteRequested())
+                noteList.removeChild (i, nullptr);
+    }
 }
 
 //==============================================================================
@@ -337,10 +694,155 @@ void PhantomTool::onDeactivate()
     stopListeningToTrackPanes();
 }
 
+void PhantomTool::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+        setActiveChild (eraserTool);
+}
+
+void PhantomTool::mouseUp (const juce::MouseEvent& event)
+{
+    // A release reports the button that went up.
+    if (event.mods.isRightButtonDown())
+        setActiveChild (addPhantomNoteTool);
+}
+
+void PhantomTool::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    if (modifiers.isShiftDown())
+        setActiveChild (eraserTool);
+    else
+        setActiveChild (addPhantomNoteTool);
+}
+
+//==============================================================================
+void AddPhantomNoteTool::onActivate()
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        if (auto* cursors = gui::Cursors::getInstance())
+            cursors->setCursor (pane, cursorId);
+        listenTo (*pane);
+    }
+}
+
+void AddPhantomNoteTool::onDeactivate()
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        pane->setMouseCursor (juce::MouseCursor::NormalCursor);
+        stopListeningTo (*pane);
+    }
+}
+
+void AddPhantomNoteTool::mouseDown (const juce::MouseEvent& event)
+{
+    if (! event.mods.isLeftButtonDown())
+        return;
+
+    auto* pane = [this, &event]() -> TrackPane*
+    {
+        for (auto* p : docPane.getTrackPanes())
+            if (event.originalComponent == &p->getRollPort().getGrid())
+                return p;
+        return nullptr;
+    }();
+    if (pane == nullptr)
+        return;
+
+    auto& rollPort = pane->getRollPort();
+    auto& rollGrid = rollPort.getGrid();
+    const auto mouse = event.getEventRelativeTo (&rollGrid).position;
+    const auto row = (int) std::floor (rollPort.screenToContentY (mouse.y) / rollPort.getRowHeight());
+    const auto pitch = juce::jlimit (0, 127, 127 - row);
+
+    auto& port = docPane.getTimePort();
+    const auto at = port.xToPosition (mouse.x);
+    if (! at.has_value())
+        return;
+
+    position = model::Poser (at->barId, port.snapTicks (at->pos, 0));
+    const auto dur = port.snapTicks (1, 2);
+
+    auto added = model::Track (pane->getTrack()).addNote (position.barId, position.pos, pitch, dur, model::Note::phantomNote);
+    added.setVel (velocity);
+    note = added.getTree();
+    grid = &rollGrid;
+    rollGrid.repaint();
+    drawing = true;
+}
+
+void AddPhantomNoteTool::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! drawing || ! note.isValid())
+        return;
+
+    auto& port = docPane.getTimePort();
+    const auto dx = juce::jmax (1, event.getDistanceFromDragStartX());
+    const auto dur = port.snapTicks ((int) port.pixelsToTicks (dx), 2);
+
+    model::Note drawn (note);
+    drawn.setDur (dur);
+    drawn.setPhantomIdf ({ drawn.getBarId(), drawn.getPos(), drawn.getDur() });
+
+    // The grid that holds the note, wherever the mouse has gone.
+    if (grid != nullptr)
+        grid->repaint();
+}
+
+void AddPhantomNoteTool::mouseUp (const juce::MouseEvent&)
+{
+    if (note.isValid())
+    {
+        comm::guestMessages::GM_CommandNoteInsert message (note);
+        sendGuestMessage (message);
+    }
+
+    drawing = false;
+    note = juce::ValueTree();
+    grid = nullptr;
+}
+
 //==============================================================================
 ExpanderTool::ExpanderTool (DocPane& docPaneToUse)
     : docPane (docPaneToUse)
 {
+}
+
+void ExpanderTool::onActivate()
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        listenTo (*pane);
+        if (pane->onShow)
+            pane->onShow (direction);
+    }
+
+    docPane.repaint();
+}
+
+void ExpanderTool::onDeactivate()
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        stopListeningTo (*pane);
+        if (pane->onHide)
+            pane->onHide();
+    }
+
+    docPane.repaint();
+}
+
+void ExpanderTool::mouseDown (const juce::MouseEvent&)
+{
+    auto& port = docPane.getTimePort();
+    const auto* score = port.getScore();
+
+    // No bar beyond the region on that side: there is nothing to widen it by.
+    if (score == nullptr || ! findExpandTargetBar (*score, direction).has_value())
+        return;
+
+    port.expandRegion (direction == HorizontalDirection::right ? 1 : 2);
 }
 
 //==============================================================================

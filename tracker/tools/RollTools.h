@@ -6,25 +6,66 @@
 #include "tracker/tools/Tool.h"
 #include "tracker/tools/ToolPropsPanels.h"
 
-// Moves and resizes the notes of the roll; given its target note by the pointer tool.
+// Moves and resizes the notes of the roll; given its target note by the pointer tool. A score
+// note only changes how it plays (its sound offsets); a phantom note really moves. The gesture
+// ends with one "NOTE_SOUND" message.
 class EditNoteTool1 : public tracker::tools::Tool
 {
 public:
     explicit EditNoteTool1 (DocPane& docPane);
 
+    enum Mode : int
+    {
+        move = 0,
+        dragStart = 1,
+        dragEnd = 2
+    };
+
+    static constexpr int edgeWidth = 10;
+
     void setTarget (const NoteHit& hit);
     const NoteHit& getTarget() const noexcept { return target; }
+    int getMode() const noexcept { return mode; }
+    bool isPressed() const noexcept { return pressed; }
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
 
 private:
+    void showModeCursor();
+    void commit();
+
+    int mode = move;
     DocPane& docPane;
     NoteHit target;
+    bool pressed = false;
+    // The note objects captured at the press, in pane and grid order: the selection cannot
+    // change while the button is held, and a drag visits only these.
+    std::vector<juce::WeakReference<tracker::roll::RollNote>> captured;
 };
 
-// Erases notes with the right mouse button.
+// Erases notes with the right mouse button: phantom notes are deleted, score notes lose their
+// sound offsets. The gesture ends when the tool is deactivated, with one "NOTE_ERASE" message.
 class EraserTool : public RollNoteSeekerTool
 {
 public:
     using RollNoteSeekerTool::RollNoteSeekerTool;
+
+    static constexpr int cursorId = 6;
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+
+private:
+    void commit();
+
+    // Whether this gesture changed any note: a click that touched none sends nothing.
+    bool erasedAny = false;
 };
 
 // Selects the notes a rectangle drawn on the roll overlaps.
@@ -106,15 +147,36 @@ private:
     EraserTool eraserTool;
 };
 
-// Draws phantom notes; its children come with the note editing tools.
+// Draws a new phantom note: the press places it, the drag sets its length, the release sends
+// one "COMMAND_NOTE_INSERT" message.
 class AddPhantomNoteTool : public RollNoteSeekerTool
 {
 public:
     using RollNoteSeekerTool::RollNoteSeekerTool;
+
+    static constexpr int cursorId = 9;
+    static constexpr int velocity = 100;
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    bool isDrawing() const noexcept { return drawing; }
+    const juce::ValueTree& getNote() const noexcept { return note; }
+
+private:
+    model::Poser position = model::Poser::null();
+    juce::ValueTree note;
+    bool drawing = false;
+    juce::Component::SafePointer<juce::Component> grid;
 };
 
-// The roll's second tool, for phantom notes. Its snap step is kept under "phantomTool".
+// The roll's second tool, for phantom notes: draws them with the left button and erases with
+// the right one. Its snap step is kept under "phantomTool".
 class PhantomTool : public RollNoteSeekerTool,
+                    public juce::KeyListener,
                     public model::UiStateKeeper
 {
 public:
@@ -125,6 +187,11 @@ public:
 
     void onActivate() override;
     void onDeactivate() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    // Shift held: the eraser, else the add tool.
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
     ToolPropsPanel* getPropsPanel() override { return &panel; }
 
     void loadUiState (ValueMap& values) override;
@@ -132,6 +199,8 @@ public:
 
     const tracker::timePort::GridSpec& getGridSpec() const noexcept { return gridSpec; }
     PhantomToolPropsPanel& getPanel() noexcept { return panel; }
+    AddPhantomNoteTool& getAddPhantomNoteTool() noexcept { return addPhantomNoteTool; }
+    EraserTool& getEraserTool() noexcept { return eraserTool; }
 
 private:
     tracker::timePort::GridSpec gridSpec;
@@ -140,7 +209,8 @@ private:
     EraserTool eraserTool;
 };
 
-// Widens the active region by a bar from the strips before and after it.
+// Widens the active region by a bar from the strips before and after it: while active it shows
+// the arrows on every lane, and each press asks the host with one "EXPAND_REGION" message.
 class ExpanderTool : public tracker::tools::Tool
 {
 public:
@@ -149,9 +219,13 @@ public:
     HorizontalDirection getDirection() const noexcept { return direction; }
     void setDirection (HorizontalDirection newDirection) { direction = newDirection; }
 
+    void onActivate() override;
+    void onDeactivate() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
 private:
+    HorizontalDirection direction = HorizontalDirection::left;
     DocPane& docPane;
-    HorizontalDirection direction = HorizontalDirection::right;
 };
 
 namespace tracker::tools

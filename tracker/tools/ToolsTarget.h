@@ -37,6 +37,8 @@ public:
 class ToolTarget
 {
 public:
+    virtual ~ToolTarget() = default;
+
     std::function<void (const gui::MouseEvent&)> onMouseDown;
     std::function<void (const gui::MouseEvent&)> onMouseUp;
     std::function<void (const gui::MouseEvent&)> onMouseEnter;

@@ -181,3 +181,107 @@ TEST_F (EditorHostPlugin, QuotesAndLineBreaksNeverBreakTheScoreText)
     EXPECT_NE (text.find ("{0,\"Flute solo  I\",\"Fl.\""), std::string::npos) << text;
     EXPECT_EQ (modelXml (text).rfind ("not loaded", 0), std::string::npos);
 }
+
+namespace
+{
+// A phantom note of the flute: C4 from bar 2 to the middle of bar 2, written as MIDI messages.
+void addFlutePhantom (manuscript::FakeScore& score)
+{
+    score.staves[0]->bars[1]->addText (0, "~N60,100", "text.staff.technique");
+    score.staves[0]->bars[1]->addText (512, "~N60,0", "text.staff.technique");
+}
+
+std::vector<std::string> targetsOf (const std::vector<HostLine>& lines)
+{
+    std::vector<std::string> targets;
+    for (const auto& line : lines)
+        targets.push_back (line.target);
+    return targets;
+}
+} // namespace
+
+TEST_F (EditorHostPlugin, EveryEditReachesTheScoreAndTheNextScoreText)
+{
+    using Targets = std::vector<std::string>;
+    const Targets refresh { "REFRESH" };
+    const Targets refreshWithHitPoints { "REFRESH", "TEMPO_REFRESH" };
+    const struct
+    {
+        const char* name;
+        bool withPhantom;
+        std::vector<std::string> guestLines;
+        Targets sent;
+        std::vector<std::string> shown;
+        std::vector<std::string> gone;
+    } cases[] = {
+        { "velocity of the cello's chord", false, { "NOTE_VEL|1,1,W,1,0,,T,127;1,1,W,1,1,,T,127" }, refresh, { "{1,[{1,0,1024,[{48,127,,},{55,127,,}]}],[]}" }, { "{1,[{1,0,1024,[{48,,,}" } },
+        { "velocity of a phantom note", true, { "NOTE_VEL|0,2,C,0,60,512,F,80" }, refresh, { "[{0,\"~N60,80\"},{512,\"~N60,0\"}]" }, { "~N60,100" } },
+        { "playback offset and duration of a score note", false, { "NOTE_SOUND|W,0,2,2,0,,-20,300" }, refresh, { "{2,512,512,[{76,,300,-20}]}" }, {} },
+        { "overrides taken back", false, { "NOTE_SOUND|W,0,2,2,0,,-20,300", "NOTE_SOUND|W,0,2,2,0,,F,F" }, Targets { "REFRESH", "REFRESH" }, { "{2,512,512,[{76,,,}]}" }, { "-20" } },
+        { "a phantom note moved and made shorter", true, { "NOTE_SOUND|C,0,2,0,60,512,3,256,256" }, refresh, { "{2,[{1,0,512,[{77,,,}]},{2,512,512,[{76,,,}]}],[]}", "[{256,\"~N60,100\"},{512,\"~N60,0\"}]" }, {} },
+        { "a note inserted", false, { "COMMAND_NOTE_INSERT|0,4,512,79,90,256" }, refresh, { "{4,[{1,0,1024,[{72,,,}]},{2,512,256,[{79,90,,}]}],[]}" }, {} },
+        { "a score note erased", false, { "NOTE_ERASE|1,3,W,2,0," }, refresh, { "{3,[{1,0,512,[{55,,,}]}],[]}" }, { "{43,,,}" } },
+        { "both notes of a chord erased at once", false, { "NOTE_ERASE|1,1,W,1,0,;1,1,W,1,1," }, refresh, { "\"instrument.strings.cello\",F,N,[],[{1,[],[]}" }, {} },
+        { "a phantom note erased", true, { "NOTE_ERASE|0,2,C,0,60,512" }, refresh, { "{2,[{1,0,512,[{77,,,}]},{2,512,512,[{76,,,}]}],[]}" }, { "~N60" } },
+        { "a volume node drawn", false, { "EDIT_CURVE|7;0;;1,64,127,1;1,64,127,1;;1:64,127,1" }, refresh, { "[{0,\"~C1,20\"},{64,\"~-C7,127\"},{768,\"~C1,60\"}]" }, {} },
+        { "drawn, then erased", false, { "EDIT_CURVE|7;0;;1,64,127,1;1,64,127,1;;1:64,127,1", "ERASE_CURVE|7;0;1,64,127:0:1,64,127:0" }, Targets { "REFRESH", "REFRESH" }, { "[{0,\"~C1,20\"},{768,\"~C1,60\"}]" }, { "C7" } },
+        { "nodes redrawn over a range", false, { "EDIT_CURVE|1;0;;1,0,30,0;2,0,90,0;;1:0,30,0|512,45,1#2:0,90,0" }, refresh, { "[{0,\"~C1,30\"},{512,\"~-C1,45\"}]},{2,[{1,0,512,[{77,,,}]},{2,512,512,[{76,,,}]}],[{0,\"~C1,90\"}]}" }, { "~C1,20", "~C1,60" } },
+        { "modulation erased between kept nodes", false, { "EDIT_CURVE|1;0;;1,0,20,0;1,768,60,0;;1:0,20,0|256,40,0|768,60,0", "ERASE_CURVE|1;0;1,0,20:1:1,768,60:1" }, Targets { "REFRESH", "REFRESH" }, { "[{0,\"~C1,20\"},{768,\"~C1,60\"}]" }, { "~C1,40" } },
+        { "modulation erased to its ends", false, { "ERASE_CURVE|1;0;1,0,20:0:1,768,60:0" }, refresh, { "{1,[{1,0,256,[{72,,,}]},{2,256,256,[{74,,,}]},{3,512,512,[{76,,,}]}],[]}" }, { "~C1" } },
+        { "nothing erased", false, { "ERASE_CURVE|1;0;" }, {}, { "~C1,20", "~C1,60" }, {} },
+        { "a tempo point drawn", false, { "EDIT_TEMPO_CURVE|1,0;;1,0,120.00;2,0,90.00,J;2,0,90.00,J;;2:0,90.00,J" }, refreshWithHitPoints, { "T{120,[N|1|0|120|J,N|2|0|90|J]}", "[{1,2,768,4000,'Chorus'}]" }, {} },
+        { "a tempo point drawn, then erased", false, { "EDIT_TEMPO_CURVE|1,0;;1,0,120.00;2,0,97.50,J;2,0,97.50,J;;2:0,97.50,J", "ERASE_TEMPO_CURVE|1,0;1,0,120,;E;2,0,97.5,J;I" }, Targets { "REFRESH", "TEMPO_REFRESH", "REFRESH", "TEMPO_REFRESH" }, { "T{120,[N|1|0|120|J]}", "[{1,3,0,4000,'Chorus'}]" }, { "97.5" } },
+        { "a hit point added", false, { "ADD_HIT_POINT|New hit point;3,700" }, Targets { "TEMPO_REFRESH", "RE_ADD_HIT_POINT" }, { "[{1,3,0,4000,'Chorus'},{2,3,700,5367,'New hit point'}]" }, {} },
+        { "a hit point renamed", false, { "EDIT_HIT_POINT|1;Verse;" }, Targets { "TEMPO_REFRESH" }, { "[{1,3,0,4000,'Verse'}]" }, { "Chorus" } },
+        { "a hit point moved", false, { "EDIT_HIT_POINT|1;Intro;2,512" }, Targets { "TEMPO_REFRESH" }, { "[{1,2,512,3000,'Intro'}]" }, {} },
+        { "a hit point deleted", false, { "DELETE_HIT_POINT|1" }, Targets { "TEMPO_REFRESH" }, { "T{120,[N|1|0|120|J]},[],S[" }, {} },
+        { "the flute muted", false, { "STAFF_MUTE|0,M" }, {}, { "\"instrument.wind.flute\",F,M," }, {} },
+        { "the cello half muted", false, { "STAFF_MUTE|1,H" }, {}, { "\"instrument.strings.cello\",F,H," }, {} },
+        { "the cello soloed", false, { "STAFF_SOLO|1;T;0,1" }, {}, { "\"instrument.strings.cello\",T,N," }, {} },
+        { "the cello renamed", false, { "TSL.GM_SetTrackProps|staffIndex:1|name:Viola|shortName:Vla." }, {}, { "{1,\"Viola\",\"Vla.\",\"instrument.strings.cello\"" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        score = manuscript::makeSampleScore();
+        if (c.withPhantom)
+            addFlutePhantom (*score);
+        sibelius->activeScore = score;
+        const auto before = runText();
+
+        handle (c.guestLines);
+        const auto sent = newHostLines();
+        EXPECT_EQ (targetsOf (sent), c.sent);
+
+        const auto after = runText();
+        for (const auto& text : c.shown)
+            EXPECT_NE (after.find (text), std::string::npos) << text << " is not in " << after;
+        for (const auto& text : c.gone)
+            EXPECT_EQ (after.find (text), std::string::npos) << text << " is still in " << after;
+
+        // The texts sent load, in their modes, over the score the editor opened; the last
+        // refresh shows the score as it is now.
+        std::string lastRefresh;
+        std::string lastHitPoints;
+        for (const auto& line : sent)
+        {
+            if (line.target == "REFRESH")
+            {
+                lastRefresh = line.payload;
+                EXPECT_EQ (modelXml (line.payload, HostScoreLoader::refresh, before).rfind ("not loaded", 0), std::string::npos);
+            }
+            if (line.target == "TEMPO_REFRESH")
+                lastHitPoints = line.payload;
+        }
+        if (! lastRefresh.empty())
+        {
+            EXPECT_EQ (lastRefresh, after);
+            EXPECT_EQ (modelXml (lastRefresh, HostScoreLoader::refresh, before), modelXml (after));
+        }
+        if (! lastHitPoints.empty())
+        {
+            EXPECT_NE (after.find ("}," + lastHitPoints + ",S["), std::string::npos) << lastHitPoints;
+        }
+        EXPECT_EQ (interpreter.getTraces(), std::vector<std::string>());
+    }
+}

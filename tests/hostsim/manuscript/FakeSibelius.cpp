@@ -627,22 +627,42 @@ std::shared_ptr<FakeStaff> FakeScore::getSystemStaff()
 
 std::pair<int, int> FakeScore::positionOfTime (int timeMillis) const
 {
+    // Walks the bars of the system staff, changing the tempo at each metronome mark.
     double beatsPerMinute = 120.0;
-    if (systemStaff != nullptr && ! systemStaff->bars.empty())
-        for (const auto& item : systemStaff->bars.front()->items)
+    double millis = 0.0;
+    const auto ticksIn = [&beatsPerMinute] (double ms)
+    { return static_cast<int> (ms * beatsPerMinute * 256.0 / 60000.0 + 0.5); };
+    const auto millisOf = [&beatsPerMinute] (int ticks)
+    { return ticks * 60000.0 / (beatsPerMinute * 256.0); };
+
+    if (systemStaff == nullptr || systemStaff->bars.empty())
+        return { 1, ticksIn (timeMillis) };
+
+    for (const auto& bar : systemStaff->bars)
+    {
+        std::vector<std::pair<int, double>> marks;
+        for (const auto& item : bar->items)
             if (const auto* text = dynamic_cast<const FakeText*> (item.get()); text != nullptr && text->styleId == "text.system.metronome")
                 if (const auto equals = text->text.find ('='); equals != std::string::npos)
-                    beatsPerMinute = std::max (1.0, std::atof (text->text.c_str() + equals + 1));
+                    marks.emplace_back (text->position, std::max (1.0, std::atof (text->text.c_str() + equals + 1)));
+        std::stable_sort (marks.begin(), marks.end(), [] (const auto& a, const auto& b)
+                          { return a.first < b.first; });
+        marks.emplace_back (bar->length, 0.0);
 
-    auto ticks = static_cast<long long> (timeMillis * beatsPerMinute * 256.0 / 60000.0 + 0.5);
-    const auto& bars = staves.empty() ? std::vector<std::shared_ptr<FakeBar>>() : staves.front()->bars;
-    for (const auto& bar : bars)
-    {
-        if (ticks < bar->length || bar == bars.back())
-            return { bar->number, static_cast<int> (ticks) };
-        ticks -= bar->length;
+        int position = 0;
+        for (const auto& [markPosition, markTempo] : marks)
+        {
+            const auto span = millisOf (markPosition - position);
+            const auto isEnd = markTempo == 0.0;
+            if (millis + span > timeMillis || (isEnd && bar == systemStaff->bars.back()))
+                return { bar->number, position + ticksIn (timeMillis - millis) };
+            millis += span;
+            position = markPosition;
+            if (! isEnd)
+                beatsPerMinute = markTempo;
+        }
     }
-    return { 1, static_cast<int> (ticks) };
+    return { 1, 0 };
 }
 
 bool FakeScore::setProperty (Interpreter&, const std::string& name, const Value& value)

@@ -36,24 +36,26 @@ struct HostLine
     std::string payload;
 };
 
-// The score's model as XML after loading a host score text in a mode.
-std::string modelXml (const std::string& text, int mode = HostScoreLoader::fullLoad, const std::string& before = {})
+using Load = std::pair<std::string, int>;
+
+// The score's model as XML after loading host score texts, each in its mode.
+std::string modelXml (const std::vector<Load>& loads)
 {
     juce::ValueTree styles (ids::TRACKSTYLES);
     trackStyles::getDefaultStyle (styles);
     model::Score score { juce::ValueTree (ids::SCORE) };
     model::Transport transport;
-    for (const auto& [loadText, loadMode] : { std::make_pair (before, static_cast<int> (HostScoreLoader::fullLoad)), std::make_pair (text, mode) })
+    for (const auto& [text, mode] : loads)
     {
-        if (loadText.empty())
-            continue;
-        StructuredTextReader reader { juce::String (loadText) };
+        StructuredTextReader reader { juce::String (text) };
         HostScoreLoader loader (reader, score);
-        if (! loader.load (loadMode, transport, styles))
+        if (! loader.load (mode, transport, styles))
             return "not loaded: " + loader.getLastError().toStdString();
     }
     return score.getTree().toXmlString().toStdString();
 }
+
+std::string modelXml (const std::string& text) { return modelXml ({ { text, HostScoreLoader::fullLoad } }); }
 
 // TSE and TSL loaded from the root of a Tessarel tree of their own, the sample score active.
 class EditorHostPlugin : public ::testing::Test
@@ -268,7 +270,7 @@ TEST_F (EditorHostPlugin, EveryEditReachesTheScoreAndTheNextScoreText)
             if (line.target == "REFRESH")
             {
                 lastRefresh = line.payload;
-                EXPECT_EQ (modelXml (line.payload, HostScoreLoader::refresh, before).rfind ("not loaded", 0), std::string::npos);
+                EXPECT_EQ (modelXml ({ { before, HostScoreLoader::fullLoad }, { line.payload, HostScoreLoader::refresh } }).rfind ("not loaded", 0), std::string::npos);
             }
             if (line.target == "TEMPO_REFRESH")
                 lastHitPoints = line.payload;
@@ -276,12 +278,145 @@ TEST_F (EditorHostPlugin, EveryEditReachesTheScoreAndTheNextScoreText)
         if (! lastRefresh.empty())
         {
             EXPECT_EQ (lastRefresh, after);
-            EXPECT_EQ (modelXml (lastRefresh, HostScoreLoader::refresh, before), modelXml (after));
+            EXPECT_EQ (modelXml ({ { before, HostScoreLoader::fullLoad }, { lastRefresh, HostScoreLoader::refresh } }), modelXml (after));
         }
         if (! lastHitPoints.empty())
         {
             EXPECT_NE (after.find ("}," + lastHitPoints + ",S["), std::string::npos) << lastHitPoints;
         }
         EXPECT_EQ (interpreter.getTraces(), std::vector<std::string>());
+    }
+}
+
+TEST_F (EditorHostPlugin, TransportLinesPlayAndStopAndWhatManuScriptCannotDoIsRecorded)
+{
+    const std::string cannot = "TSL cannot do this in ManuScript: ";
+    const struct
+    {
+        const char* line;
+        std::vector<std::string> playback;
+        std::vector<std::string> sent;
+        std::vector<std::string> traces;
+    } cases[] = {
+        { "PLAY|", { "Play" }, {}, {} },
+        { "STOP|", { "Stop" }, {}, {} },
+        { "PLAY_FROM|4,512", { "Play" }, {}, { cannot + "placing the playback line at 4,512" } },
+        { "SET_PLAY_LINE_POS|1,512", {}, {}, { cannot + "placing the playback line at 1,512" } },
+        { "UNDO|", {}, {}, { cannot + "undo" } },
+        { "REDO|", {}, {}, { cannot + "redo" } },
+        { "RESTORE_MARK|3,0;2|512", {}, {}, { cannot + "restoring a muted tempo mark 3,0;2|512" } },
+        { "TEST_PLUGIN_KEY|", {}, { "RE_TEST_PLUGIN_KEY" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        sibelius->playbackCalls.clear();
+        const auto tracesBefore = interpreter.getTraces().size();
+        handle ({ c.line });
+        EXPECT_EQ (sibelius->playbackCalls, c.playback);
+        EXPECT_EQ (targetsOf (newHostLines()), c.sent);
+        EXPECT_EQ (std::vector<std::string> (interpreter.getTraces().begin() + static_cast<long> (tracesBefore), interpreter.getTraces().end()), c.traces);
+    }
+    EXPECT_EQ (readFile (mailbox / "hostCommState.txt"), "lastReceived=G8");
+}
+
+TEST_F (EditorHostPlugin, ExpandRegionAnswersWithTheNewBarAndLaterRefreshesKeepTheWiderRegion)
+{
+    score->selectPassage (1, 2, 2, 3);
+    const auto opened = runText();
+
+    const struct
+    {
+        const char* line;
+        std::string region;
+        int newBar;
+        int first;
+        int last;
+    } cases[] = {
+        { "EXPAND_REGION|1|4|2-4", "{2,4}", 4, 2, 4 },
+        { "EXPAND_REGION|1|1|1-4", "{1,4}", 1, 1, 4 },
+    };
+    std::vector<Load> loads { { opened, HostScoreLoader::fullLoad } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        handle ({ c.line });
+        const auto sent = newHostLines();
+        ASSERT_EQ (targetsOf (sent), std::vector<std::string> { "RE_EXPAND_REGION" });
+        const auto& answer = sent[0].payload;
+        EXPECT_NE (answer.find ("}]," + c.region + ",T{"), std::string::npos) << answer;
+        // Every staff, the flute (track 0) too, gets the new bar and only that bar.
+        const auto flute = answer.find ("\"instrument.wind.flute\"");
+        const auto cello = answer.find ("\"instrument.strings.cello\"");
+        const auto trackBars = "],[{" + std::to_string (c.newBar) + ",[";
+        EXPECT_LT (answer.find (trackBars, flute), cello) << answer;
+        EXPECT_NE (answer.find (trackBars, cello), std::string::npos) << answer;
+
+        // Loaded as a region update over what the editor holds, the notes of bars
+        // first..last are there once.
+        loads.emplace_back (answer, HostScoreLoader::regionUpdate);
+        const auto xml = modelXml (loads);
+        for (int bar = 1; bar <= 4; ++bar)
+        {
+            const auto held = xml.find ("NOTE barId=\"" + std::to_string (bar) + "\"") != std::string::npos;
+            EXPECT_EQ (held, bar >= c.first && bar <= c.last) << "bar " << bar;
+        }
+        EXPECT_EQ (xml.find ("pitch=\"53\""), xml.rfind ("pitch=\"53\"")) << "bar 2's cello note is held once";
+    }
+
+    handle ({ "NOTE_VEL|1,2,W,1,0,,T,100" });
+    const auto sent = newHostLines();
+    ASSERT_EQ (targetsOf (sent), std::vector<std::string> { "REFRESH" });
+    EXPECT_NE (sent[0].payload.find ("}],{1,4},T{"), std::string::npos) << sent[0].payload;
+    EXPECT_NE (sent[0].payload.find ("{2,[{1,0,1024,[{53,100,,}]}],[]}"), std::string::npos) << sent[0].payload;
+}
+
+TEST_F (EditorHostPlugin, MalformedOrUnknownGuestLinesChangeNothing)
+{
+    const std::vector<std::string> refresh { "REFRESH" };
+    const struct
+    {
+        const char* line;
+        std::vector<std::string> sent;
+    } cases[] = {
+        { "NOTE_VEL|x", refresh },
+        { "NOTE_VEL|9,1,W,1,0,,T,127", refresh },
+        { "NOTE_VEL|0,1,W,7,0,,T,127", refresh },
+        { "NOTE_VEL|0,1,W,1,3,,T,127", refresh },
+        { "NOTE_VEL|0,1,W,1,0,,T,loud", refresh },
+        { "NOTE_VEL|0,1,C,0,60,256,F,80", refresh },
+        { "NOTE_SOUND|W,0,1,1,0,,x", refresh },
+        { "NOTE_SOUND|C,0,1,0,60,256,9,0,256", refresh },
+        { "NOTE_ERASE|0,1,W,1,5,", refresh },
+        { "NOTE_ERASE|0,-1,W,1,0,", refresh },
+        { "COMMAND_NOTE_INSERT|0,9,0,60,80,256", {} },
+        { "COMMAND_NOTE_INSERT|0,1,0,60,80", {} },
+        { "EDIT_CURVE|7;5;;1,0,1,0;1,0,1,0;;1:0,1,0", {} },
+        { "EDIT_CURVE|7;0;;a,b;c,d;;1:0,1,0", {} },
+        { "ERASE_CURVE|1;0;1,0,20:0", {} },
+        { "ERASE_CURVE|1", {} },
+        { "EDIT_TEMPO_CURVE|1,0", {} },
+        { "ERASE_TEMPO_CURVE|1,0;x;E;y;E", {} },
+        { "ADD_HIT_POINT|Late;9,0", {} },
+        { "ADD_HIT_POINT|no position", {} },
+        { "EDIT_HIT_POINT|7;Verse;", {} },
+        { "EDIT_HIT_POINT|1;Verse;3", {} },
+        { "DELETE_HIT_POINT|", {} },
+        { "DELETE_HIT_POINT|0", {} },
+        { "STAFF_MUTE|5,M", {} },
+        { "STAFF_SOLO|x;T;0,1", {} },
+        { "TSL.GM_SetTrackProps|staffIndex:1", {} },
+        { "EXPAND_REGION|1|x|1-2", {} },
+        { "EXPAND_REGION|1|2|3-1", {} },
+        { "NO_SUCH_LINE|1,2", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        const auto tracesBefore = interpreter.getTraces().size();
+        handle ({ c.line });
+        EXPECT_EQ (targetsOf (newHostLines()), c.sent);
+        EXPECT_GT (interpreter.getTraces().size(), tracesBefore) << "the refusal is recorded";
+        EXPECT_EQ (runText(), hostsim::sampleScoreText);
     }
 }

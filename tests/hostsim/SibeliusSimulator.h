@@ -90,7 +90,10 @@ public:
     bool usesSibeliusConnect() const noexcept { return options.hostVersion >= 20240300; }
 
     /** The user invokes the MIDI editor: "TSL.USER_TRIGGER" with the sample score, and the
-        program starts. Returns the host line's id (-1 on failure). */
+        program starts. When the program's tree holds "TSE.plg" and "TSL.plg", the editor's
+        host plug-in runs in the interpreter and writes the score text itself, and it
+        handles the editor's guest lines on its score (the mailbox peer keeps the playback).
+        Returns the host line's id (-1 on failure). */
     int invokeEditor();
     /** The user invokes a tool: "<code>.USER_TRIGGER" (for Keyshift with the sample
         score's key, C major). */
@@ -125,6 +128,9 @@ public:
 
 private:
     void log (const std::string& line);
+    // A guest line for the editor, handled by its host plug-in when the tree holds it;
+    // false when the mailbox peer is to handle it.
+    bool handleEditorLine (const std::string& text);
     // Splitwave's "exportStems": each stem rendered and reported in turn.
     void renderStems (const std::string& argumentsJson);
     void onKeyPressed (const std::string& keyName);

@@ -151,13 +151,20 @@ TEST_F (EditorHostPlugin, RunOnAPassageSendsItsBarsAndTheCurveNodesAroundIt)
         int lastBar;
         std::string region;
         std::string fluteWings;
+        bool withRampInBar4 = false;
     } cases[] = {
         { "bars 2 to 3: the node of bar 1 is the left wing", 2, 3, "{2,3}", "[{1,256,1,768,60,,,,,J}]" },
         { "bar 1: no node beyond it", 1, 1, "{1,1}", "[]" },
+        { "bars 2 to 3 with a ramp in bar 4: both wings", 2, 3, "{2,3}", "[{1,256,1,768,60,256,4,256,90,R}]", true },
+        { "bar 1 with a ramp in bar 4: the right wing three bars on", 1, 1, "{1,1}", "[{1,,,,,2304,4,256,90,R}]", true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        score = manuscript::makeSampleScore();
+        if (c.withRampInBar4)
+            score->staves[0]->bars[3]->addText (256, "~-C1,90", "text.staff.technique");
+        sibelius->activeScore = score;
         score->selectPassage (1, 2, c.firstBar, c.lastBar);
         const auto text = runText();
         EXPECT_NE (text.find ("},[{1,3,0,4000,'Chorus'}],"), std::string::npos) << text;

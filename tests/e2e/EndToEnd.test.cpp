@@ -59,6 +59,9 @@ protected:
         options.program = program.getProgramFolder().getChildFile ("Tessarel").getFullPathName().toStdString();
         options.hostVersion = hostVersion;
         options.port = 0;
+        // The editor's host side is its own host plug-in, run in the interpreter.
+        for (const auto* plugin : { "TSE.plg", "TSL.plg" })
+            ASSERT_TRUE (juce::File (TSL_PLUGIN_TEXTS_DIR).getChildFile (plugin).copyFileTo (program.getRoot().getChildFile (plugin)));
         simulator = std::make_unique<hostsim::SibeliusSimulator> (options);
         // A window manager may take a moment to map the window.
         ASSERT_TRUE (eventually ([this]
@@ -433,6 +436,11 @@ TEST_F (EndToEnd, ADragInTheVelocityLaneReachesSibeliusAsOneNoteVelLine)
         EXPECT_TRUE (record.startsWith ("1,1,")) << "track 1 (the cello), bar 1";
         EXPECT_TRUE (record.endsWith (",T,127")) << "pressed at the top row: the loudest";
     }
+
+    // The editor's host plug-in set the velocities in the score and refreshed the editor.
+    expectInLog ("the host plug-in TSL ran");
+    expectInLog ("TSL handled NOTE_VEL|1,1,W,1,");
+    EXPECT_TRUE (programReceives (2)) << "the REFRESH with the new velocities";
 }
 
 TEST_F (EndToEnd, DraggingTheFlutesFirstNoteReachesSibeliusAsOneNoteSoundLine)
@@ -526,6 +534,7 @@ TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (handledLinesOf ({ "EDIT_CURVE", "ERASE_CURVE" }), (std::vector<std::string> { "EDIT_CURVE|7;0;;1,64,127,1;1,64,127,1;;1:64,127,1",
                                                          "ERASE_CURVE|7;0;1,64,127:0:1,64,127:0" }));
+    EXPECT_TRUE (programReceives (3)) << "each edit comes back as a REFRESH of the host's score";
 }
 
 TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
@@ -567,8 +576,8 @@ TEST_F (EndToEnd, RulerClicksSetThePlayLineAndRenameAHitPointInSibelius)
     ASSERT_TRUE (xdotool ({ "key", "Return" }));
     EXPECT_TRUE (handled ("EDIT_HIT_POINT|1;Verse;")) << readText (mailboxFile ("guestOutbox.txt"));
 
-    // Sibelius renames its hit point and sends its list back.
-    ASSERT_TRUE (eventually ([&] { return mailbox().getHitPoints().size() == 1 && mailbox().getHitPoints()[0].label == "Verse"; }, 5s));
+    // The host plug-in renames the score's hit point and sends its list back.
+    ASSERT_TRUE (eventually ([&] { return simulator->getHostPlugins().getEditorHitPointLabels() == std::vector<std::string> { "Verse" }; }, 5s));
     EXPECT_TRUE (programReceives (2)) << "the TEMPO_REFRESH answer";
     EXPECT_TRUE (eventually ([] { return tsl::test::countWindowsOfSize (200, 100) == 0; }, 5s))
         << "the new list replaces the labels, and the open form goes with them";

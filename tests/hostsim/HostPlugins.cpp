@@ -91,7 +91,7 @@ std::string jsonFromValue (const manuscript::Value& value) { return boost::json:
 HostPlugins::HostPlugins (std::filesystem::path treeRoot, std::function<bool (const std::string&)> launcher)
     : root (std::move (treeRoot))
 {
-    sibelius->activeScore = manuscript::makeDrumScore();
+    sibelius->activeScore = toolScore;
     sibelius->launcher = std::move (launcher);
     interpreter.setSibelius (sibelius);
 }
@@ -106,6 +106,47 @@ void HostPlugins::log (const std::string& line) const
 {
     if (logSink)
         logSink (line);
+}
+
+void HostPlugins::activateScoreFor (const std::string& pluginName)
+{
+    sibelius->activeScore = pluginName == "TSL" ? editorScore : toolScore;
+}
+
+std::shared_ptr<manuscript::FakeScore> HostPlugins::getEditorScore() const
+{
+    const std::scoped_lock lock (mutex);
+    return editorScore;
+}
+
+std::vector<std::string> HostPlugins::getEditorHitPointLabels() const
+{
+    const std::scoped_lock lock (mutex);
+    std::vector<std::string> labels;
+    if (editorScore->hitPoints != nullptr)
+        for (const auto& hitPoint : editorScore->hitPoints->items)
+            labels.push_back (hitPoint->label);
+    return labels;
+}
+
+std::optional<std::vector<std::string>> HostPlugins::handleGuestLine (const std::string& text)
+{
+    const std::scoped_lock lock (mutex);
+    if (! loadLocked ("TSL"))
+        return std::nullopt;
+    activateScoreFor ("TSL");
+    sibelius->playbackCalls.clear();
+    try
+    {
+        interpreter.call ("TSE", "comm_handleGuestLine", { manuscript::Value (text) });
+        log ("TSL handled " + text.substr (0, 60) + (text.size() > 60 ? "..." : ""));
+        return sibelius->playbackCalls;
+    }
+    catch (const manuscript::ScriptError& error)
+    {
+        log (std::string ("the host plug-in failed: ") + error.what());
+        return std::nullopt;
+    }
 }
 
 bool HostPlugins::canRun (const std::string& pluginName) const
@@ -152,6 +193,7 @@ bool HostPlugins::run (const std::string& pluginName)
     const std::scoped_lock lock (mutex);
     if (! loadLocked (pluginName))
         return false;
+    activateScoreFor (pluginName);
     try
     {
         interpreter.call (pluginName, "Run");
@@ -171,6 +213,7 @@ std::optional<std::string> HostPlugins::callMethod (const std::string& msgIdJson
     const std::scoped_lock lock (mutex);
     if (! loadLocked (pluginName))
         return std::nullopt;
+    activateScoreFor (pluginName);
     try
     {
         const auto answer = interpreter.call ("TSE", "callMethod", { valueFromJson (msgIdJson), manuscript::Value (pluginName), manuscript::Value (methodName), valueFromJson (argsJson) });

@@ -14,10 +14,11 @@
 namespace hostsim
 {
 /**
-    The host plug-ins as Sibelius runs them: "TSE.plg" and the tools' "TSL_*.plg" files in
-    the root of the program's tree (the program writes the tools' files there), run by the
-    ManuScript interpreter against a fake Sibelius whose active score is a drum staff with
-    its first bar selected (manuscript::makeDrumScore).
+    The host plug-ins as Sibelius runs them: "TSE.plg", the editor's "TSL.plg" and the
+    tools' "TSL_*.plg" files in the root of the program's tree (the program writes its
+    files there), run by the ManuScript interpreter against a fake Sibelius. The tools'
+    plug-ins see a drum staff with its first bar selected (manuscript::makeDrumScore), the
+    editor's the sample score (manuscript::makeSampleScore), which its edits change.
 
     Each call reads the files again, so a plug-in the program has just written is the one
     that runs. A plug-in that fails is logged with its plug-in, method and line. Every
@@ -39,6 +40,17 @@ public:
     /** The user runs a plug-in from the Plug-ins menu (its "Run"); false when it failed. */
     bool run (const std::string& pluginName);
 
+    /** The editor's host plug-in "TSL" handles one guest line (the text after "G<id>:"),
+        through "TSE" as its run does, on the editor's score. The "Play" and "Stop" it asked
+        of Sibelius, in order; nothing when the plug-ins failed. */
+    std::optional<std::vector<std::string>> handleGuestLine (const std::string& text);
+
+    /** The score the editor's host plug-in works on: the sample score at first. The tools'
+        plug-ins work on the drum score. */
+    std::shared_ptr<manuscript::FakeScore> getEditorScore() const;
+    /** The labels of the editor's score's hit points, in time order. */
+    std::vector<std::string> getEditorHitPointLabels() const;
+
     /** Sibelius Connect's "callMethod" on "TSE" with the call's arguments as JSON; the
         JSON of its answer's "methodRes", or nothing when the plug-ins failed. */
     std::optional<std::string> callMethod (const std::string& msgIdJson, const std::string& pluginName,
@@ -51,6 +63,8 @@ public:
 
 private:
     void log (const std::string& line) const;
+    // The editor's plug-in works on its score, the tools' on theirs.
+    void activateScoreFor (const std::string& pluginName);
     // Loads TSE and the plug-in; false (logged) when either is missing or does not parse.
     bool loadLocked (const std::string& pluginName);
 
@@ -58,6 +72,8 @@ private:
     mutable std::mutex mutex;
     Log logSink;
     std::shared_ptr<manuscript::FakeSibelius> sibelius = std::make_shared<manuscript::FakeSibelius>();
+    std::shared_ptr<manuscript::FakeScore> toolScore = manuscript::makeDrumScore();
+    std::shared_ptr<manuscript::FakeScore> editorScore = manuscript::makeSampleScore();
     manuscript::Interpreter interpreter;
     std::map<std::string, std::string> loadedTexts;
 };

@@ -231,6 +231,12 @@ void MailboxPeer::setLog (Log newLog)
     logSink = std::move (newLog);
 }
 
+void MailboxPeer::setGuestLineHandler (GuestLineHandler handler)
+{
+    const std::scoped_lock lock (mutex);
+    guestLineHandler = std::move (handler);
+}
+
 void MailboxPeer::log (const std::string& line) const
 {
     Log sink;
@@ -491,10 +497,17 @@ std::vector<GuestLine> MailboxPeer::readNewGuestLines (const std::string& trigge
 std::vector<GuestLine> MailboxPeer::runHostPlugin (const std::string& trigger)
 {
     const auto handled = readNewGuestLines (trigger, false);
+    GuestLineHandler handler;
+    {
+        const std::scoped_lock lock (mutex);
+        handler = guestLineHandler;
+    }
 
     // What the plug-in does for the requests it knows; the rest would change the score.
     for (const auto& line : handled)
     {
+        if (handler && handler (line.text))
+            continue;
         const auto method = methodOf (line.text);
         if (method == "PLAY")
             startPlayback();
@@ -655,12 +668,20 @@ void MailboxPeer::applyKeyshift (const std::string& argumentText)
 bool MailboxPeer::runHostPluginWhilePlaying()
 {
     // Only the lines are read here: a "STOP" is for the play loop itself to carry out.
+    GuestLineHandler handler;
+    {
+        const std::scoped_lock lock (mutex);
+        handler = guestLineHandler;
+    }
     auto stopRequested = false;
     for (const auto& line : readNewGuestLines ("playback", true))
     {
         const auto method = methodOf (line.text);
         if (method == "STOP")
             stopRequested = true;
+        // The playback is the play loop's own while it runs.
+        else if (method != "PLAY" && handler && handler (line.text))
+            continue;
         else if (method == "TEST_PLUGIN_KEY")
             sendHostMessage ("RE_TEST_PLUGIN_KEY", "");
     }

@@ -91,6 +91,12 @@ public:
     /** Receives one line for each event, on the thread of the event. Set it first. */
     void setLog (Log log);
 
+    /** Takes the guest lines the plug-in reads (the text after "G<id>:") before the peer
+        handles them itself; true when it handled the line. A "STOP" read while playing is
+        always the play loop's. Set it before the plug-in first runs. */
+    using GuestLineHandler = std::function<bool (const std::string& text)>;
+    void setGuestLineHandler (GuestLineHandler handler);
+
     const std::filesystem::path& getMailboxFolder() const noexcept { return mailboxFolder; }
     std::filesystem::path fileInMailbox (const std::string& name) const { return mailboxFolder / name; }
 
@@ -183,6 +189,7 @@ private:
 
     mutable std::mutex mutex;
     Log logSink;
+    GuestLineHandler guestLineHandler;
     int lastHostId = -1; // unknown until the first append
     int lastHandledId = 0;
     int runs = 0;

@@ -10,7 +10,10 @@ inline const std::string sampleScoreName { "Sample Score" };
 /**
     The sample score as the host plug-in sends it to the MIDI editor (the payload of
     "USER_TRIGGER"): four bars of 4/4 at 120 beats a minute, a hit point, and two staves:
-    a flute with a short tune and a modulation curve, and a cello with a bass line.
+    a flute with a short tune and a modulation curve, and a cello with a bass line. The
+    note groups of a bar are numbered from 1 in bar order (their pot numbers); the MIDI
+    messages are the texts written in the score. The editor's host plug-in sends this text
+    for manuscript::makeSampleScore.
 */
 inline const std::string sampleScoreText {
     "{\"default\",\"Sample Score.sib\",4,1024,"
@@ -19,15 +22,15 @@ inline const std::string sampleScoreText {
     "T{120,[N|1|0|120|J]},"
     "[{1,3,0,4000,'Chorus'}],"
     "S[{0,\"Flute\",\"Fl.\",\"instrument.wind.flute\",F,N,[],"
-    "[{1,[{1,0,256,[{72,,,}]},{1,256,256,[{74,,,}]},{1,512,512,[{76,,,}]}],[{0,\"~C1,20\"},{768,\",60\"}]},"
-    "{2,[{1,0,512,[{77,,,}]},{1,512,512,[{76,,,}]}],[]},"
-    "{3,[{1,0,256,[{74,,,}]},{1,256,256,[{72,,,}]},{1,512,512,[{71,,,}]}],[]},"
+    "[{1,[{1,0,256,[{72,,,}]},{2,256,256,[{74,,,}]},{3,512,512,[{76,,,}]}],[{0,\"~C1,20\"},{768,\"~C1,60\"}]},"
+    "{2,[{1,0,512,[{77,,,}]},{2,512,512,[{76,,,}]}],[]},"
+    "{3,[{1,0,256,[{74,,,}]},{2,256,256,[{72,,,}]},{3,512,512,[{71,,,}]}],[]},"
     "{4,[{1,0,1024,[{72,,,}]}],[]}],"
     "[]},"
     "{1,\"Cello\",\"Vc.\",\"instrument.strings.cello\",F,N,[],"
     "[{1,[{1,0,1024,[{48,,,},{55,,,}]}],[]},"
     "{2,[{1,0,1024,[{53,,,}]}],[]},"
-    "{3,[{1,0,512,[{55,,,}]},{1,512,512,[{43,,,}]}],[]},"
+    "{3,[{1,0,512,[{55,,,}]},{2,512,512,[{43,,,}]}],[]},"
     "{4,[{1,0,1024,[{48,,,}]}],[]}],"
     "[]}]}"
 };

@@ -82,6 +82,11 @@ SibeliusSimulator::SibeliusSimulator (SimulatorOptions simulatorOptions)
     hostPlugins.setLog ([this] (const std::string& line)
                         { log (line); });
 
+    // With the editor's host plug-in in the tree, its lines are handled by it in the
+    // interpreter; the peer keeps the playback and its timing.
+    mailbox.setGuestLineHandler ([this] (const std::string& text)
+                                 { return handleEditorLine (text); });
+
     server.setHandler ("TSE", "HandleGuestRequest", [this] (const ReceivedCall&)
                        {
                            mailbox.runHostPlugin ("HandleGuestRequest over Sibelius Connect");
@@ -257,7 +262,37 @@ int SibeliusSimulator::invokeEditor (const std::string& scoreText)
     log ("the user invokes the MIDI editor on \"" + options.scoreName + "\"");
     // The score the editor opens is the sample score, with its hit points.
     mailbox.setHitPoints (sampleHitPoints());
+    if (scoreText == sampleScoreText && hostPlugins.canRun ("TSL"))
+    {
+        // The editor's own host plug-in reads the score (the sample score is its score):
+        // its "Run" calls TSE.UserTriggerProduct.
+        if (! hostPlugins.run ("TSL"))
+            return -1;
+        return mailbox.rereadHostIds();
+    }
     return mailbox.sendHostMessage ("TSL.USER_TRIGGER", scoreText);
+}
+
+bool SibeliusSimulator::handleEditorLine (const std::string& text)
+{
+    const auto method = text.substr (0, text.find ('|'));
+    const auto isEditorLine = method.find ('.') == std::string::npos || method.rfind ("TSL.", 0) == 0;
+    if (! isEditorLine || ! hostPlugins.canRun ("TSL"))
+        return false;
+
+    const auto playback = hostPlugins.handleGuestLine (text);
+    if (! playback)
+        return true;
+    // The plug-in's host lines are in the outbox: the peer's next id follows them.
+    mailbox.rereadHostIds();
+    for (const auto& call : *playback)
+    {
+        if (call == "Play")
+            mailbox.startPlayback();
+        else
+            mailbox.stopPlayback();
+    }
+    return true;
 }
 
 int SibeliusSimulator::invokeTool (const std::string& code)

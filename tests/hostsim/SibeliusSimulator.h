@@ -91,7 +91,11 @@ public:
     bool usesSibeliusConnect() const noexcept { return options.hostVersion >= 20240300; }
 
     /** The user invokes the MIDI editor: "TSL.USER_TRIGGER" with the sample score (or the
-        score text given), and the program starts. Returns the host line's id (-1 on failure). */
+        score text given), and the program starts. With the sample score, when the program's
+        tree holds "TSE.plg" and "TSL.plg", the editor's host plug-in runs in the interpreter
+        and writes the score text itself, and it handles the editor's guest lines on its
+        score (the mailbox peer keeps the playback). Returns the host line's id (-1 on
+        failure). */
     int invokeEditor (const std::string& scoreText = sampleScoreText);
     /** The user invokes a tool: "<code>.USER_TRIGGER" (for Keyshift with the sample
         score's key, C major). */
@@ -126,6 +130,9 @@ public:
 
 private:
     void log (const std::string& line);
+    // A guest line for the editor, handled by its host plug-in when the tree holds it;
+    // false when the mailbox peer is to handle it.
+    bool handleEditorLine (const std::string& text);
     // Splitwave's "exportStems": each stem rendered and reported in turn.
     void renderStems (const std::string& argumentsJson);
     void onKeyPressed (const std::string& keyName);

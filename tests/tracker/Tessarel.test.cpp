@@ -590,7 +590,12 @@ TEST_F (TessarelTest, TheHostPluginTextDeclaresThePluginAndIsInstalledAsTslPlg)
     juce::StringArray names;
     for (const auto& method : parseHostPluginMethods (text))
         names.add (method.name);
-    EXPECT_EQ (names.joinIntoString (","), "Initialize,Run");
+    for (const auto* handler : { "Initialize", "Run", "PLAY", "STOP", "PLAY_FROM", "SET_PLAY_LINE_POS", "UNDO", "REDO",
+                                 "STAFF_MUTE", "STAFF_SOLO", "GM_SetTrackProps", "ADD_HIT_POINT", "EDIT_HIT_POINT",
+                                 "DELETE_HIT_POINT", "NOTE_VEL", "NOTE_SOUND", "NOTE_ERASE", "COMMAND_NOTE_INSERT",
+                                 "EDIT_CURVE", "ERASE_CURVE", "EDIT_TEMPO_CURVE", "ERASE_TEMPO_CURVE", "RESTORE_MARK",
+                                 "EXPAND_REGION", "TEST_PLUGIN_KEY" })
+        EXPECT_TRUE (names.contains (handler)) << handler;
 
     products::ProductMgr productMgr;
     ASSERT_TRUE (productMgr.installHostPlugin ("TSL"));

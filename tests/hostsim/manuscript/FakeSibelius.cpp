@@ -3,9 +3,11 @@
 #include "hostsim/manuscript/Interpreter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace manuscript
 {
@@ -73,6 +75,18 @@ bool FakeNote::getProperty (Interpreter&, const std::string& name, Value& result
         result = noteStyle;
     else if (name == "ParentNoteRest")
         result = parentOf (parent);
+    else if (name == "OriginalVelocity")
+        result = originalVelocity;
+    else if (name == "UseOriginalVelocityForPlayback")
+        result = useOriginalVelocity;
+    else if (name == "OriginalDuration")
+        result = originalDuration;
+    else if (name == "UseOriginalDurationForPlayback")
+        result = useOriginalDuration;
+    else if (name == "OriginalDeltaSr")
+        result = originalDeltaSr;
+    else if (name == "UseOriginalDeltaSrForPlayback")
+        result = useOriginalDeltaSr;
     else
         return false;
     return true;
@@ -80,11 +94,25 @@ bool FakeNote::getProperty (Interpreter&, const std::string& name, Value& result
 
 bool FakeNote::setProperty (Interpreter&, const std::string& name, const Value& value)
 {
-    if (name != "NoteStyle")
+    const auto number = static_cast<int> (value.toInt());
+    if (name == "NoteStyle")
+        noteStyle = number;
+    else if (name == "OriginalVelocity")
+        originalVelocity = number;
+    else if (name == "UseOriginalVelocityForPlayback")
+        useOriginalVelocity = value.isTrue();
+    else if (name == "OriginalDuration")
+        originalDuration = number;
+    else if (name == "UseOriginalDurationForPlayback")
+        useOriginalDuration = value.isTrue();
+    else if (name == "OriginalDeltaSr")
+        originalDeltaSr = number;
+    else if (name == "UseOriginalDeltaSrForPlayback")
+        useOriginalDeltaSr = value.isTrue();
+    else
         return false;
-    noteStyle = static_cast<int> (value.toInt());
     if (auto noteRest = parent.lock())
-        record (changesOf (noteRest->parent), noteRest->where() + ": NoteStyle = " + std::to_string (noteStyle));
+        record (changesOf (noteRest->parent), noteRest->where() + ": " + (name == "NoteStyle" ? std::string() : "note " + std::to_string (pitch) + " ") + name + " = " + value.toString());
     return true;
 }
 
@@ -101,6 +129,16 @@ bool FakeText::getProperty (Interpreter&, const std::string& name, Value& result
         result = parentOf (parent);
     else
         return false;
+    return true;
+}
+
+bool FakeText::setProperty (Interpreter&, const std::string& name, const Value& value)
+{
+    if (name != "Text")
+        return false;
+    text = value.toString();
+    if (auto bar = parent.lock())
+        record (bar->changes, bar->where() + ": text at " + std::to_string (position) + " = " + inQuotes (text));
     return true;
 }
 
@@ -141,6 +179,8 @@ bool FakeNoteRest::getProperty (Interpreter&, const std::string& name, Value& re
         result = duration;
     else if (name == "Dy")
         result = dy;
+    else if (name == "VoiceNumber")
+        result = voice;
     else if (name == "NoteCount")
         result = static_cast<int> (notes.size());
     else if (name == "GraceNote")
@@ -173,6 +213,17 @@ bool FakeNoteRest::callMethod (Interpreter&, const std::string& name, std::vecto
         {
             record (bar->changes, where() + ": Delete note-rest");
             bar->remove (this);
+        }
+    }
+    else if (name == "RemoveNote")
+    {
+        const auto* note = arg (args, 0).as<FakeNote>();
+        const auto found = std::find_if (notes.begin(), notes.end(), [note] (const auto& n)
+                                         { return n.get() == note; });
+        if (found != notes.end())
+        {
+            record (changesOf (parent), where() + ": RemoveNote " + std::to_string ((*found)->pitch));
+            notes.erase (found);
         }
     }
     else
@@ -231,6 +282,8 @@ bool FakeBar::getProperty (Interpreter&, const std::string& name, Value& result)
 {
     if (name == "BarNumber")
         result = number;
+    else if (name == "ExternalBarNumberString")
+        result = externalNumber.empty() ? std::to_string (number) : externalNumber;
     else if (name == "Length")
         result = length;
     else if (name == "ParentStaff")
@@ -249,9 +302,24 @@ bool FakeBar::callMethod (Interpreter&, const std::string& name, std::vector<Val
     }
     else if (name == "AddNote")
     {
-        record (changes, where() + ": AddNote(" + std::to_string (argInt (args, 0)) + ", " + std::to_string (argInt (args, 1)) + ", " + std::to_string (argInt (args, 2)) + ")");
-        auto noteRest = addNoteRest (argInt (args, 0), argInt (args, 2));
-        result = Value (ObjectPtr (noteRest->addNote (argInt (args, 1))));
+        record (changes, where() + ": AddNote(" + std::to_string (argInt (args, 0)) + ", " + std::to_string (argInt (args, 1)) + ", " + std::to_string (argInt (args, 2)) + (args.size() > 4 ? ", voice " + std::to_string (argInt (args, 4)) : std::string()) + ")");
+        // With a voice given, a note at the position and duration of a chord in that voice
+        // joins the chord, as Sibelius does.
+        std::shared_ptr<FakeNoteRest> noteRest;
+        if (args.size() > 4)
+            for (const auto& item : items)
+                if (auto candidate = std::dynamic_pointer_cast<FakeNoteRest> (item); candidate != nullptr && candidate->position == argInt (args, 0) && candidate->duration == argInt (args, 2) && candidate->voice == argInt (args, 4))
+                    noteRest = candidate;
+        if (noteRest == nullptr)
+        {
+            noteRest = addNoteRest (argInt (args, 0), argInt (args, 2));
+            if (args.size() > 4)
+                noteRest->voice = argInt (args, 4);
+        }
+        auto note = noteRest->addNote (argInt (args, 1));
+        std::stable_sort (noteRest->notes.begin(), noteRest->notes.end(), [] (const auto& a, const auto& b)
+                          { return a->pitch < b->pitch; });
+        result = Value (ObjectPtr (note));
     }
     else
         return false;
@@ -310,8 +378,32 @@ bool FakeStaff::getProperty (Interpreter&, const std::string& name, Value& resul
         result = styleId;
     else if (name == "BarCount")
         result = static_cast<int> (bars.size());
+    else if (name == "FullInstrumentName")
+        result = fullName;
+    else if (name == "ShortInstrumentName")
+        result = shortName;
+    else if (name == "Solo")
+        result = solo;
+    else if (name == "MuteMode")
+        result = muteMode;
     else
         return false;
+    return true;
+}
+
+bool FakeStaff::setProperty (Interpreter&, const std::string& name, const Value& value)
+{
+    if (name == "FullInstrumentName")
+        fullName = value.toString();
+    else if (name == "ShortInstrumentName")
+        shortName = value.toString();
+    else if (name == "Solo")
+        solo = value.isTrue();
+    else if (name == "MuteMode")
+        muteMode = static_cast<int> (value.toInt());
+    else
+        return false;
+    record (changes, "staff " + std::to_string (number) + ": " + name + " = " + value.toString());
     return true;
 }
 
@@ -320,6 +412,15 @@ bool FakeStaff::callMethod (Interpreter&, const std::string& name, std::vector<V
     if (name == "CurrentKeySignature")
     {
         result = Value (ObjectPtr (keySignature));
+        return true;
+    }
+    if (name == "CurrentTimeSignature")
+    {
+        auto signature = std::make_shared<FakeTimeSignature>();
+        for (const auto& [bar, fraction] : timeSignatures)
+            if (bar <= argInt (args, 0))
+                std::tie (signature->numerator, signature->denominator) = fraction;
+        result = Value (ObjectPtr (signature));
         return true;
     }
     if (name != "NthBar")
@@ -332,6 +433,96 @@ bool FakeStaff::callMethod (Interpreter&, const std::string& name, std::vector<V
 bool FakeStaff::getElements (Interpreter&, std::vector<Value>& elements)
 {
     elements.assign (bars.begin(), bars.end());
+    return true;
+}
+
+//==============================================================================
+bool FakeTimeSignature::getProperty (Interpreter&, const std::string& name, Value& result)
+{
+    if (name == "Numerator")
+        result = numerator;
+    else if (name == "Denominator")
+        result = denominator;
+    else
+        return false;
+    return true;
+}
+
+//==============================================================================
+bool FakeHitPoint::getProperty (Interpreter&, const std::string& name, Value& result)
+{
+    const auto owner = score.lock();
+    const auto where = owner != nullptr ? owner->positionOfTime (time) : std::make_pair (1, 0);
+    if (name == "Time")
+        result = time;
+    else if (name == "Label")
+        result = label;
+    else if (name == "Bar")
+        result = where.first;
+    else if (name == "Position")
+        result = where.second;
+    else
+        return false;
+    return true;
+}
+
+int FakeHitPointList::add (int time, const std::string& label)
+{
+    auto hitPoint = std::make_shared<FakeHitPoint>();
+    hitPoint->time = time;
+    hitPoint->label = label;
+    hitPoint->score = score;
+    const auto at = std::upper_bound (items.begin(), items.end(), time, [] (int t, const auto& h)
+                                      { return t < h->time; });
+    const auto index = static_cast<int> (at - items.begin());
+    items.insert (at, hitPoint);
+    return index;
+}
+
+bool FakeHitPointList::getProperty (Interpreter&, const std::string& name, Value& result)
+{
+    if (name != "NumChildren")
+        return false;
+    result = static_cast<int> (items.size());
+    return true;
+}
+
+bool FakeHitPointList::callMethod (Interpreter&, const std::string& name, std::vector<Value>& args, Value& result)
+{
+    if (name == "CreateHitPoint")
+    {
+        record (changes, "CreateHitPoint(" + std::to_string (argInt (args, 0)) + ", " + inQuotes (arg (args, 1).toString()) + ")");
+        result = add (argInt (args, 0), arg (args, 1).toString());
+    }
+    else if (name == "Remove")
+    {
+        const auto index = argInt (args, 0);
+        if (index >= 0 && index < static_cast<int> (items.size()))
+        {
+            record (changes, "Remove hit point " + inQuotes (items[static_cast<std::size_t> (index)]->label));
+            items.erase (items.begin() + index);
+        }
+    }
+    else if (name == "Clear")
+    {
+        record (changes, "Clear hit points");
+        items.clear();
+    }
+    else
+        return false;
+    return true;
+}
+
+bool FakeHitPointList::getIndex (Interpreter&, const Value& index, Value& result)
+{
+    const auto i = index.toInt();
+    result = i >= 0 && static_cast<std::size_t> (i) < items.size() ? Value (ObjectPtr (items[static_cast<std::size_t> (i)])) : Value();
+    return true;
+}
+
+bool FakeHitPointList::getElements (Interpreter&, std::vector<Value>& elements)
+{
+    elements.assign (items.begin(), items.end());
     return true;
 }
 
@@ -401,9 +592,77 @@ bool FakeScore::getProperty (Interpreter&, const std::string& name, Value& resul
         result = fileName;
     else if (name == "PageCount")
         result = pageCount;
+    else if (name == "SystemStaff")
+        result = Value (ObjectPtr (getSystemStaff()));
+    else if (name == "HitPoints")
+    {
+        if (hitPoints == nullptr)
+        {
+            hitPoints = std::make_shared<FakeHitPointList>();
+            hitPoints->score = std::static_pointer_cast<FakeScore> (shared_from_this());
+            hitPoints->changes = changes;
+        }
+        result = Value (ObjectPtr (hitPoints));
+    }
     else
         return false;
     return true;
+}
+
+std::shared_ptr<FakeStaff> FakeScore::getSystemStaff()
+{
+    if (systemStaff == nullptr)
+    {
+        systemStaff = std::make_shared<FakeStaff>();
+        systemStaff->number = 0;
+        systemStaff->styleId = "";
+        systemStaff->changes = changes;
+        systemStaff->timeSignatures[1] = { 4, 4 };
+        if (! staves.empty())
+            for (const auto& bar : staves.front()->bars)
+                systemStaff->addBar (bar->length);
+    }
+    return systemStaff;
+}
+
+std::pair<int, int> FakeScore::positionOfTime (int timeMillis) const
+{
+    // Walks the bars of the system staff, changing the tempo at each metronome mark.
+    double beatsPerMinute = 120.0;
+    double millis = 0.0;
+    const auto ticksIn = [&beatsPerMinute] (double ms)
+    { return static_cast<int> (ms * beatsPerMinute * 256.0 / 60000.0 + 0.5); };
+    const auto millisOf = [&beatsPerMinute] (int ticks)
+    { return ticks * 60000.0 / (beatsPerMinute * 256.0); };
+
+    if (systemStaff == nullptr || systemStaff->bars.empty())
+        return { 1, ticksIn (timeMillis) };
+
+    for (const auto& bar : systemStaff->bars)
+    {
+        std::vector<std::pair<int, double>> marks;
+        for (const auto& item : bar->items)
+            if (const auto* text = dynamic_cast<const FakeText*> (item.get()); text != nullptr && text->styleId == "text.system.metronome")
+                if (const auto equals = text->text.find ('='); equals != std::string::npos)
+                    marks.emplace_back (text->position, std::max (1.0, std::atof (text->text.c_str() + equals + 1)));
+        std::stable_sort (marks.begin(), marks.end(), [] (const auto& a, const auto& b)
+                          { return a.first < b.first; });
+        marks.emplace_back (bar->length, 0.0);
+
+        int position = 0;
+        for (const auto& [markPosition, markTempo] : marks)
+        {
+            const auto span = millisOf (markPosition - position);
+            const auto isEnd = markTempo == 0.0;
+            if (millis + span > timeMillis || (isEnd && bar == systemStaff->bars.back()))
+                return { bar->number, position + ticksIn (timeMillis - millis) };
+            millis += span;
+            position = markPosition;
+            if (! isEnd)
+                beatsPerMinute = markTempo;
+        }
+    }
+    return { 1, 0 };
 }
 
 bool FakeScore::setProperty (Interpreter&, const std::string& name, const Value& value)
@@ -446,11 +705,64 @@ std::shared_ptr<FakeScore> makeDrumScore()
     return score;
 }
 
+std::shared_ptr<FakeScore> makeSampleScore()
+{
+    auto score = std::make_shared<FakeScore>();
+    score->fileName = "/home/user/Scores/Sample Score.sib";
+    const auto addStaff = [&score] (const char* styleId, const char* name, const char* shortName)
+    {
+        auto staff = score->addStaff (styleId);
+        staff->fullName = name;
+        staff->shortName = shortName;
+        for (int i = 0; i < 4; ++i)
+            staff->addBar (1024);
+        return staff;
+    };
+    const auto addNotes = [] (const std::shared_ptr<FakeBar>& bar, int position, int duration, std::initializer_list<int> pitches)
+    {
+        auto noteRest = bar->addNoteRest (position, duration);
+        for (const auto pitch : pitches)
+            noteRest->addNote (pitch);
+    };
+
+    auto flute = addStaff ("instrument.wind.flute", "Flute", "Fl.");
+    addNotes (flute->bars[0], 0, 256, { 72 });
+    addNotes (flute->bars[0], 256, 256, { 74 });
+    addNotes (flute->bars[0], 512, 512, { 76 });
+    flute->bars[0]->addText (0, "~C1,20", "text.staff.technique");
+    flute->bars[0]->addText (768, "~C1,60", "text.staff.technique");
+    addNotes (flute->bars[1], 0, 512, { 77 });
+    addNotes (flute->bars[1], 512, 512, { 76 });
+    addNotes (flute->bars[2], 0, 256, { 74 });
+    addNotes (flute->bars[2], 256, 256, { 72 });
+    addNotes (flute->bars[2], 512, 512, { 71 });
+    addNotes (flute->bars[3], 0, 1024, { 72 });
+
+    auto cello = addStaff ("instrument.strings.cello", "Cello", "Vc.");
+    addNotes (cello->bars[0], 0, 1024, { 48, 55 });
+    addNotes (cello->bars[1], 0, 1024, { 53 });
+    addNotes (cello->bars[2], 0, 512, { 55 });
+    addNotes (cello->bars[2], 512, 512, { 43 });
+    addNotes (cello->bars[3], 0, 1024, { 48 });
+
+    auto systemStaff = score->getSystemStaff();
+    systemStaff->bars[0]->addText (0, "q = 120", "text.system.metronome");
+    score->hitPoints = std::make_shared<FakeHitPointList>();
+    score->hitPoints->score = score;
+    score->hitPoints->changes = score->changes;
+    score->hitPoints->add (4000, "Chorus");
+    score->selection->isPassage = false;
+    score->selection->items.clear();
+    return score;
+}
+
 //==============================================================================
 bool FakeSibelius::getProperty (Interpreter& interpreter, const std::string& name, Value& result)
 {
     if (name == "ActiveScore")
         result = activeScore != nullptr ? Value (ObjectPtr (activeScore)) : Value();
+    else if (name == "IsPlaying")
+        result = playing;
     else if (name == "PathSeparator")
         result = pathSeparator;
     else if (name == "Plugins")
@@ -504,6 +816,12 @@ bool FakeSibelius::callMethod (Interpreter& interpreter, const std::string& name
     {
         std::filesystem::rename (path, arg (args, 1).toString(), error);
         result = ! error;
+    }
+    else if (name == "Play" || name == "Stop")
+    {
+        playing = name == "Play";
+        playbackCalls.push_back (name);
+        result = true;
     }
     else if (name == "LaunchApplication")
     {

@@ -99,7 +99,9 @@ TEST_F (AppStartUp, RunsWhileSibeliusIsOpenAndEndsWhenItCloses)
     EXPECT_FALSE (program.getRoot().getChildFile ("TSL.plg").exists()) << "plug-in files only on the welcome path";
 
     // A second start hands over to the running program and ends at once; the running one
-    // then reads what the host wrote meanwhile.
+    // then reads what the host wrote meanwhile. (A busy machine may take longer than the
+    // wait above to bring the program that far.)
+    ASSERT_TRUE (eventually ([&] { return program.getTempFolder().getChildFile ("tessarel.sock").exists(); }, 15s));
     ASSERT_TRUE (program.getTempFolder().getChildFile ("hostOutbox.txt").replaceWithText ("H1:STW.USER_TRIGGER|\r\n"));
     const auto second = program.startAnother();
     ASSERT_NE (second, nullptr);

@@ -14,4 +14,4 @@ tsl_configure_windows -DTSL_BUILD_TESTS=ON
 taskset -c 2-7 cmake --build "$tsl_windows_build" -j "$tsl_windows_jobs" \
     --target tsl_platform_tests tsl_model_tests tsl_comm_tests tsl_websocket_tests tsl_products_tests
 
-tsl_run_under_wine taskset -c 2-7 ctest --test-dir "$tsl_windows_build" --output-on-failure "$@"
+tsl_run_under_wine taskset -c 2-7 ctest --test-dir "$tsl_windows_build" --output-on-failure -j 2 "$@"

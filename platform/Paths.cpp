@@ -33,4 +33,15 @@ void setPaths (const Paths& paths)
     currentPaths = paths;
 }
 
+std::filesystem::path toFilesystemPath (const juce::File& file)
+{
+    return std::filesystem::path (reinterpret_cast<const char8_t*> (file.getFullPathName().toRawUTF8()));
+}
+
+juce::File fromFilesystemPath (const std::filesystem::path& path)
+{
+    const auto text = path.u8string();
+    return juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (text.c_str()), static_cast<int> (text.size())));
+}
+
 } // namespace platform

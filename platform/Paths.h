@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+
 namespace platform
 {
 
@@ -40,5 +42,10 @@ private:
 // replaced them.
 Paths getPaths();
 void setPaths (const Paths& paths);
+
+// The same path for the standard library, and back. The text goes over as UTF-8 both ways:
+// a plain char path would mean the ANSI code page on Windows and lose non-ASCII names.
+std::filesystem::path toFilesystemPath (const juce::File& file);
+juce::File fromFilesystemPath (const std::filesystem::path& path);
 
 } // namespace platform

@@ -24,7 +24,7 @@ if [ -f "$exe" ]; then
         exit 1
     }
     # Only DLLs that ship with Windows.
-    system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|mswsock|winmm|imm32|version|wininet|rpcrt4|crypt32|dbghelp|msvcrt|uuid|opengl32|dwmapi|setupapi|uxtheme|iphlpapi|netapi32|wsock32|userenv|bcrypt|secur32|ntdll|api-ms-win-.*)\.dll$'
+    system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|mswsock|winmm|imm32|version|wininet|rpcrt4|crypt32|dbghelp|msvcrt|uuid|opengl32|dwmapi|dxgi|d2d1|dwrite|d3d11|setupapi|uxtheme|iphlpapi|netapi32|wsock32|userenv|bcrypt|secur32|ntdll|api-ms-win-.*)\.dll$'
     foreign=$("${tsl_mingw}-objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
     if [ -n "$foreign" ]; then
         echo "error: $exe needs DLLs that do not ship with Windows: $foreign" >&2

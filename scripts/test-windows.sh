@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds the test executables of the Windows build (the Win32 platform layer, model,
-# comm and products) and runs them under Wine (Debian's wine64) on a virtual display.
-# Installs what it needs; a package that is still missing is named and the script stops
-# with status 1. Extra arguments go to ctest (e.g. -R tsl_model_tests).
+# Cross-builds Tessarel.exe (checked as scripts/build-windows.sh checks it) and the test
+# executables of the Windows build (the Win32 platform layer, model, comm and products), then
+# runs the tests under Wine (Debian's wine64) on a virtual display. Installs what it needs; a
+# package that is still missing is named and the script stops with status 1. Extra arguments
+# go to ctest (e.g. -R tsl_model_tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows-common.sh
 
-tsl_require_build_packages
 tsl_require_packages wine wine64 xvfb xauth
-tsl_build_dependencies
-tsl_configure_windows -DTSL_BUILD_TESTS=ON
-taskset -c 2-7 cmake --build "$tsl_windows_build" -j "$tsl_windows_jobs" \
-    --target tsl_platform_tests tsl_model_tests tsl_comm_tests tsl_websocket_tests tsl_products_tests
+bash scripts/build-windows.sh --target Tessarel \
+    tsl_platform_tests tsl_model_tests tsl_comm_tests tsl_websocket_tests tsl_products_tests
 
-tsl_run_under_wine taskset -c 2-7 ctest --test-dir "$tsl_windows_build" --output-on-failure "$@"
+tsl_run_under_wine taskset -c 2-7 ctest --test-dir "$tsl_windows_build" --output-on-failure -j 2 "$@"

@@ -4,11 +4,11 @@
 #
 # TSL_WINDOWS_DEPS (default ~/.cache/tessarel/windows-deps) holds one folder per library
 # and version; delete a folder to build that library again. TSL_WINDOWS_NO_INSTALL=1 only
-# checks the packages. TSL_WINDOWS_JOBS (default 3) is the build's parallelism.
+# checks the packages. TSL_WINDOWS_JOBS (default 2) is the build's parallelism.
 
 tsl_windows_deps="${TSL_WINDOWS_DEPS:-$HOME/.cache/tessarel/windows-deps}"
 tsl_windows_build="build/windows"
-tsl_windows_jobs="${TSL_WINDOWS_JOBS:-3}"
+tsl_windows_jobs="${TSL_WINDOWS_JOBS:-2}"
 tsl_toolchain="$PWD/cmake/MinGW-w64-x86_64.cmake"
 tsl_mingw=x86_64-w64-mingw32
 

@@ -128,8 +128,11 @@ void installCrashHandler (const juce::File& logFolder)
         pendingAlertPath[0] = 0;
     }
 
-    // Loads dbghelp now, not in a failing process.
+    // Loads dbghelp now, not in a failing process. The dump needs no symbols: without
+    // deferred loads some dbghelp versions (Wine's) read every module's debug information
+    // while writing it, which takes many seconds.
     ::LoadLibraryW (L"dbghelp.dll");
+    ::SymSetOptions (::SymGetOptions() | SYMOPT_DEFERRED_LOADS);
 
     // A stack overflow leaves the failing thread too little stack to write the dump.
     ULONG guarantee = 64 * 1024;

@@ -1,4 +1,5 @@
 #include "model/utils/TextFiles.h"
+#include "support/RunningUnderWine.h"
 
 #include <gtest/gtest.h>
 
@@ -156,8 +157,15 @@ TEST (TextFiles, OwnerOnlyFilesAre0600FromTheStart)
     utils::setBeforeReplaceHook (nullptr);
 
     ASSERT_TRUE (written);
+    EXPECT_EQ (target.loadFileAsString(), "<a/>");
+#if defined(_WIN32)
+    if (tsl::test::isRunningUnderWine())
+    {
+        folder.getFile().deleteRecursively();
+        GTEST_SKIP() << "Wine keeps no access lists of files";
+    }
+#endif
     EXPECT_EQ (tempMode, 0600);
     EXPECT_EQ (ownerOnlyMode (target), 0600);
-    EXPECT_EQ (target.loadFileAsString(), "<a/>");
     folder.getFile().deleteRecursively();
 }

@@ -1,6 +1,7 @@
 #include "tools/cedarwind/CdwFingering.h"
 
 #include "model/utils/LenientText.h"
+#include "platform/Paths.h"
 
 #include <filesystem>
 
@@ -76,7 +77,7 @@ void CdwFingeringLibrary::load()
     // anything but a regular file (reading a pipe would wait for a writer for good).
     juce::MemoryBlock content;
     std::error_code error;
-    if (std::filesystem::is_regular_file (std::filesystem::path (path.toRawUTF8()), error))
+    if (std::filesystem::is_regular_file (platform::toFilesystemPath (juce::File { path }), error))
     {
         juce::FileInputStream in (juce::File { path });
         if (in.openedOk())

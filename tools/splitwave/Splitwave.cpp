@@ -4,6 +4,7 @@
 #include "model/IntText.h"
 #include "model/settings/NamedValueTree.h"
 #include "platform/DesktopOpen.h"
+#include "platform/Paths.h"
 #include "products/Actions.h"
 #include "products/AppBridge.h"
 #include "products/ProductRegistry.h"
@@ -42,10 +43,10 @@ std::optional<juce::File> hostPath (const juce::String& path)
 bool liesInside (const juce::File& file, const juce::File& folder)
 {
     std::error_code error;
-    const auto resolvedFolder = std::filesystem::canonical (folder.getFullPathName().toRawUTF8(), error);
+    const auto resolvedFolder = std::filesystem::canonical (platform::toFilesystemPath (folder), error);
     if (error)
         return false;
-    const auto resolvedFile = std::filesystem::canonical (file.getFullPathName().toRawUTF8(), error);
+    const auto resolvedFile = std::filesystem::canonical (platform::toFilesystemPath (file), error);
     if (error)
         return false;
 
@@ -244,9 +245,9 @@ void Splitwave::handleExportStatus (const juce::String& payload)
     {
         // A pipe or a device would block the reader for good: regular files only.
         std::error_code error;
-        const auto resolved = std::filesystem::canonical (file->getFullPathName().toRawUTF8(), error);
+        const auto resolved = std::filesystem::canonical (platform::toFilesystemPath (*file), error);
         if (! error && std::filesystem::is_regular_file (resolved, error))
-            convertExportedFile (juce::File (juce::String::fromUTF8 (resolved.c_str())), options.getAudioFormat());
+            convertExportedFile (platform::fromFilesystemPath (resolved), options.getAudioFormat());
     }
 
     if (folder.has_value() && folder->isDirectory())

@@ -1,5 +1,7 @@
 #include "tools/splitwave/SpwFileConverter.h"
 
+#include "platform/Paths.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <filesystem>
@@ -80,7 +82,7 @@ RewriteResult rewriteAudioFile (const juce::File& source, const juce::String& ta
 
     // Regular files only: a pipe or a device would block the reader.
     std::error_code error;
-    if (! std::filesystem::is_regular_file (source.getFullPathName().toRawUTF8(), error))
+    if (! std::filesystem::is_regular_file (platform::toFilesystemPath (source), error))
         return RewriteResult::failed;
 
     juce::AudioFormatManager formats;

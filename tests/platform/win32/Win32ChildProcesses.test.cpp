@@ -173,7 +173,7 @@ TEST (Win32CrashHandler, ACrashWritesAMinidumpAndMarksTheAlert)
 
         juce::ChildProcess child;
         ASSERT_TRUE (child.start (childArguments (c.child, logFolder.getFullPathName()), 0));
-        ASSERT_TRUE (child.waitForProcessToFinish (30000));
+        ASSERT_TRUE (child.waitForProcessToFinish (90000)); // Wine takes many seconds to write a dump
         EXPECT_NE (child.getExitCode(), 0u);
 
         const auto dump = platform::getCrashDumpFile (logFolder);

@@ -1,5 +1,6 @@
 #include "platform/ProtectedSecret.h"
 #include "platform/win32/Win32Handle.h"
+#include "support/RunningUnderWine.h"
 
 #include <aclapi.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,11 @@ TEST (Win32ProtectedSecret, OwnerOnlyFilesNameTheCurrentUserAlone)
     EXPECT_FALSE (platform::createOwnerOnlyFile (file)) << "an existing file is not taken over";
     EXPECT_TRUE (file.replaceWithText ("<state/>"));
     EXPECT_TRUE (platform::restrictToOwner (file));
+    if (tsl::test::isRunningUnderWine())
+    {
+        folder.deleteRecursively();
+        GTEST_SKIP() << "Wine keeps no access lists of files";
+    }
 
     PACL acl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;

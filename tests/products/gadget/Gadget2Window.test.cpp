@@ -5,6 +5,7 @@
 #include "products/Product.h"
 #include "products/gadget/Gadget2.h"
 #include "products/gadget/GadgetIdentifiers.h"
+#include "support/RunningUnderWine.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,12 @@ TEST_F (Gadget2WindowTest, TheMouseDragsThePanelByItsBodyAndClosesItByItsButton)
     EXPECT_EQ (static_cast<int> (tree[gadgetIds::y]), 160);
 
     // Press on the close button, release outside it.
+#if defined(_WIN32)
+    // Wine hands a release outside every window to the window under the pointer unless the
+    // window that holds the capture is the foreground one (Windows gives it to the capture).
+    if (isRunningUnderWine())
+        ::SetForegroundWindow (static_cast<HWND> (panel.getPeer()->getNativeHandle()));
+#endif
     const auto close = panel.getCloseButton().getScreenBounds().getCentre();
     ASSERT_TRUE (xdotool ({ "mousemove", juce::String (close.x), juce::String (close.y), "mousedown", "1" }));
     pump (100);

@@ -31,9 +31,13 @@ juce::File screenshot (const juce::String& name, juce::Rectangle<int> area)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
     file.deleteFile();
+#if defined(_WIN32)
+    grabScreen (area, file);
+#else
     const auto geometry = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+"
                           + juce::String (area.getX()) + "+" + juce::String (area.getY());
     run ({ "import", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() });
+#endif
     return file;
 }
 

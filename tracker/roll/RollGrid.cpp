@@ -331,6 +331,12 @@ void RollGrid::ensureBars()
     barsValid = true;
 }
 
+const std::unordered_map<int, juce::int64>* RollGrid::findBarPositions()
+{
+    ensureBars();
+    return &barPositions;
+}
+
 juce::int64 RollGrid::globalTicksOf (int barId, int pos) const
 {
     // As the time port places a position: a missing bar puts it at tick 0.

@@ -39,6 +39,9 @@ public:
     virtual model::Track getTrack() const = 0;
     // 0 above the visible rows, 1 inside, 2 below.
     virtual int classifyRect (juce::Rectangle<float> rectangle) const = 0;
+    // The global tick of each bar's start by bar id, as the time port places them; null when
+    // the grid keeps none (the note then asks the time port).
+    virtual const std::unordered_map<int, juce::int64>* findBarPositions() { return nullptr; }
 };
 
 // The note area of one track's piano roll: pitch rows, bar/beat/grid lines, the notes.
@@ -60,6 +63,7 @@ public:
     float getScrollY() const override;
     int getHeight() const override { return juce::Component::getHeight(); }
     int getWidth() const override { return juce::Component::getWidth(); }
+    const std::unordered_map<int, juce::int64>* findBarPositions() override;
     void collectSelection() override;
     size_t getSelectionCount() const override { return selection.size(); }
     void deselectAll() override;

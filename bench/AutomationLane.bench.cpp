@@ -30,24 +30,24 @@ public:
     }
 
     // What was asked since the last call.
-    juce::Rectangle<int> take() { return std::exchange (area, {}); }
+    juce::RectangleList<int> take() { return std::exchange (area, {}); }
 
     void paint (juce::Graphics&) override { }
     bool invalidateAll() override
     {
-        area = component.getLocalBounds();
+        area = juce::RectangleList<int> (component.getLocalBounds());
         return true;
     }
     bool invalidate (const juce::Rectangle<int>& r) override
     {
-        area = area.isEmpty() ? r : area.getUnion (r);
+        area.add (r);
         return true;
     }
     void releaseResources() override { }
 
 private:
     juce::Component& component;
-    juce::Rectangle<int> area;
+    juce::RectangleList<int> area;
 };
 
 constexpr int laneWidth = 1920;
@@ -108,7 +108,7 @@ struct DenseCurveLane
         lane->paintEntireComponent (g, true);
     }
 
-    void paint (juce::Rectangle<int> area)
+    void paint (const juce::RectangleList<int>& area)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (area);
@@ -179,7 +179,8 @@ void BM_AuLane_DrawDragEventAndRepaintedArea (benchmark::State& state)
         dense.lane->mouseDrag (dense.eventAt (x, (int) (step % laneHeight), true));
         const auto area = recorder->take();
         dense.paint (area);
-        pixelsPainted += (juce::int64) area.getWidth() * area.getHeight();
+        for (const auto& r : area)
+            pixelsPainted += (juce::int64) r.getWidth() * r.getHeight();
         ++step;
 
         if (dense.lane->getCurve().getNumChildren() < nodeCount * 9 / 10 || x + 3 >= laneWidth)

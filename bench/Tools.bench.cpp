@@ -35,24 +35,24 @@ public:
     }
 
     // What was asked since the last call.
-    juce::Rectangle<int> take() { return std::exchange (area, {}); }
+    juce::RectangleList<int> take() { return std::exchange (area, {}); }
 
     void paint (juce::Graphics&) override { }
     bool invalidateAll() override
     {
-        area = component.getLocalBounds();
+        area = juce::RectangleList<int> (component.getLocalBounds());
         return true;
     }
     bool invalidate (const juce::Rectangle<int>& r) override
     {
-        area = area.isEmpty() ? r : area.getUnion (r);
+        area.add (r);
         return true;
     }
     void releaseResources() override { }
 
 private:
     juce::Component& component;
-    juce::Rectangle<int> area;
+    juce::RectangleList<int> area;
 };
 
 constexpr int paneWidth = 1920;
@@ -119,7 +119,7 @@ struct DenseTracker
         tracker->getLanePane().paintEntireComponent (g, true);
     }
 
-    void paintDocPane (juce::Rectangle<int> area)
+    void paintDocPane (const juce::RectangleList<int>& area)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (area);
@@ -210,7 +210,8 @@ void BM_LassoDragRepaintedArea (benchmark::State& state)
         bench.mouse (corner, left);
         const auto area = recorder->take();
         bench.paintDocPane (area);
-        pixelsPainted += (juce::int64) area.getWidth() * area.getHeight();
+        for (const auto& r : area)
+            pixelsPainted += (juce::int64) r.getWidth() * r.getHeight();
         ++step;
     }
 

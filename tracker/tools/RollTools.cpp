@@ -167,19 +167,20 @@ void LassoTool::mouseUp (const juce::MouseEvent&)
 
 void LassoTool::repaintChanges()
 {
-    // The lasso's corners are whole pixels: its outline and fill stay inside rect.
+    // The lasso's corners are whole pixels: its outline and fill stay inside rect. Inside both
+    // the old and the new rectangle, away from their outlines, nothing changed but the notes.
     const auto now = drawing ? rect.getSmallestIntegerContainer() : juce::Rectangle<int>();
-    auto area = changedNotesArea;
-
-    for (const auto& r : { paintedRect, now })
-        if (! r.isEmpty())
-            area = area.isEmpty() ? r : area.getUnion (r);
+    juce::RectangleList<int> area;
+    area.addWithoutMerging (paintedRect);
+    area.addWithoutMerging (now);
+    area.subtract (paintedRect.getIntersection (now).reduced (1));
+    area.add (changedNotesArea);
 
     paintedRect = now;
-    changedNotesArea = {};
+    changedNotesArea.clear();
 
-    if (! area.isEmpty())
-        docPane.repaint (area);
+    for (const auto& r : area)
+        docPane.repaint (r);
 }
 
 void LassoTool::paintOverlay (juce::Graphics& g)
@@ -240,7 +241,7 @@ void LassoTool::selectWith (juce::Rectangle<float> r)
 
             // With its selection frame, which reaches a pixel beyond the note.
             const auto onDocPane = docPane.getLocalArea (&grid, n).getSmallestIntegerContainer().expanded (2);
-            changedNotesArea = changedNotesArea.isEmpty() ? onDocPane : changedNotesArea.getUnion (onDocPane);
+            changedNotesArea.add (onDocPane);
         }
     }
 }

@@ -61,7 +61,7 @@ private:
 
     bool drawing = false;
     juce::Rectangle<int> paintedRect;
-    juce::Rectangle<int> changedNotesArea;
+    juce::RectangleList<int> changedNotesArea;
     int startX = 0;
     int startY = 0;
     juce::Rectangle<float> rect;

@@ -115,7 +115,7 @@ private:
     // Hears the score's bars, whose positions the note index and the bar list depend on.
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     // A load sets every property of every note: one repaint for the lot.
-    void handleAsyncUpdate() override { repaint(); }
+    void handleAsyncUpdate() override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
@@ -133,6 +133,7 @@ private:
     void unfile (RollNote& note);
     void noteSpanChanged (RollNote& note);
     void noteEditedChanged (RollNote& note);
+    void noteSelectedChanged (RollNote& note);
     // Notes that may meet the ticks from..to, in creation order.
     void collectNotesBetween (double fromTicks, double toTicks, std::vector<RollNote*>& out);
 
@@ -157,6 +158,10 @@ private:
     bool indexValid = false;
     std::vector<IndexEntry> noteIndex;
     std::vector<RollNote*> staleNotes;
+    // What the next asynchronous update repaints: everything, or only these areas (notes
+    // whose selection changed, gathered into a few rectangles).
+    bool wholeRepaintPending = false;
+    std::vector<juce::Rectangle<int>> areasToRepaint;
     size_t removedFromIndex = 0;
     juce::int64 longestNoteSpan = 0;
     std::vector<RollNote*> editedNotes;

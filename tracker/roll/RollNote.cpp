@@ -436,6 +436,9 @@ void RollNote::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
     if (property == ::ids::deleteRequested)
         grid.repaintAll();
 
+    if (property == ::ids::selected && onSelectedChanged)
+        onSelectedChanged (*this);
+
     if (property == ::ids::barId || property == ::ids::pos || property == ::ids::dur || property == ::ids::type
         || property == ::ids::soundDelta || property == ::ids::soundDur || property == ::ids::useSoundDur)
         if (onSpanChanged)

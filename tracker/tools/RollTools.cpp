@@ -8,6 +8,8 @@
 #include "tracker/timePort/TimePort.h"
 #include "tracker/tracks/TrackCon.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String snapTicksKey { "snapTicks" };
@@ -170,17 +172,36 @@ void LassoTool::repaintChanges()
     // The lasso's corners are whole pixels: its outline and fill stay inside rect. Inside both
     // the old and the new rectangle, away from their outlines, nothing changed but the notes.
     const auto now = drawing ? rect.getSmallestIntegerContainer() : juce::Rectangle<int>();
-    juce::RectangleList<int> area;
-    area.addWithoutMerging (paintedRect);
-    area.addWithoutMerging (now);
-    area.subtract (paintedRect.getIntersection (now).reduced (1));
-    area.add (changedNotesArea);
+    juce::RectangleList<int> strips;
+    strips.addWithoutMerging (paintedRect);
+    strips.addWithoutMerging (now);
+    strips.subtract (paintedRect.getIntersection (now).reduced (1));
+
+    // A note changes where a strip meets it, and repaints whole: each strip grows to hold the
+    // notes it meets. Notes no strip meets (selected before the gesture) go together. A few
+    // rectangles, however many notes changed.
+    std::vector<juce::Rectangle<int>> areas (strips.begin(), strips.end());
+    juce::Rectangle<int> elsewhere;
+
+    for (const auto& note : changedNotes)
+    {
+        const auto area = std::find_if (areas.begin(), areas.end(), [&] (const auto& a)
+                                        { return a.intersects (note); });
+
+        if (area != areas.end())
+            *area = area->getUnion (note);
+        else
+            elsewhere = elsewhere.isEmpty() ? note : elsewhere.getUnion (note);
+    }
 
     paintedRect = now;
-    changedNotesArea.clear();
+    changedNotes.clear();
 
-    for (const auto& r : area)
-        docPane.repaint (r);
+    for (const auto& area : areas)
+        docPane.repaint (area);
+
+    if (! elsewhere.isEmpty())
+        docPane.repaint (elsewhere);
 }
 
 void LassoTool::paintOverlay (juce::Graphics& g)
@@ -241,7 +262,7 @@ void LassoTool::selectWith (juce::Rectangle<float> r)
 
             // With its selection frame, which reaches a pixel beyond the note.
             const auto onDocPane = docPane.getLocalArea (&grid, n).getSmallestIntegerContainer().expanded (2);
-            changedNotesArea.add (onDocPane);
+            changedNotes.push_back (onDocPane);
         }
     }
 }

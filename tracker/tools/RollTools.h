@@ -61,7 +61,7 @@ private:
 
     bool drawing = false;
     juce::Rectangle<int> paintedRect;
-    juce::RectangleList<int> changedNotesArea;
+    std::vector<juce::Rectangle<int>> changedNotes;
     int startX = 0;
     int startY = 0;
     juce::Rectangle<float> rect;

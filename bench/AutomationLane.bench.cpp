@@ -1,7 +1,8 @@
 // A left-button drawing drag across an automation lane 1,920 pixels wide whose curve holds
 // 2,000 nodes in view. One event is the canvas's drag handler (the node put into the curve,
 // the older nodes of the stroke removed, the repaint asked for) followed by the full repaint
-// of the lane.
+// of the lane. BM_AuLane_DrawDragEventAndRepaintedArea paints instead only the area the lane
+// asked to repaint, as its window would.
 
 #include "model/AutomationCurve.h"
 #include "model/Identifiers.h"
@@ -15,9 +16,40 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
+// Gathers the areas a component is asked to repaint, as its window would.
+class RepaintedArea final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintedArea (juce::Component& c)
+        : component (c)
+    {
+    }
+
+    // What was asked since the last call.
+    juce::RectangleList<int> take() { return std::exchange (area, {}); }
+
+    void paint (juce::Graphics&) override { }
+    bool invalidateAll() override
+    {
+        area = juce::RectangleList<int> (component.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        area.add (r);
+        return true;
+    }
+    void releaseResources() override { }
+
+private:
+    juce::Component& component;
+    juce::RectangleList<int> area;
+};
+
 constexpr int laneWidth = 1920;
 constexpr int laneHeight = 120;
 constexpr int nodeCount = 2000;
@@ -76,6 +108,13 @@ struct DenseCurveLane
         lane->paintEntireComponent (g, true);
     }
 
+    void paint (const juce::RectangleList<int>& area)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        lane->paintEntireComponent (g, true);
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     model::Score score { juce::ValueTree (ids::SCORE) };
     model::Transport transport;
@@ -120,6 +159,46 @@ void BM_AuLane_DrawDragEventAndPaint (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_AuLane_DrawDragEventAndPaint)->Unit (benchmark::kMillisecond);
+
+void BM_AuLane_DrawDragEventAndRepaintedArea (benchmark::State& state)
+{
+    auto& dense = getLane();
+    dense.refill();
+    // Repaints reach a component's cached image only while it is visible.
+    dense.lane->setVisible (true);
+    auto* recorder = new RepaintedArea (*dense.lane);
+    dense.lane->setCachedComponentImage (recorder);
+    dense.lane->mouseDown (dense.eventAt (0, laneHeight / 2, false));
+    recorder->take();
+    juce::int64 step = 0;
+    juce::int64 pixelsPainted = 0;
+
+    for (auto _ : state)
+    {
+        const auto x = (int) ((step * 3) % laneWidth);
+        dense.lane->mouseDrag (dense.eventAt (x, (int) (step % laneHeight), true));
+        const auto area = recorder->take();
+        dense.paint (area);
+        for (const auto& r : area)
+            pixelsPainted += (juce::int64) r.getWidth() * r.getHeight();
+        ++step;
+
+        if (dense.lane->getCurve().getNumChildren() < nodeCount * 9 / 10 || x + 3 >= laneWidth)
+        {
+            state.PauseTiming();
+            dense.refill();
+            recorder->take();
+            state.ResumeTiming();
+        }
+    }
+
+    dense.lane->setCachedComponentImage (nullptr);
+    dense.lane->setVisible (false);
+    state.counters["nodes"] = (double) dense.lane->getCurve().getNumChildren();
+    state.counters["pixelsPerEvent"] = (double) pixelsPainted / (double) juce::jmax<juce::int64> (1, step);
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_AuLane_DrawDragEventAndRepaintedArea)->Unit (benchmark::kMillisecond);
 
 void BM_AuLane_FullPaint (benchmark::State& state)
 {

@@ -4,6 +4,9 @@
 // - BM_LassoDrag: one drag event of a lasso whose corner swings between two points (about
 //   half the notes change selection each time), then the repaint of the whole doc pane;
 // - BM_LassoDragSelectionOnly: the same drag event without the repaint;
+// - BM_LassoDragRepaintedArea: a drag event followed by the paint of the area the doc pane
+//   was asked to repaint, as the window repaints it: the corner swinging as above (0), or
+//   sweeping the pane a few pixels per event as a hand does (1);
 // - BM_PointerMove: one mouse move over the roll: the doc pane tool's routing, the pointer
 //   tool's routing with its note search, alternately over empty space and over a note.
 
@@ -18,9 +21,40 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
+// Gathers the areas a component is asked to repaint, as its window would.
+class RepaintedArea final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintedArea (juce::Component& c)
+        : component (c)
+    {
+    }
+
+    // What was asked since the last call.
+    juce::RectangleList<int> take() { return std::exchange (area, {}); }
+
+    void paint (juce::Graphics&) override { }
+    bool invalidateAll() override
+    {
+        area = juce::RectangleList<int> (component.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        area.add (r);
+        return true;
+    }
+    void releaseResources() override { }
+
+private:
+    juce::Component& component;
+    juce::RectangleList<int> area;
+};
+
 constexpr int paneWidth = 1920;
 constexpr int paneHeight = 1080;
 constexpr int barLength = 1024;
@@ -85,6 +119,13 @@ struct DenseTracker
         tracker->getLanePane().paintEntireComponent (g, true);
     }
 
+    void paintDocPane (const juce::RectangleList<int>& area)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        tracker->getLanePane().paintEntireComponent (g, true);
+    }
+
     // How many notes are selected now.
     int countSelected()
     {
@@ -136,6 +177,49 @@ BENCHMARK (BM_LassoDrag)->Unit (benchmark::kMillisecond);
 
 void BM_LassoDragSelectionOnly (benchmark::State& state) { lassoDrag (state, false); }
 BENCHMARK (BM_LassoDragSelectionOnly)->Unit (benchmark::kMillisecond);
+
+void BM_LassoDragRepaintedArea (benchmark::State& state)
+{
+    DenseTracker bench;
+    auto& docPane = bench.tracker->getLanePane();
+    auto* recorder = new RepaintedArea (docPane);
+    docPane.setCachedComponentImage (recorder);
+
+    bench.mouse ({ 5.0f, 4.0f }, {});
+    bench.mouse ({ 4.0f, 3.0f }, {});
+    bench.mouse ({ 4.0f, 3.0f }, left);
+    recorder->take();
+
+    const auto sweeping = state.range (0) == 1;
+    const juce::Point<float> corners[] = { { 960.0f, 1070.0f }, { 1900.0f, 1070.0f } };
+    juce::int64 step = 0;
+    juce::int64 pixelsPainted = 0;
+
+    // A triangle wave between a and b, moving by speed per step.
+    const auto sweep = [] (juce::int64 k, int a, int b, int speed)
+    {
+        const auto span = (juce::int64) (b - a);
+        const auto t = (k * speed) % (2 * span);
+        return (float) (a + (t < span ? t : 2 * span - t));
+    };
+
+    for (auto _ : state)
+    {
+        const auto corner = sweeping ? juce::Point<float> (sweep (step, 300, 1900, 6), sweep (step, 500, 1070, 3))
+                                     : corners[step % 2];
+        bench.mouse (corner, left);
+        const auto area = recorder->take();
+        bench.paintDocPane (area);
+        for (const auto& r : area)
+            pixelsPainted += (juce::int64) r.getWidth() * r.getHeight();
+        ++step;
+    }
+
+    bench.mouse (sweeping ? juce::Point<float> (300.0f, 500.0f) : corners[step % 2], {});
+    docPane.setCachedComponentImage (nullptr);
+    state.counters["pixelsPerEvent"] = (double) pixelsPainted / (double) juce::jmax<juce::int64> (1, step);
+}
+BENCHMARK (BM_LassoDragRepaintedArea)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 void BM_PointerMove (benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 #include "tracker/timePort/ITimePort.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tracker::au
 {
@@ -25,6 +26,8 @@ constexpr int eraserCursor = 6;
 constexpr int pointingHandCursor = 8;
 // Without Shift, drawn nodes fall on sixteenth notes.
 constexpr int drawStepTicks = 64;
+// Past this many pixels beside an area a node's marker, halo and lines no longer reach it.
+constexpr float cutMargin = 8.0f;
 
 const juce::Colour eraseRangeColour { 0xffcccccc };
 const juce::Colour eraserTrailColour { 0xffbbbbbb };
@@ -182,8 +185,9 @@ void AuLane::paintCurve (juce::Graphics& g)
 
     const auto bipolar = isBipolar();
     const auto yb = (float) getBaselineY();
-    bool placed = false;
-    float previousX = 0.0f, previousY = 0.0f;
+
+    placedNodes.clear();
+    auto ascending = true;
 
     for (const auto& nodeTree : curve)
     {
@@ -194,31 +198,80 @@ void AuLane::paintCurve (juce::Graphics& g)
 
         const auto x = port.ticksToX (*ticks);
         const auto value = node.getVal();
-        const auto y = valueToY (value);
-        const auto type = node.getNodeType();
+        ascending = ascending && (placedNodes.empty() || placedNodes.back().x <= x);
+        placedNodes.push_back ({ x, valueToY (value), node.getNodeType(), bipolar && value == 64 });
+    }
 
-        paintNodeMarker (g, x, y, type, bipolar && value == 64);
+    // Only the nodes that can reach the clip go into the paths: a path begins at the last
+    // node well left of the clip and ends at the first node well right of it. What is left
+    // out lies wholly beside the clip, where the renderer pins every edge to the clip's side,
+    // so the pixels inside are those of the whole curve. That holds while the nodes go left
+    // to right, which they do unless the host sent a bar of negative length.
+    const auto clip = g.getClipBounds();
+    const auto cutLeft = ascending ? (float) clip.getX() - cutMargin : -std::numeric_limits<float>::infinity();
+    const auto cutRight = ascending ? (float) clip.getRight() + cutMargin : std::numeric_limits<float>::infinity();
+
+    bool placed = false, cutAfter = false;
+    const NodeOnLane* startBefore = nullptr;
+    float previousX = 0.0f, previousY = 0.0f;
+
+    const auto startAt = [&] (const NodeOnLane& node)
+    {
+        fillPath.startNewSubPath (node.x, yb);
+        fillPath.lineTo (node.x, node.y);
+        placed = true;
+        previousX = node.x;
+        previousY = node.y;
+    };
+
+    for (const auto& node : placedNodes)
+    {
+        paintNodeMarker (g, node.x, node.y, node.type, node.centred);
 
         if (! placed)
         {
-            paintLeftWingTo (g, x, y, type);
-            if (fillPath.isEmpty())
-                fillPath.startNewSubPath (x, yb);
-            fillPath.lineTo (x, y);
-            placed = true;
+            if (node.x <= cutLeft)
+            {
+                startBefore = &node;
+                continue;
+            }
+
+            if (startBefore != nullptr)
+            {
+                startAt (*startBefore);
+                paintSegment (g, previousX, previousY, node.x, node.y, node.type);
+            }
+            else
+            {
+                paintLeftWingTo (g, node.x, node.y, node.type);
+                if (fillPath.isEmpty())
+                    fillPath.startNewSubPath (node.x, yb);
+                fillPath.lineTo (node.x, node.y);
+                placed = true;
+            }
         }
         else
         {
-            paintSegment (g, previousX, previousY, x, y, type);
+            paintSegment (g, previousX, previousY, node.x, node.y, node.type);
         }
 
-        previousX = x;
-        previousY = y;
+        previousX = node.x;
+        previousY = node.y;
+
+        if (node.x >= cutRight)
+        {
+            cutAfter = true;
+            break;
+        }
     }
+
+    // Every node lies left of the clip: the curve goes on from the last one.
+    if (! placed && startBefore != nullptr)
+        startAt (*startBefore);
 
     if (! placed)
         paintWingsOnly (g);
-    else
+    else if (! cutAfter)
         paintRightWingFrom (g, previousX, previousY);
 
     // The markers and lines are gathered and drawn once each: a curve may hold thousands of
@@ -360,7 +413,9 @@ void AuLane::setHoveredNode (const juce::ValueTree& node)
     hoveredNode.addListener (this);
     updateTag();
     tag.setShown (true);
-    repaint();
+
+    if (! inDrawingStep)
+        repaint();
 }
 
 void AuLane::updateTag()
@@ -373,7 +428,9 @@ void AuLane::updateTag()
     tag.setPoser (model::Poser (node.getBarId(), node.getPos()));
     tag.setY (((float) getHeight() - 2.0f * margin) * (float) (127 - value) / 127.0f);
     tag.setLabel (getTagText (value));
-    repaint();
+
+    if (! inDrawingStep)
+        repaint();
 }
 
 void AuLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -512,15 +569,56 @@ void AuLane::drawAt (int x, int y, juce::ModifierKeys mods)
     }
 
     const auto position = clampToLastPoser (*p);
-    const auto node = auCurve::putNode (curve, position.barId, position.pos, value, type);
+    const auto tagBefore = tag.getBounds();
+    const auto previous = lastDrawn;
 
-    if (! lastDrawn.isNull() && lastDrawn != position)
-        removeNodesBetween (lastDrawn, position);
-    lastDrawn = position;
+    {
+        // The changes repaint only the stretch of the curve they touch, below.
+        const juce::ScopedValueSetter<bool> drawingStep (inDrawingStep, true);
+        const auto node = auCurve::putNode (curve, position.barId, position.pos, value, type);
 
-    includeInPendingEdit (position);
-    setHoveredNode (node.getTree());
-    repaint();
+        if (! lastDrawn.isNull() && lastDrawn != position)
+            removeNodesBetween (lastDrawn, position);
+        lastDrawn = position;
+
+        includeInPendingEdit (position);
+        setHoveredNode (node.getTree());
+    }
+
+    const auto from = previous.isNull() || position < previous ? position : previous;
+    const auto to = previous.isNull() || previous < position ? position : previous;
+    const auto tagAfter = tag.getBounds();
+    repaint (getStretchAround (from, to)
+                 .getUnion (tagBefore.getSmallestIntegerContainer().expanded (2))
+                 .getUnion (tagAfter.getSmallestIntegerContainer().expanded (2)));
+}
+
+juce::Rectangle<int> AuLane::getStretchAround (const model::Poser& from, const model::Poser& to) const
+{
+    // From the last node before the stretch to the first one after it: the segments joining
+    // them to the nodes within changed. Without a node before, the left wing's segment
+    // changed too; without one after, the curve's end does, out to the lane's right side.
+    std::optional<float> left, right;
+
+    for (const auto& nodeTree : curve)
+    {
+        const model::Node node (nodeTree);
+        const auto at = node.getPoser();
+
+        if (at < from)
+        {
+            left = port.poserToOptionalX (at);
+        }
+        else if (to < at)
+        {
+            right = port.poserToOptionalX (at);
+            break;
+        }
+    }
+
+    const auto x1 = left ? (int) std::floor (*left - cutMargin) : 0;
+    const auto x2 = right ? (int) std::ceil (*right + cutMargin) : getWidth();
+    return { x1, 0, juce::jmax (0, x2 - x1), getHeight() };
 }
 
 void AuLane::eraseAt (int x, int y)

@@ -117,6 +117,9 @@ private:
 
     model::Poser clampToLastPoser (const model::Poser& position) const;
     void removeNodesBetween (const model::Poser& a, const model::Poser& b);
+    // The lane's full height from a little before the last node preceding from to a little
+    // after the first node following to.
+    juce::Rectangle<int> getStretchAround (const model::Poser& from, const model::Poser& to) const;
     void hover (int x);
     void includeInPendingEdit (const model::Poser& position);
     void setCursor (int cursorId);
@@ -132,6 +135,17 @@ private:
     juce::Colour curveColour { 0x00000000 };
     juce::Path fillPath;
     juce::Path linePath, markerPath, haloPath;
+
+    // A node of the curve placed on the lane, as the last paint placed it.
+    struct NodeOnLane
+    {
+        float x, y;
+        int type;
+        bool centred;
+    };
+    std::vector<NodeOnLane> placedNodes;
+    // Set while a drawing step changes the curve: it repaints what changed itself.
+    bool inDrawingStep = false;
     model::Poser lastDrawn;
     std::optional<comm::guestMessages::GM_EditCurve> pendingEdit;
     int drawing = 0;

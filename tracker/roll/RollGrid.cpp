@@ -225,6 +225,8 @@ void RollGrid::addNote (juce::ValueTree noteTree)
     { noteSpanChanged (n); };
     added.onEditedChanged = [this] (RollNote& n)
     { noteEditedChanged (n); };
+    added.onSelectedChanged = [this] (RollNote& n)
+    { noteSelectedChanged (n); };
 
     noteObjects.push_back (std::move (noteObject));
     getRoot().addChild (&added);
@@ -264,10 +266,65 @@ void RollGrid::removeNoteObject (const juce::ValueTree& noteTree)
     }
 }
 
-void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // A note of this grid that is selected or deselected repaints only its own area
+    // (noteSelectedChanged).
+    if (tree.hasType (::ids::NOTE) && property == ::ids::selected && tree.getParent().getParent() == track)
+        return;
+
     if (tree.hasType (::ids::NOTE) || tree.hasType (::ids::SNAPPROPS))
+    {
+        wholeRepaintPending = true;
         triggerAsyncUpdate();
+    }
+}
+
+void RollGrid::noteSelectedChanged (RollNote& noteObject)
+{
+    // With the selection frame, which reaches a pixel beyond the note.
+    auto area = noteObject.getBounds().getSmallestIntegerContainer().expanded (2);
+
+    // Joined to an area it meets when that leaves little but the two covered, so that a
+    // lasso's changes along both of its moving sides make two thin areas, not one large one.
+    const auto size = [] (const juce::Rectangle<int>& r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+
+    for (auto it = areasToRepaint.begin(); it != areasToRepaint.end(); ++it)
+    {
+        const auto joined = it->getUnion (area);
+
+        if (it->intersects (area) && size (joined) * 2 <= (size (*it) + size (area)) * 3)
+        {
+            area = joined;
+            areasToRepaint.erase (it);
+            break;
+        }
+    }
+
+    areasToRepaint.push_back (area);
+
+    // Past a few areas, one around them all.
+    if (areasToRepaint.size() > 16)
+    {
+        auto all = areasToRepaint.front();
+        for (const auto& r : areasToRepaint)
+            all = all.getUnion (r);
+        areasToRepaint.assign (1, all);
+    }
+
+    triggerAsyncUpdate();
+}
+
+void RollGrid::handleAsyncUpdate()
+{
+    if (wholeRepaintPending)
+        repaint();
+    else
+        for (const auto& area : areasToRepaint)
+            repaint (area);
+
+    wholeRepaintPending = false;
+    areasToRepaint.clear();
 }
 
 void RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
@@ -329,6 +386,12 @@ void RollGrid::ensureBars()
                       [] (const BarEntry& a, const BarEntry& b)
                       { return a.globalPos < b.globalPos; });
     barsValid = true;
+}
+
+const std::unordered_map<int, juce::int64>* RollGrid::findBarPositions()
+{
+    ensureBars();
+    return &barPositions;
 }
 
 juce::int64 RollGrid::globalTicksOf (int barId, int pos) const

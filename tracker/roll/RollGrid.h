@@ -39,6 +39,9 @@ public:
     virtual model::Track getTrack() const = 0;
     // 0 above the visible rows, 1 inside, 2 below.
     virtual int classifyRect (juce::Rectangle<float> rectangle) const = 0;
+    // The global tick of each bar's start by bar id, as the time port places them; null when
+    // the grid keeps none (the note then asks the time port).
+    virtual const std::unordered_map<int, juce::int64>* findBarPositions() { return nullptr; }
 };
 
 // The note area of one track's piano roll: pitch rows, bar/beat/grid lines, the notes.
@@ -60,6 +63,7 @@ public:
     float getScrollY() const override;
     int getHeight() const override { return juce::Component::getHeight(); }
     int getWidth() const override { return juce::Component::getWidth(); }
+    const std::unordered_map<int, juce::int64>* findBarPositions() override;
     void collectSelection() override;
     size_t getSelectionCount() const override { return selection.size(); }
     void deselectAll() override;
@@ -111,7 +115,7 @@ private:
     // Hears the score's bars, whose positions the note index and the bar list depend on.
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     // A load sets every property of every note: one repaint for the lot.
-    void handleAsyncUpdate() override { repaint(); }
+    void handleAsyncUpdate() override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
@@ -129,6 +133,7 @@ private:
     void unfile (RollNote& note);
     void noteSpanChanged (RollNote& note);
     void noteEditedChanged (RollNote& note);
+    void noteSelectedChanged (RollNote& note);
     // Notes that may meet the ticks from..to, in creation order.
     void collectNotesBetween (double fromTicks, double toTicks, std::vector<RollNote*>& out);
 
@@ -153,6 +158,10 @@ private:
     bool indexValid = false;
     std::vector<IndexEntry> noteIndex;
     std::vector<RollNote*> staleNotes;
+    // What the next asynchronous update repaints: everything, or only these areas (notes
+    // whose selection changed, gathered into a few rectangles).
+    bool wholeRepaintPending = false;
+    std::vector<juce::Rectangle<int>> areasToRepaint;
     size_t removedFromIndex = 0;
     juce::int64 longestNoteSpan = 0;
     std::vector<RollNote*> editedNotes;

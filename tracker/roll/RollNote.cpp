@@ -126,6 +126,24 @@ void drawBorder (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
     fillCornerPixels (g, b, colour.withMultipliedAlpha (0.553f));
 }
 
+// g.drawRect (r, thickness): on whole pixels the same four bands as whole-pixel rectangles,
+// which spares the edge table the renderer builds for a list of float rectangles.
+void drawFrame (juce::Graphics& g, juce::Rectangle<float> r, float thickness)
+{
+    if (! isWholePixels (r) || thickness != std::round (thickness))
+    {
+        g.drawRect (r, thickness);
+        return;
+    }
+
+    auto b = r.toNearestInt();
+    const auto t = (int) thickness;
+    g.fillRect (b.removeFromTop (t));
+    g.fillRect (b.removeFromBottom (t));
+    g.fillRect (b.removeFromLeft (t));
+    g.fillRect (b.removeFromRight (t));
+}
+
 // A marker: r filled as a rounded rectangle of corner size 2. On whole pixels the corner
 // pixels are a third covered and their neighbours nearly full, drawn here without a path.
 void fillMarker (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
@@ -276,7 +294,9 @@ juce::Rectangle<float> RollNote::getBounds() const
 
 juce::Rectangle<float> RollNote::getRowBounds() const
 {
-    return getRowBounds (NoteFields (note), nullptr);
+    // The grid's bar positions spare a search of the score's bars for every note (the lasso
+    // asks every note of the track at each drag).
+    return getRowBounds (NoteFields (note), grid.findBarPositions());
 }
 
 float RollNote::positionToX (int barId, int pos, const std::unordered_map<int, juce::int64>* barPositions) const
@@ -367,7 +387,7 @@ void RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
         if (selected)
         {
             g.setColour (juce::Colour (selectionColour));
-            g.drawRect (selectionFrame, 3.0f);
+            drawFrame (g, selectionFrame, 3.0f);
             g.setColour (juce::Colour (selectionFill));
             fillArea (g, r);
         }
@@ -384,7 +404,7 @@ void RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
     if (selected)
     {
         g.setColour (juce::Colour (selectionColour));
-        g.drawRect (selectionFrame, 3.0f);
+        drawFrame (g, selectionFrame, 3.0f);
     }
 
     drawBorder (g, r, edge);
@@ -415,6 +435,9 @@ void RollNote::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
 
     if (property == ::ids::deleteRequested)
         grid.repaintAll();
+
+    if (property == ::ids::selected && onSelectedChanged)
+        onSelectedChanged (*this);
 
     if (property == ::ids::barId || property == ::ids::pos || property == ::ids::dur || property == ::ids::type
         || property == ::ids::soundDelta || property == ::ids::soundDur || property == ::ids::useSoundDur)

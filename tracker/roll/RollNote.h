@@ -84,6 +84,8 @@ public:
     // stops being edited.
     std::function<void (RollNote&)> onSpanChanged;
     std::function<void (RollNote&)> onEditedChanged;
+    // Called when the note is selected or deselected: only its own area looks different.
+    std::function<void (RollNote&)> onSelectedChanged;
 
     // Creation order among the grid's note objects; the grid paints in this order.
     juce::int64 sequence = 0;

@@ -17,6 +17,8 @@
 #include "tracker/tracks/TrackCon.h"
 #include <algorithm>
 
+#include <algorithm>
+
 namespace
 {
 const juce::String snapTicksKey { "snapTicks" };
@@ -509,7 +511,7 @@ void LassoTool::mouseDrag (const juce::MouseEvent& event)
     rect = { (float) juce::jmin (startX, mouse.x), (float) juce::jmin (startY, mouse.y),
              (float) std::abs (mouse.x - startX), (float) std::abs (mouse.y - startY) };
     selectWith (rect);
-    docPane.repaint();
+    repaintChanges();
 }
 
 void LassoTool::mouseUp (const juce::MouseEvent&)
@@ -519,7 +521,44 @@ void LassoTool::mouseUp (const juce::MouseEvent&)
 
     pressed = false;
     drawing = false;
-    docPane.repaint();
+    repaintChanges();
+}
+
+void LassoTool::repaintChanges()
+{
+    // The lasso's corners are whole pixels: its outline and fill stay inside rect. Inside both
+    // the old and the new rectangle, away from their outlines, nothing changed but the notes.
+    const auto now = drawing ? rect.getSmallestIntegerContainer() : juce::Rectangle<int>();
+    juce::RectangleList<int> strips;
+    strips.addWithoutMerging (paintedRect);
+    strips.addWithoutMerging (now);
+    strips.subtract (paintedRect.getIntersection (now).reduced (1));
+
+    // A note changes where a strip meets it, and repaints whole: each strip grows to hold the
+    // notes it meets. Notes no strip meets (selected before the gesture) go together. A few
+    // rectangles, however many notes changed.
+    std::vector<juce::Rectangle<int>> areas (strips.begin(), strips.end());
+    juce::Rectangle<int> elsewhere;
+
+    for (const auto& note : changedNotes)
+    {
+        const auto area = std::find_if (areas.begin(), areas.end(), [&] (const auto& a)
+                                        { return a.intersects (note); });
+
+        if (area != areas.end())
+            *area = area->getUnion (note);
+        else
+            elsewhere = elsewhere.isEmpty() ? note : elsewhere.getUnion (note);
+    }
+
+    paintedRect = now;
+    changedNotes.clear();
+
+    for (const auto& area : areas)
+        docPane.repaint (area);
+
+    if (! elsewhere.isEmpty())
+        docPane.repaint (elsewhere);
 }
 
 void LassoTool::paintOverlay (juce::Graphics& g)
@@ -527,10 +566,21 @@ void LassoTool::paintOverlay (juce::Graphics& g)
     if (! drawing)
         return;
 
+    // On whole pixels (the lasso's always are) as g.drawRect (rect, 1.0f) and g.fillRect (rect)
+    // draw it, without the edge tables those build for float rectangles.
+    const auto whole = rect.toNearestInt();
+    const auto onWholePixels = whole.toFloat() == rect;
     g.setColour (juce::Colour (outlineColour));
-    g.drawRect (rect, 1.0f);
+    if (onWholePixels)
+        g.drawRect (whole, 1);
+    else
+        g.drawRect (rect, 1.0f);
+
     g.setColour (juce::Colour (fillColour));
-    g.fillRect (rect);
+    if (onWholePixels)
+        g.fillRect (whole);
+    else
+        g.fillRect (rect);
 }
 
 void LassoTool::selectWith (juce::Rectangle<float> r)
@@ -550,7 +600,9 @@ void LassoTool::selectWith (juce::Rectangle<float> r)
                                  ? juce::Rectangle<float>()
                                  : juce::Rectangle<float> (left, top - b.getY(), right - left, bottom - top);
 
-        for (const auto& noteObject : pane->getRollPort().getGrid().getNoteObjects())
+        auto& grid = pane->getRollPort().getGrid();
+
+        for (const auto& noteObject : grid.getNoteObjects())
         {
             const auto n = noteObject->getBounds();
             const auto overlaps = clipped.getWidth() > 0.0f && clipped.getHeight() > 0.0f && n.getWidth() > 0.0f
@@ -558,20 +610,16 @@ void LassoTool::selectWith (juce::Rectangle<float> r)
                                   && clipped.getX() < n.getRight() && clipped.getY() < n.getBottom();
 
             model::Note note (noteObject->getNote());
-            // The doc pane is repainted after every drag: only notes that change ask for more.
-            if (overlaps)
-            {
-                if (! note.getSelected())
-                {
-                    note.setSelected (true);
-                    noteObject->repaint();
-                }
-            }
-            else if (! additive && note.getSelected())
-            {
-                note.setSelected (false);
-                noteObject->repaint();
-            }
+            const auto changes = overlaps ? ! note.getSelected() : (! additive && note.getSelected());
+
+            if (! changes)
+                continue;
+
+            note.setSelected (overlaps);
+
+            // With its selection frame, which reaches a pixel beyond the note.
+            const auto onDocPane = docPane.getLocalArea (&grid, n).getSmallestIntegerContainer().expanded (2);
+            changedNotes.push_back (onDocPane);
         }
     }
 }

@@ -96,8 +96,13 @@ public:
 
 private:
     juce::Point<int> mouseOnDocPane (const juce::MouseEvent& event) const;
+    // Asks the doc pane to repaint what the lasso covers now or covered before, and the notes
+    // whose selection changed since the last call.
+    void repaintChanges();
 
     bool drawing = false;
+    juce::Rectangle<int> paintedRect;
+    std::vector<juce::Rectangle<int>> changedNotes;
     int startX = 0;
     int startY = 0;
     juce::Rectangle<float> rect;

@@ -11,7 +11,8 @@
 
 namespace
 {
-int roundToStep (double value)
+// Halves away from zero, as the weights are placed and the tempi stepped.
+int nearestInt (double value)
 {
     return utils::saturatingToInt (utils::roundHalfAwayFromZero (value));
 }
@@ -130,7 +131,7 @@ void Pendulum::placeLowWeight()
     // Centred on the scale at the low tempo, but never above the last step below the top.
     const auto shown = std::min (scaleMaximum - step, low);
     const auto y = static_cast<float> (scaleMaximum - shown) * scaleFactor() + static_cast<float> (topMargin - weightHeight / 2);
-    lowWeight.setBounds (0, roundToStep (y), getWidth(), weightHeight);
+    lowWeight.setBounds (0, nearestInt (y), getWidth(), weightHeight);
 }
 
 void Pendulum::placeHighWeight()
@@ -140,7 +141,7 @@ void Pendulum::placeHighWeight()
     if (y < static_cast<float> (topMargin))
         y = static_cast<float> (topMargin - 3);
 
-    highWeight.setBounds (0, roundToStep (y - static_cast<float> (weightHeight / 2)), getWidth(), weightHeight);
+    highWeight.setBounds (0, nearestInt (y - static_cast<float> (weightHeight / 2)), getWidth(), weightHeight);
 }
 
 void Pendulum::dragHigh (const juce::MouseEvent& event)
@@ -149,7 +150,7 @@ void Pendulum::dragHigh (const juce::MouseEvent& event)
     if (! bpm.has_value())
         return;
 
-    const auto stepped = roundToStep (*bpm / static_cast<float> (step)) * step;
+    const auto stepped = nearestInt (*bpm / static_cast<float> (step)) * step;
     auto newHigh = std::max (low + step, stepped);
     if (! extended)
         newHigh = std::min (scaleMaximum, newHigh);
@@ -165,7 +166,7 @@ void Pendulum::dragLow (const juce::MouseEvent& event)
     if (! bpm.has_value())
         return;
 
-    auto newLow = roundToStep (*bpm / static_cast<float> (step)) * step;
+    auto newLow = nearestInt (*bpm / static_cast<float> (step)) * step;
     newLow = std::max (0, std::min (high - step, newLow));
 
     const auto range = model::getTempoBpmViewRange (tempo);

@@ -233,9 +233,7 @@ TempoHelmet::TempoHelmet (juce::ValueTree tempoState)
     , chompButton (tempoState)
     , sizeKnob (tempoState.getParent())
 {
-    for (juce::Component* child : { static_cast<juce::Component*> (&snapCombo), static_cast<juce::Component*> (&chompButton),
-                                    static_cast<juce::Component*> (&reachShapeSwitch), static_cast<juce::Component*> (&sizeKnob),
-                                    static_cast<juce::Component*> (&pendulum) })
+    for (auto* child : std::initializer_list<juce::Component*> { &snapCombo, &chompButton, &reachShapeSwitch, &sizeKnob, &pendulum })
         addAndMakeVisible (child);
 }
 

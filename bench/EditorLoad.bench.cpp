@@ -149,8 +149,9 @@ void BM_EditorRefreshWithWindowOpen (benchmark::State& state)
 }
 
 // The whole editor window at 1920 x 1080 painted into an image, as a full repaint paints it:
-// the M score (10,000 notes in 16 tracks) with the velocity lanes (argument 0) or one
-// automation lane (1), and the tempo tray.
+// the M score (10,000 notes in 16 tracks) with the velocity lanes (first argument 0) or one
+// automation lane (1), and the tempo tray with its helmet, at the smallest horizontal zoom
+// (second argument 0) or the largest (1).
 void BM_EditorFullRepaint (benchmark::State& state)
 {
     EditorEnvironment environment;
@@ -174,6 +175,7 @@ void BM_EditorFullRepaint (benchmark::State& state)
         tracker.showAuLane (6);
 
     tracker.showTempoTray (true);
+    tracker.setZoomX (state.range (1) == 0 ? tracker::Tracker::zoomXMin : tracker::Tracker::zoomXMax);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     juce::Image image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true, juce::SoftwareImageType());
@@ -222,6 +224,6 @@ void BM_EditorStartToFirstPaint (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_EditorStartToFirstPaint)->Iterations (10)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorFullRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorUserTrigger)->DenseRange (0, 2)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRefreshWithWindowOpen)->DenseRange (0, 2)->Iterations (3)->Unit (benchmark::kMillisecond);

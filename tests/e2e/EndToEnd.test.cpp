@@ -642,6 +642,63 @@ TEST_F (EndToEnd, DrawingAndErasingInTheTempoLaneReachSibeliusAsTempoCurveEdits)
     EXPECT_EQ (readText (mailboxFile ("playState.txt")).upToFirstOccurrenceOf ("\r", false, false), "F;1,512;4/4;1000");
 }
 
+TEST_F (EndToEnd, TheTempoHelmetsSnapAndChompShapeTheTempoPointsSibeliusGets)
+{
+    const auto window = openTheEditorAtTheCorner();
+    ASSERT_TRUE (window.has_value()) << "the editor's window did not open";
+
+    const auto mouse = [area = *window] (int x, int y, const char* action, const char* button)
+    { return xdotool ({ "mousemove", juce::String (area.x + x), juce::String (area.y + y), action, button }); };
+    const auto moveTo = [area = *window] (int x, int y)
+    { return xdotool ({ "mousemove", "--sync", juce::String (area.x + x), juce::String (area.y + y) }); };
+    const auto tempoEdits = [this]
+    { return handledLinesOf ({ "EDIT_TEMPO_CURVE" }); };
+
+    // The "Tempo" tab opens the tray below the ruler; the play line goes to bar 1, position 512.
+    ASSERT_TRUE (mouse (50, 90, "click", "1"));
+    std::this_thread::sleep_for (300ms);
+    ASSERT_TRUE (mouse (210, 90, "click", "1"));
+    ASSERT_TRUE (eventually ([&]
+                             { return handledLinesOf ({ "SET_PLAY_LINE_POS" }).size() == 1; },
+                             5s))
+        << "no SET_PLAY_LINE_POS line reached Sibelius";
+    std::this_thread::sleep_for (700ms);
+
+    // The snap combo lies at (10, 116) of the window; its list opens below it, "1/8" fifth.
+    ASSERT_TRUE (moveTo (30, 126));
+    ASSERT_TRUE (mouse (30, 126, "click", "1"));
+    std::this_thread::sleep_for (300ms);
+    ASSERT_TRUE (moveTo (30, 226));
+    ASSERT_TRUE (mouse (30, 226, "click", "1"));
+    std::this_thread::sleep_for (300ms);
+
+    // Bar 2, position 96, 145 bpm, in 128-tick steps with chomp: the point goes to position 0.
+    ASSERT_TRUE (moveTo (275, 155));
+    ASSERT_TRUE (mouse (275, 155, "click", "1"));
+    ASSERT_TRUE (eventually ([&]
+                             { return tempoEdits().size() == 1; },
+                             5s))
+        << "no EDIT_TEMPO_CURVE line reached Sibelius";
+    saveScreenshotOf ("tempo-helmet-snap-eighths");
+    std::this_thread::sleep_for (700ms);
+
+    // Chomp off (the button at (10, 151)): the same click goes to the nearest step, 128.
+    ASSERT_TRUE (moveTo (30, 166));
+    ASSERT_TRUE (mouse (30, 166, "click", "1"));
+    std::this_thread::sleep_for (300ms);
+    ASSERT_TRUE (moveTo (275, 155));
+    ASSERT_TRUE (mouse (275, 155, "click", "1"));
+    ASSERT_TRUE (eventually ([&]
+                             { return tempoEdits().size() == 2; },
+                             5s))
+        << "no second EDIT_TEMPO_CURVE line reached Sibelius";
+    saveScreenshotOf ("tempo-helmet-chomp-off");
+
+    EXPECT_EQ (tempoEdits(), (std::vector<std::string> {
+                                 "EDIT_TEMPO_CURVE|1,512;;1,0,120.00;2,0,145.00,J;2,128,120.00,J;;2:0,145.00,J|128,120.00,J",
+                                 "EDIT_TEMPO_CURVE|1,512;;2,0,145.00;2,128,145.00,J;2,128,145.00,J;;2:128,145.00,J" }));
+}
+
 TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
 {
     const auto window = openTheEditorAtTheCorner();

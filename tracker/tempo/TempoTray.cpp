@@ -2,24 +2,22 @@
 
 #include "model/Score.h"
 
+#include <algorithm>
+
 TempoTray::TempoTray (tracker::timePort::ITimePort& port, model::Score& score, model::Transport& transport, juce::ValueTree tempoState)
-    : lane (port, score.getTempoCurve(), tempoState)
-    , tool (lane, score, transport, tempoState)
+    : tempo (std::move (tempoState))
+    , helmet (tempo)
+    , lane (port, score.getTempoCurve(), tempo)
+    , tool (lane, score, transport, tempo)
 {
+    addAndMakeVisible (helmet);
     addAndMakeVisible (lane);
     tool.attachTo (lane);
+    tool.updateCursor();
 }
 
 void TempoTray::resized()
 {
-    lane.setBounds (helmetWidth, 0, getWidth() - helmetWidth, getHeight());
-}
-
-void TempoTray::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff2a2a2a));
-    g.setColour (juce::Colour (0xfff9b233));
-    g.fillRect (0, 0, juce::jmin (helmetWidth, getWidth()), getHeight());
-    g.setColour (juce::Colour (0xff432918));
-    g.fillRect (0, getHeight() - 1, getWidth(), 1);
+    helmet.setBounds (0, 0, helmetWidth, getHeight());
+    lane.setBounds (helmetWidth, 0, std::max (0, getWidth() - helmetWidth), getHeight());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tracker/RegionExpander.h"
+#include "tracker/tempo/TempoHelmet.h"
 #include "tracker/tempo/TempoLane.h"
 #include "tracker/tempo/TempoTools.h"
 
@@ -17,9 +18,8 @@ namespace tracker::timePort
 class ITimePort;
 }
 
-// The band in which the tempo curve is edited: the helmet column at the left (its controls
-// are not part of this build; the column is painted empty) and the tempo lane with its tool
-// to the right of it.
+// The band in which the tempo curve is edited: the helmet's controls at the left and the
+// tempo lane with its tool to the right of them. It paints nothing itself.
 class TempoTray : public juce::Component
 {
 public:
@@ -29,13 +29,15 @@ public:
     RegionExpander& getTempoLaneExpander() noexcept { return lane; }
     TempoLane& getLane() noexcept { return lane; }
     TempoTool& getTool() noexcept { return tool; }
+    TempoHelmet& getHelmet() noexcept { return helmet; }
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     static constexpr int helmetWidth = 100;
 
 private:
+    juce::ValueTree tempo;
+    TempoHelmet helmet;
     TempoLane lane;
     TempoTool tool;
 };

@@ -96,9 +96,10 @@ TEST_F (TempoToolsTest, TheTrayPutsTheLaneRightOfTheHelmetWithTheToolAttached)
     EXPECT_EQ (lane().listener, &tool());
     EXPECT_EQ (lane().hintsPainter, &tool());
     const auto subTools = tool().getSubTools();
-    ASSERT_EQ (subTools.size(), 2u);
+    ASSERT_EQ (subTools.size(), 3u);
     EXPECT_EQ (subTools[0], &tool().getEraser());
     EXPECT_EQ (subTools[1], &tool().getHostNodeTool());
+    EXPECT_NE (dynamic_cast<ExpandRegionTool*> (subTools[2]), nullptr);
     EXPECT_EQ (tool().getActiveSubTool(), nullptr);
 
     tempoCurve::setStartLevel (curve, 120.0f);
@@ -107,6 +108,45 @@ TEST_F (TempoToolsTest, TheTrayPutsTheLaneRightOfTheHelmetWithTheToolAttached)
     addPoint (model::CurvePoint::node, 3, 512, 100.0f, model::CurvePoint::ramp);
     pump (50);
     EXPECT_TRUE (saveScreenshotPng (tray->createComponentSnapshot (tray->getLocalBounds()), "tempo-tray-lane.png"));
+}
+
+TEST_F (TempoToolsTest, AStripBesideTheRegionAsksTheHostForOneMoreBarOnItsSide)
+{
+    // Bars 2 and 3 of four: at 0.25 pixels a tick the strips are x 0-256 and 768-1024.
+    score().setActiveRegionBars (2, 3);
+    pump (50);
+    std::vector<HorizontalDirection> shown;
+    auto hidden = 0;
+    lane().onShow = [&shown] (HorizontalDirection side) { shown.push_back (side); };
+    lane().onHide = [&hidden] { ++hidden; };
+
+    struct Case
+    {
+        const char* what;
+        float x;
+        HorizontalDirection side;
+        const char* line;
+    };
+    for (const auto& c : { Case { "right strip", 900.0f, HorizontalDirection::right, "EXPAND_REGION||4|2-4" },
+                           Case { "left strip", 100.0f, HorizontalDirection::left, "EXPAND_REGION||1|1-3" } })
+    {
+        SCOPED_TRACE (c.what);
+        comm::getGuestOutboxFile().deleteFile();
+        shown.clear();
+        move (500.0f, 100.0f);
+        move (c.x, 100.0f);
+        ASSERT_EQ (shown, std::vector<HorizontalDirection> ({ c.side })) << "the arrows show on the strip's side";
+        EXPECT_NE (dynamic_cast<ExpandRegionTool*> (tool().getActiveSubTool()), nullptr);
+
+        click (c.x, 100.0f);
+        EXPECT_EQ (guestMessages(), juce::StringArray ({ c.line })) << "one message, and no tempo drawn";
+        EXPECT_EQ (score().getActiveRegion().start.barId, 2) << "the region changes with the host's answer only";
+
+        const auto hiddenBefore = hidden;
+        move (500.0f, 100.0f);
+        EXPECT_EQ (hidden, hiddenBefore + 1);
+        EXPECT_EQ (tool().getActiveSubTool(), nullptr);
+    }
 }
 
 TEST_F (TempoToolsTest, TheDrawnTempoFollowsThePointerHeightAndTheSizeKnob)

@@ -8,10 +8,16 @@ TempoTray::TempoTray (tracker::timePort::ITimePort& port, model::Score& score, m
     : tempo (std::move (tempoState))
     , helmet (tempo)
     , lane (port, score.getTempoCurve(), tempo)
+    , expandLeft (port, lane, HorizontalDirection::left)
+    , expandRight (port, lane, HorizontalDirection::right)
+    , regionTool (lane)
     , tool (lane, score, transport, tempo)
 {
     addAndMakeVisible (helmet);
     addAndMakeVisible (lane);
+    for (auto* button : { &expandLeft, &expandRight })
+        lane.addExpandRegionButton (*button, *button, static_cast<int> (button->getDirection()));
+    tool.setRegionTool (regionTool);
     tool.attachTo (lane);
     tool.updateCursor();
 }

@@ -4,6 +4,7 @@
 #include "tracker/tempo/TempoHelmet.h"
 #include "tracker/tempo/TempoLane.h"
 #include "tracker/tempo/TempoTools.h"
+#include "tracker/tools/ExpandRegion.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,5 +40,9 @@ private:
     juce::ValueTree tempo;
     TempoHelmet helmet;
     TempoLane lane;
+    // The strips beside the active region: a press there asks the host to widen it.
+    ExpandRegionButton expandLeft;
+    ExpandRegionButton expandRight;
+    ExpandRegionTool regionTool;
     TempoTool tool;
 };

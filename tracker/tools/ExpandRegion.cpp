@@ -32,6 +32,11 @@ float ExpandRegionButton::getX() const
 
 float ExpandRegionButton::getWidth() const
 {
+    // No strip where the region cannot grow: it already reaches the score's edge on that side.
+    const auto* score = timePort.getScore();
+    if (score == nullptr || ! findExpandTargetBar (*score, direction).has_value())
+        return 0.0f;
+
     const auto width = direction == HorizontalDirection::left ? timePort.getRegionStartX()
                                                               : timePort.getScoreEndX() - timePort.getRegionEndX();
     return juce::jmax (0.0f, width);

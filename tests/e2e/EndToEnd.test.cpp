@@ -717,6 +717,19 @@ TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
     EXPECT_EQ (handledLines(), std::vector<std::string> ({ "PLAY|" }));
     EXPECT_TRUE (readText (mailboxFile ("playState.txt")).startsWith ("T;")) << readText (mailboxFile ("playState.txt"));
 
+    // The time display (x 396 of the top bar; the 600-pixel window shows its first hundred
+    // pixels) counts on while Sibelius plays.
+    const juce::Rectangle<int> timeDisplay (window->x + 100 + 396, window->y + 30 + 2, 104, 26);
+    const auto timeBefore = tsl::test::captureScreenArea (timeDisplay);
+    std::this_thread::sleep_for (1500ms);
+    const auto timeLater = tsl::test::captureScreenArea (timeDisplay);
+    ASSERT_TRUE (timeBefore.isValid() && timeLater.isValid());
+    auto changedPixels = 0;
+    for (auto y = 0; y < timeBefore.getHeight(); ++y)
+        for (auto x = 0; x < timeBefore.getWidth(); ++x)
+            if (timeBefore.getPixelAt (x, y) != timeLater.getPixelAt (x, y))
+                ++changedPixels;
+    EXPECT_GT (changedPixels, 0) << "the time display stood still while Sibelius played";
     saveScreenshotOf ("top-bar-playing");
 
     tsl::test::click (playButton);

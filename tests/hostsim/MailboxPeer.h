@@ -161,6 +161,9 @@ public:
     void startPlayback();
     void stopPlayback();
     bool isPlaying() const;
+    // "|<bar>,<ticks>" of "SET_PLAY_LINE_POS" while stopped: the play line moves there, so
+    // that "playState.txt" names it.
+    void movePlayLine (const std::string& arguments);
 
 private:
     struct StartedProgram;
@@ -176,9 +179,6 @@ private:
     int nextHostIdLocked();
     bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
     std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);
-    // "SET_PLAY_LINE_POS|<bar>,<ticks>" while stopped: the play line moves there, so that
-    // "playState.txt" names it.
-    void movePlayLine (const std::string& arguments);
     // One reading of the guest outbox by the playing plug-in; true when a "STOP" was read.
     bool runHostPluginWhilePlaying();
     void playLoop();

@@ -281,6 +281,10 @@ bool SibeliusSimulator::handleEditorLine (const std::string& text)
         return false;
 
     const auto playback = hostPlugins.handleGuestLine (text);
+    // A plug-in cannot place Sibelius' play line (the editor's only records the request);
+    // the stand-in Sibelius does, as the user would see it.
+    if (method == "SET_PLAY_LINE_POS")
+        mailbox.movePlayLine (text.substr (method.size()));
     if (! playback)
         return true;
     // The plug-in's host lines are in the outbox: the peer's next id follows them.

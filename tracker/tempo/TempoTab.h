@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The "Tempo" tab at the left of the tracker: a press shows or hides the tempo tray through
+// The "TEMPO" tab at the left of the tracker: a press shows or hides the tempo tray through
 // the TEMPO "show" property.
 class TempoTab : public juce::Component
 {
@@ -14,5 +14,7 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
 
 private:
+    static constexpr float cornerSize = 5.0f;
+
     juce::ValueTree tempo;
 };

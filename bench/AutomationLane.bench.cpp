@@ -12,6 +12,7 @@
 #include "model/Transport.h"
 #include "tracker/au/AuLane.h"
 #include "tracker/timePort/TimePort.h"
+#include "support/RepaintedArea.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,36 +21,6 @@
 
 namespace
 {
-// Gathers the areas a component is asked to repaint, as its window would.
-class RepaintedArea final : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintedArea (juce::Component& c)
-        : component (c)
-    {
-    }
-
-    // What was asked since the last call.
-    juce::RectangleList<int> take() { return std::exchange (area, {}); }
-
-    void paint (juce::Graphics&) override { }
-    bool invalidateAll() override
-    {
-        area = juce::RectangleList<int> (component.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area.add (r);
-        return true;
-    }
-    void releaseResources() override { }
-
-private:
-    juce::Component& component;
-    juce::RectangleList<int> area;
-};
-
 constexpr int laneWidth = 1920;
 constexpr int laneHeight = 120;
 constexpr int nodeCount = 2000;
@@ -166,7 +137,7 @@ void BM_AuLane_DrawDragEventAndRepaintedArea (benchmark::State& state)
     dense.refill();
     // Repaints reach a component's cached image only while it is visible.
     dense.lane->setVisible (true);
-    auto* recorder = new RepaintedArea (*dense.lane);
+    auto* recorder = new tsl::test::RepaintedArea (*dense.lane);
     dense.lane->setCachedComponentImage (recorder);
     dense.lane->mouseDown (dense.eventAt (0, laneHeight / 2, false));
     recorder->take();

@@ -17,6 +17,7 @@
 #include "model/Track.h"
 #include "model/Transport.h"
 #include "tracker/Tracker.h"
+#include "support/RepaintedArea.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,36 +26,6 @@
 
 namespace
 {
-// Gathers the areas a component is asked to repaint, as its window would.
-class RepaintedArea final : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintedArea (juce::Component& c)
-        : component (c)
-    {
-    }
-
-    // What was asked since the last call.
-    juce::RectangleList<int> take() { return std::exchange (area, {}); }
-
-    void paint (juce::Graphics&) override { }
-    bool invalidateAll() override
-    {
-        area = juce::RectangleList<int> (component.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area.add (r);
-        return true;
-    }
-    void releaseResources() override { }
-
-private:
-    juce::Component& component;
-    juce::RectangleList<int> area;
-};
-
 constexpr int paneWidth = 1920;
 constexpr int paneHeight = 1080;
 constexpr int barLength = 1024;
@@ -182,7 +153,7 @@ void BM_LassoDragRepaintedArea (benchmark::State& state)
 {
     DenseTracker bench;
     auto& docPane = bench.tracker->getLanePane();
-    auto* recorder = new RepaintedArea (docPane);
+    auto* recorder = new tsl::test::RepaintedArea (docPane);
     docPane.setCachedComponentImage (recorder);
 
     bench.mouse ({ 5.0f, 4.0f }, {});

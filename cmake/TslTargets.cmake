@@ -14,6 +14,16 @@ if("undefined" IN_LIST TSL_SANITIZERS)
     target_compile_options(tsl_warnings INTERFACE -fsanitize=undefined -fno-sanitize-recover=undefined)
 endif()
 
+# Sanitizer builds carry line tables only: the sanitizers' reports need no more, and it saves
+# about a fifth of the compile time and most of the test executables' size. Linked after
+# JUCE's recommended flags (which ask for full debug information in Debug builds) so that
+# it comes later on the command line. TSL_FULL_DEBUG_INFO=ON keeps everything, for a debugger.
+option(TSL_FULL_DEBUG_INFO "Full debug information in sanitizer builds (for a debugger)" OFF)
+add_library(tsl_debug_info INTERFACE)
+if(TSL_SANITIZERS AND NOT TSL_FULL_DEBUG_INFO)
+    target_compile_options(tsl_debug_info INTERFACE -g1)
+endif()
+
 # tsl_add_layer(<name> <folder> [EXCLUDE_REGEX <regex>] [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per source folder: every .cpp below the folder is part of it (except
 # the paths the regex matches: another platform's files), headers are included relative to

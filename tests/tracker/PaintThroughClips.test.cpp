@@ -11,6 +11,7 @@
 #include "support/ReferenceImages.h"
 #include "tracker/au/AuLane.h"
 #include "tracker/timePort/TimePort.h"
+#include "support/RepaintedArea.h"
 
 #include <utility>
 
@@ -23,36 +24,6 @@ constexpr int laneWidth = 800;
 constexpr int laneHeight = 90;
 constexpr int laneBars = 10;
 constexpr int laneNodes = 700;
-
-// Gathers the areas a component is asked to repaint, as its window would.
-class RepaintedArea final : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintedArea (juce::Component& c)
-        : component (c)
-    {
-    }
-
-    // What was asked since the last call.
-    juce::RectangleList<int> take() { return std::exchange (area, {}); }
-
-    void paint (juce::Graphics&) override { }
-    bool invalidateAll() override
-    {
-        area = juce::RectangleList<int> (component.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area.add (r);
-        return true;
-    }
-    void releaseResources() override { }
-
-private:
-    juce::Component& component;
-    juce::RectangleList<int> area;
-};
 
 // How many pixels two pictures differ in.
 int countDifferences (const juce::Image& a, const juce::Image& b)

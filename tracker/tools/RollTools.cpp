@@ -375,21 +375,12 @@ void EraserTool::onActivate()
 {
     erasedAny = false;
 
-    for (auto* pane : docPane.getTrackPanes())
-    {
-        if (auto* cursors = gui::Cursors::getInstance())
-            cursors->setCursor (pane, cursorId);
-        listenTo (*pane);
-    }
+    takeTrackPanes (docPane, cursorId);
 }
 
 void EraserTool::onDeactivate()
 {
-    for (auto* pane : docPane.getTrackPanes())
-    {
-        pane->setMouseCursor (juce::MouseCursor::NormalCursor);
-        stopListeningTo (*pane);
-    }
+    releaseTrackPanes (docPane);
 
     commit();
 }
@@ -461,12 +452,7 @@ LassoTool::~LassoTool()
 
 void LassoTool::onActivate()
 {
-    for (auto* pane : docPane.getTrackPanes())
-    {
-        if (auto* cursors = gui::Cursors::getInstance())
-            cursors->setCursor (pane, cursorId);
-        listenTo (*pane);
-    }
+    takeTrackPanes (docPane, cursorId);
 
     docPane.paintOver = [this] (juce::Graphics& g)
     { paintOverlay (g); };
@@ -474,11 +460,7 @@ void LassoTool::onActivate()
 
 void LassoTool::onDeactivate()
 {
-    for (auto* pane : docPane.getTrackPanes())
-    {
-        pane->setMouseCursor (juce::MouseCursor::NormalCursor);
-        stopListeningTo (*pane);
-    }
+    releaseTrackPanes (docPane);
 
     pressed = false;
     drawing = false;
@@ -766,21 +748,12 @@ void PhantomTool::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 //==============================================================================
 void AddPhantomNoteTool::onActivate()
 {
-    for (auto* pane : docPane.getTrackPanes())
-    {
-        if (auto* cursors = gui::Cursors::getInstance())
-            cursors->setCursor (pane, cursorId);
-        listenTo (*pane);
-    }
+    takeTrackPanes (docPane, cursorId);
 }
 
 void AddPhantomNoteTool::onDeactivate()
 {
-    for (auto* pane : docPane.getTrackPanes())
-    {
-        pane->setMouseCursor (juce::MouseCursor::NormalCursor);
-        stopListeningTo (*pane);
-    }
+    releaseTrackPanes (docPane);
 }
 
 void AddPhantomNoteTool::mouseDown (const juce::MouseEvent& event)

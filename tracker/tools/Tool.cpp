@@ -1,5 +1,6 @@
 #include "tracker/tools/Tool.h"
 
+#include "gui/Cursors.h"
 #include "model/Identifiers.h"
 #include "tracker/roll/RollGrid.h"
 #include "tracker/tracks/TrackCon.h"
@@ -135,6 +136,25 @@ NoteHit RollNoteSeekerTool::seekNote (const juce::MouseEvent& event) const
     }
 
     return {};
+}
+
+void tracker::tools::Tool::takeTrackPanes (DocPane& docPane, int cursorId)
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        if (auto* cursors = gui::Cursors::getInstance())
+            cursors->setCursor (pane, cursorId);
+        listenTo (*pane);
+    }
+}
+
+void tracker::tools::Tool::releaseTrackPanes (DocPane& docPane)
+{
+    for (auto* pane : docPane.getTrackPanes())
+    {
+        pane->setMouseCursor (juce::MouseCursor::NormalCursor);
+        stopListeningTo (*pane);
+    }
 }
 
 void RollNoteSeekerTool::listenToTrackPanes()

@@ -65,6 +65,11 @@ protected:
     void listenTo (juce::Component& component);
     void stopListeningTo (juce::Component& component);
 
+    // Every track pane of the doc pane shows the cursor and reports its mouse to the tool;
+    // releaseTrackPanes gives them back with the normal cursor.
+    void takeTrackPanes (DocPane& docPane, int cursorId);
+    void releaseTrackPanes (DocPane& docPane);
+
 private:
     void stopListeningToAll();
 

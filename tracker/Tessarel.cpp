@@ -114,10 +114,12 @@ void Tessarel::handleAppMessage (const comm::AppMsg& message)
                 comm->stopAutoConsume();
             break;
         case comm::appMsgIds::reExpandRegion:
-            loadScoreText (message.payload, HostScoreLoader::regionUpdate);
+            if (loadScoreText (message.payload, HostScoreLoader::regionUpdate))
+                showReloadedScore();
             break;
         case comm::appMsgIds::refresh:
-            loadScoreText (message.payload, HostScoreLoader::refresh);
+            if (loadScoreText (message.payload, HostScoreLoader::refresh))
+                showReloadedScore();
             break;
         case comm::appMsgIds::rePlayLinePos:
             syncTransport (true);
@@ -166,14 +168,19 @@ void Tessarel::openScore (const juce::String& scoreText)
 
     transport.setPlayFromPoser (score.getActiveRegion().start);
     openTracker();
+    showReloadedScore();
+}
 
-    if (trackerWindow != nullptr)
-    {
-        auto& tracker = trackerWindow->getTracker();
-        tracker.refreshAll();
-        tracker.restoreLanes();
-        trackerWindow->getHub().syncVelocityTab();
-    }
+void Tessarel::showReloadedScore()
+{
+    // A load builds the track rows anew: they show their notes and the lanes chosen before.
+    if (trackerWindow == nullptr)
+        return;
+
+    auto& tracker = trackerWindow->getTracker();
+    tracker.refreshAll();
+    tracker.restoreLanes();
+    trackerWindow->getHub().syncVelocityTab();
 }
 
 void Tessarel::refreshHitPoints (const juce::String& text)

@@ -103,6 +103,7 @@ private:
     // goes to the debug console.
     bool loadScoreText (const juce::String& text, int mode);
     void openScore (const juce::String& scoreText);
+    void showReloadedScore();
     void refreshHitPoints (const juce::String& text);
     void openHitPoint (const juce::String& text);
     void restoreTempoNodes (const juce::String& payload);

@@ -522,6 +522,9 @@ TEST_F (EndToEnd, DrawingAndErasingInTheVolLaneReachSibeliusAsCurveEdits)
     ASSERT_TRUE (mouse (115, laneTop, "mousedown", "1"));
     ASSERT_TRUE (mouse (115, laneTop, "mouseup", "1"));
     ASSERT_TRUE (eventually ([&] { return handledLinesOf ({ "EDIT_CURVE", "ERASE_CURVE" }).size() == 1; }, 5s)) << "no EDIT_CURVE line reached Sibelius";
+    // The host answers with a REFRESH of its score; the erasing starts once it is read.
+    ASSERT_TRUE (programReceives (2)) << "the drawn node comes back as a REFRESH of the host's score";
+    std::this_thread::sleep_for (300ms);
 
     ASSERT_TRUE (moveTo (105, laneTop + 40));
     ASSERT_TRUE (mouse (105, laneTop + 40, "mousedown", "3"));

@@ -234,6 +234,16 @@ TEST_F (TessarelTest, EachOpeningLoadRestoresTheLanesAndFitsTheViews)
     ASSERT_EQ (tracker.getNumTrackCons(), 2u);
     EXPECT_TRUE (tracker.getTrackCon (0).getPane().getAuCon().isVisible());
     EXPECT_EQ (tracker.getTrackCon (0).getPane().getAuCon().getShownLane(), 6);
+
+    // So does the host's "REFRESH" after an edit: the lane being edited stays.
+    tracker.showAuLane (3);
+    sendHostLine ("REFRESH|" + juce::String (hostsim::sampleScoreText));
+    ASSERT_EQ (tracker.getNumTrackCons(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE (tracker.getTrackCon (i).getPane().getAuCon().isVisible()) << "track " << i;
+        EXPECT_EQ (tracker.getTrackCon (i).getPane().getAuCon().getShownLane(), 3) << "track " << i;
+    }
 }
 
 TEST_F (TessarelTest, TheTrackerLeavesTheTopWhileThePreferencesAreOpen)

@@ -10,13 +10,7 @@
 // - BM_PointerMove: one mouse move over the roll: the doc pane tool's routing, the pointer
 //   tool's routing with its note search, alternately over empty space and over a note.
 
-#include "model/Bar.h"
-#include "model/Identifiers.h"
-#include "model/Note.h"
-#include "model/Score.h"
-#include "model/Track.h"
-#include "model/Transport.h"
-#include "tracker/Tracker.h"
+#include "DenseTracker.h"
 #include "support/RepaintedArea.h"
 
 #include <benchmark/benchmark.h>
@@ -26,100 +20,24 @@
 
 namespace
 {
-constexpr int paneWidth = 1920;
-constexpr int paneHeight = 1080;
-constexpr int barLength = 1024;
-constexpr int bars = 25;
+using benchSupport::DenseTracker;
+using benchSupport::paneHeight;
+using benchSupport::paneWidth;
+
 constexpr int noteCount = 5000;
 
-struct DenseTracker
+// 5,000 phantom notes.
+DenseTracker makeDenseTracker()
 {
-    DenseTracker()
-    {
-        for (int id = 1; id <= bars; ++id)
-        {
-            score.getOrCreateBar (id);
-            model::Bar (score.getBar (id)).setLength (barLength);
-        }
+    return DenseTracker (noteCount, [] (int) { return model::Note::phantomNote; });
+}
 
-        model::recomputeBarPositionsFrom (score.getBarList().getChild (0));
-        score.setActiveRegionBars (1, bars);
-        model::Track track (score.getOrCreateTrack (1));
-        track.setColor (0xff3a7bd5);
-
-        for (const auto& bar : score.getBarList())
-            track.getOrCreateTrackBar (model::Bar (bar).getId(), barLength, model::Bar (bar).getGlobalPos());
-
-        // 5,000 notes over 60 rows around pitch 64, side by side across the 25 bars.
-        constexpr int rows = 60;
-        constexpr int perRow = (noteCount + rows - 1) / rows;
-        constexpr int length = bars * barLength / perRow;
-        for (int i = 0; i < noteCount; ++i)
-        {
-            const auto global = (i / rows) * length;
-            track.addNote (global / barLength + 1, global % barLength, 34 + i % rows, length - 4, model::Note::phantomNote);
-        }
-
-        tracker = std::make_unique<tracker::Tracker> (score, transport, uiState);
-        tracker->setBounds (0, 0, paneWidth + 120, paneHeight + 90);
-        tracker->getTimePort().setZoomX ((float) paneWidth / (float) (bars * barLength));
-        tracker->getTrackCon (0).getPane().getRollPort().setVerticalZoom (0.6f);
-        tracker->addToDesktop (0);
-        tracker->setVisible (true);
-        tracker->refreshAll();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
-
-    ~DenseTracker()
-    {
-        tracker->removeFromDesktop();
-        tracker.reset();
-    }
-
-    void mouse (juce::Point<float> onDocPane, juce::ModifierKeys buttons)
-    {
-        auto& docPane = tracker->getLanePane();
-        tracker->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                              tracker->getLocalPoint (&docPane, onDocPane), buttons, 1.0f, 0.0f,
-                                              juce::Time::currentTimeMillis());
-    }
-
-    void paintDocPane()
-    {
-        juce::Graphics g (image);
-        tracker->getLanePane().paintEntireComponent (g, true);
-    }
-
-    void paintDocPane (const juce::RectangleList<int>& area)
-    {
-        juce::Graphics g (image);
-        g.reduceClipRegion (area);
-        tracker->getLanePane().paintEntireComponent (g, true);
-    }
-
-    // How many notes are selected now.
-    int countSelected()
-    {
-        auto n = 0;
-        for (const auto& note : model::Track (score.getOrCreateTrack (1)).getOrCreateNoteList())
-            n += model::Note (note).getSelected() ? 1 : 0;
-        return n;
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::ValueTree scoreTree { ids::SCORE };
-    model::Score score { scoreTree };
-    model::Transport transport;
-    juce::ValueTree uiState { ids::UISTATE };
-    std::unique_ptr<tracker::Tracker> tracker;
-    juce::Image image { juce::Image::ARGB, paneWidth, paneHeight, true, juce::SoftwareImageType() };
-};
 
 const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 
 void lassoDrag (benchmark::State& state, bool repaint)
 {
-    DenseTracker bench;
+    auto bench = makeDenseTracker();
     // Over empty space above the notes, then a press: the lasso has the gesture.
     bench.mouse ({ 5.0f, 4.0f }, {});
     bench.mouse ({ 4.0f, 3.0f }, {});
@@ -151,7 +69,7 @@ BENCHMARK (BM_LassoDragSelectionOnly)->Unit (benchmark::kMillisecond);
 
 void BM_LassoDragRepaintedArea (benchmark::State& state)
 {
-    DenseTracker bench;
+    auto bench = makeDenseTracker();
     auto& docPane = bench.tracker->getLanePane();
     auto* recorder = new tsl::test::RepaintedArea (docPane);
     docPane.setCachedComponentImage (recorder);
@@ -194,7 +112,7 @@ BENCHMARK (BM_LassoDragRepaintedArea)->Arg (0)->Arg (1)->Unit (benchmark::kMilli
 
 void BM_PointerMove (benchmark::State& state)
 {
-    DenseTracker bench;
+    auto bench = makeDenseTracker();
     auto& grid = bench.tracker->getTrackCon (0).getPane().getRollPort().getGrid();
     // The last note of the grid's list: the search walks the whole list to reach it.
     const auto lastNote = grid.getNoteObjects().back()->getBounds().getCentre();

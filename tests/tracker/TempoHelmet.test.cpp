@@ -13,39 +13,9 @@ namespace tsl::test
 namespace
 {
 
-constexpr int laneWidth = 1024;
-constexpr int trayHeight = 200;
-
-class TempoHelmetTest : public TempoTest
+class TempoHelmetTest : public TempoTrayTest
 {
 protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        score().setActiveRegionBars (1, 4);
-        transport().setPlayLinePoser ({ 1, 512 });
-        port.setBounds (0, 0, laneWidth, 300);
-        port.setZoomX (0.25f);
-        port.setScrollX (0.0f, false);
-
-        tray = std::make_unique<TempoTray> (port, score(), transport(), tempo);
-        tray->setBounds (0, 0, TempoTray::helmetWidth + laneWidth, trayHeight);
-        tray->addToDesktop (0);
-        tray->setVisible (true);
-        pump (50);
-    }
-
-    void TearDown() override
-    {
-        if (tray != nullptr)
-            tray->removeFromDesktop();
-        tray.reset();
-    }
-
-    static void pump (int millis = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (millis); }
-
     TempoHelmet& helmet() { return tray->getHelmet(); }
     Pendulum& pendulum() { return helmet().getPendulum(); }
     juce::ValueTree snapping() { return model::getTempoSnapping (tempo); }
@@ -107,10 +77,6 @@ protected:
     }
 
     juce::String range() { return tempo[ids::bpmViewRange].toString(); }
-
-    tracker::timePort::TimePort port { score(), transport(), model::getTrackerState (editor->getUiState()) };
-    std::unique_ptr<TempoTray> tray;
-    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
 TEST_F (TempoHelmetTest, TheHelmetHoldsItsControlsInAColumnLeftOfTheLane)

@@ -10,6 +10,7 @@
 #include "model/Identifiers.h"
 #include "model/TempoCurve.h"
 #include "model/TempoState.h"
+#include "model/TrackerState.h"
 #include "model/settings/UiStateStore.h"
 #include "support/FakeApplication.h"
 #include "support/GuestOutbox.h"
@@ -17,6 +18,8 @@
 #include "support/TempProgramTree.h"
 #include "tracker/Tessarel.h"
 #include "tracker/tempo/TempoEdits.h"
+#include "tracker/tempo/TempoTray.h"
+#include "tracker/timePort/TimePort.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,47 @@ protected:
     juce::ValueTree tempo;
     std::vector<DelayedCall> delayed;
     tempoEdits::DelayedCall previousRunner;
+};
+
+// A tempo tray in a window of its own on the X display: the lane 1024 pixels wide at 0.25
+// pixels a tick over four bars (the active region), 200 high; the play line at bar 1, 512.
+class TempoTrayTest : public TempoTest
+{
+protected:
+    static constexpr int laneWidth = 1024;
+    static constexpr int trayHeight = 200;
+    static constexpr float zoom = 0.25f;
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+        score().setActiveRegionBars (1, 4);
+        transport().setPlayLinePoser ({ 1, 512 });
+        port.setBounds (0, 0, laneWidth, 300);
+        port.setZoomX (zoom);
+        port.setScrollX (0.0f, false);
+
+        tray = std::make_unique<TempoTray> (port, score(), transport(), tempo);
+        tray->setBounds (0, 0, TempoTray::helmetWidth + laneWidth, trayHeight);
+        tray->addToDesktop (0);
+        tray->setVisible (true);
+        pump (50);
+    }
+
+    void TearDown() override
+    {
+        if (tray != nullptr)
+            tray->removeFromDesktop();
+        tray.reset();
+    }
+
+    static void pump (int millis = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (millis); }
+
+    tracker::timePort::TimePort port { score(), transport(), model::getTrackerState (editor->getUiState()) };
+    std::unique_ptr<TempoTray> tray;
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
 } // namespace tsl::test

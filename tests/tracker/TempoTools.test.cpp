@@ -13,41 +13,11 @@ namespace tsl::test
 namespace
 {
 
-constexpr int laneWidth = 1024;
-constexpr int trayHeight = 200;
 // A quarter of a pixel per tick: bar b starts at lane x (b - 1) * 256.
-constexpr float zoom = 0.25f;
 
-class TempoToolsTest : public TempoTest
+class TempoToolsTest : public TempoTrayTest
 {
 protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        score().setActiveRegionBars (1, 4);
-        transport().setPlayLinePoser ({ 1, 512 });
-        port.setBounds (0, 0, laneWidth, 300);
-        port.setZoomX (zoom);
-        port.setScrollX (0.0f, false);
-
-        tray = std::make_unique<TempoTray> (port, score(), transport(), tempo);
-        tray->setBounds (0, 0, TempoTray::helmetWidth + laneWidth, trayHeight);
-        tray->addToDesktop (0);
-        tray->setVisible (true);
-        pump (50);
-    }
-
-    void TearDown() override
-    {
-        if (tray != nullptr)
-            tray->removeFromDesktop();
-        tray.reset();
-    }
-
-    static void pump (int millis = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (millis); }
-
     TempoLane& lane() { return tray->getLane(); }
     TempoTool& tool() { return tray->getTool(); }
 
@@ -84,10 +54,6 @@ protected:
     {
         return lane().createComponentSnapshot (lane().getLocalBounds()).getPixelAt (x, y);
     }
-
-    tracker::timePort::TimePort port { score(), transport(), model::getTrackerState (editor->getUiState()) };
-    std::unique_ptr<TempoTray> tray;
-    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
 TEST_F (TempoToolsTest, TheTrayPutsTheLaneRightOfTheHelmetWithTheToolAttached)
@@ -117,8 +83,10 @@ TEST_F (TempoToolsTest, AStripBesideTheRegionAsksTheHostForOneMoreBarOnItsSide)
     pump (50);
     std::vector<HorizontalDirection> shown;
     auto hidden = 0;
-    lane().onShow = [&shown] (HorizontalDirection side) { shown.push_back (side); };
-    lane().onHide = [&hidden] { ++hidden; };
+    lane().onShow = [&shown] (HorizontalDirection side)
+    { shown.push_back (side); };
+    lane().onHide = [&hidden]
+    { ++hidden; };
 
     struct Case
     {

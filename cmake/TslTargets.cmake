@@ -47,33 +47,47 @@ endfunction()
 
 # Precompiled JUCE headers. Parsing them is most of a file's compile time in Debug, so one
 # header is compiled once (tsl_pch, in the flags our own code shares) and reused by every
-# layer and test executable. TSL_PCH=OFF turns it off (the clang fuzz build does).
+# layer and test executable. TSL_PCH=OFF turns it off.
 option(TSL_PCH "Precompile JUCE's headers once and reuse them" ON)
 
-function(tsl_add_pch_target)
+# tsl_add_pch_target(<name>): a target that precompiles JUCE's headers in the flags our own
+# code shares. A library compiled with other code-generation flags (the fuzzers' coverage
+# instrumentation) needs one of its own: clang refuses a header built with other features.
+function(tsl_add_pch_target name)
     if(NOT TSL_PCH)
         return()
     endif()
-    add_library(tsl_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
-    target_link_libraries(tsl_pch PRIVATE tsl_juce tsl_warnings)
-    target_precompile_headers(tsl_pch PRIVATE
+    add_library(${name} STATIC "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+    target_link_libraries(${name} PRIVATE tsl_juce tsl_warnings)
+    target_precompile_headers(${name} PRIVATE
         <juce_core/juce_core.h>
         <juce_data_structures/juce_data_structures.h>
         <juce_events/juce_events.h>
         <juce_graphics/juce_graphics.h>
         <juce_gui_basics/juce_gui_basics.h>)
 
+    # clang refuses a precompiled header older than the headers in it: without the time
+    # stamp, one restored from the compiler cache in another checkout stays usable.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>)
+
     # The compiler cache would hash the 300-MB header at every compile that uses it (seconds
     # each, even on a hit); a checksum file beside it is hashed instead. It is written after
     # the header is built and before anything that reuses it compiles.
-    set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tsl_pch.dir/cmake_pch.hxx.gch")
-    add_custom_command(TARGET tsl_pch POST_BUILD
+    set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx${CMAKE_PCH_EXTENSION}")
+    add_custom_command(TARGET ${name} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -DFILE=${pch} -P "${PROJECT_SOURCE_DIR}/cmake/WriteChecksum.cmake"
         VERBATIM)
 endfunction()
 
+# tsl_use_pch(<target> [<pch target>]): compile with the precompiled headers of tsl_pch, or of
+# the given target.
 function(tsl_use_pch target)
-    if(TARGET tsl_pch)
-        target_precompile_headers(${target} REUSE_FROM tsl_pch)
+    set(from tsl_pch)
+    if(ARGC GREATER 1)
+        set(from ${ARGV1})
+    endif()
+    if(TARGET ${from})
+        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${from})
+        add_dependencies(${target} ${from})
     endif()
 endfunction()

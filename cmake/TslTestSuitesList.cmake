@@ -24,10 +24,14 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES suites)
 
+set(launcher "")
+if(TEST_LAUNCHER)
+    set(launcher "[==[${TEST_LAUNCHER}]==] ")
+endif()
 set(script "")
 foreach(suite IN LISTS suites)
     string(APPEND script
-        "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "add_test([==[${suite}]==] ${launcher}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]")
     string(REPLACE "|" ";" properties "${TEST_PROPERTIES}")
     while(properties)

@@ -181,7 +181,7 @@ struct PropertyValue
 {
     struct Free
     {
-        void operator() (unsigned char* data) const { XFree (data); }
+        void operator() (unsigned char* bytes) const { XFree (bytes); }
     };
 
     std::unique_ptr<unsigned char, Free> data;

@@ -12,7 +12,7 @@ packages=(
     libsodium-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth x11-utils xdotool imagemagick openbox ffmpeg
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
 )
 
 missing=()

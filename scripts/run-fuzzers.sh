@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the readers of outside input with clang
-# (AddressSanitizer and UndefinedBehaviorSanitizer) in build/fuzz and runs each over a copy
+# Builds the libFuzzer targets of the readers of outside input in the test build (clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer; scripts/clang-build.sh) and runs each over a copy
 # of its seed corpus, sharing a total time budget equally (at least 5 s each). Fails on any
 # crash, leak, timeout or out-of-memory.
 #   scripts/run-fuzzers.sh [total seconds for all targets, default 120]
@@ -24,22 +24,14 @@ seconds=$(( total / ${#targets[@]} ))
 if [ "$seconds" -lt 5 ]; then
     seconds=5
 fi
-build=build/fuzz
-
 if ! command -v clang++ >/dev/null; then
     echo "run-fuzzers: clang++ is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
 fi
 
-# Light optimisation and line tables only: the build (JUCE included) is most of the step's
-# time, and that is all a finding's stack trace needs.
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTSL_BUILD_FUZZERS=ON -DTSL_BUILD_TESTS=OFF -DTSL_BUILD_BENCHMARKS=OFF \
-    -DTSL_WERROR=OFF -DTSL_PCH=OFF >/dev/null
+source scripts/clang-build.sh
+build=$tsl_debug_build
+tsl_configure_debug_build
 names=()
 for entry in "${targets[@]}"; do
     names+=("${entry%% *}")

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 build=build/tsan
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSL_SANITIZE=thread \
-    -DTSL_BUILD_BENCHMARKS=OFF >/dev/null
+source scripts/clang-build.sh
+tsl_configure_clang_build "$build" -DCMAKE_BUILD_TYPE=Debug -DTSL_SANITIZE=thread -DTSL_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --target tsl_websocket_tests --parallel "$(nproc)"
 
 echo "== ThreadSanitizer (${build})"

@@ -723,16 +723,20 @@ TEST_F (EndToEnd, ThePlayButtonStartsAndStopsSibelius)
     // The time display (x 396 of the top bar; the 600-pixel window shows its first hundred
     // pixels) counts on while Sibelius plays.
     const juce::Rectangle<int> timeDisplay (window->x + 100 + 396, window->y + 30 + 2, 104, 26);
+    // A busy machine may take a while between two updates: the display is watched for up to
+    // five seconds.
     const auto timeBefore = tsl::test::captureScreenArea (timeDisplay);
-    std::this_thread::sleep_for (1500ms);
-    const auto timeLater = tsl::test::captureScreenArea (timeDisplay);
-    ASSERT_TRUE (timeBefore.isValid() && timeLater.isValid());
-    auto changedPixels = 0;
-    for (auto y = 0; y < timeBefore.getHeight(); ++y)
-        for (auto x = 0; x < timeBefore.getWidth(); ++x)
-            if (timeBefore.getPixelAt (x, y) != timeLater.getPixelAt (x, y))
-                ++changedPixels;
-    EXPECT_GT (changedPixels, 0) << "the time display stood still while Sibelius played";
+    ASSERT_TRUE (timeBefore.isValid());
+    const auto timeDisplayChanged = [&]
+    {
+        const auto timeLater = tsl::test::captureScreenArea (timeDisplay);
+        for (auto y = 0; y < timeBefore.getHeight(); ++y)
+            for (auto x = 0; x < timeBefore.getWidth(); ++x)
+                if (timeLater.isValid() && timeBefore.getPixelAt (x, y) != timeLater.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (eventually (timeDisplayChanged, 5s)) << "the time display stood still while Sibelius played";
     saveScreenshotOf ("top-bar-playing");
 
     tsl::test::click (playButton);

@@ -221,7 +221,7 @@ TEST_F (MailboxPeerTest, WhilePlayingThePluginReadsTheGuestOutboxWithoutBeingWok
 
 TEST (SampleScore, LoadsIntoTheEditorsScoreModel)
 {
-    StructuredTextReader reader (juce::String (hostsim::sampleScoreText));
+    StructuredTextReader reader { juce::String (hostsim::sampleScoreText) };
     model::Score score { juce::ValueTree (ids::SCORE) };
     model::Transport transport;
     juce::ValueTree styles (ids::TRACKSTYLES);

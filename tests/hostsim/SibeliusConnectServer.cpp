@@ -191,14 +191,14 @@ public:
         ErrorCode ignored;
         ws.next_layer().set_option (tcp::no_delay (true), ignored);
 
-        Silence silence;
+        Silence silenceNow;
         {
             const std::scoped_lock lock (server.mutex);
-            silence = server.silence;
+            silenceNow = server.silence;
         }
 
         // Holds the connection open and never answers.
-        if (silence == Silence::beforeUpgrade)
+        if (silenceNow == Silence::beforeUpgrade)
             return;
 
         http::async_read (ws.next_layer(), httpBuffer, request,
@@ -341,20 +341,20 @@ private:
 
     void askTheUser (std::vector<std::string> declared)
     {
-        Approval approval;
+        Approval answer;
         int delayMs = 0;
         {
             const std::scoped_lock lock (server.mutex);
-            approval = server.approval;
+            answer = server.approval;
             delayMs = server.approvalDelayMs;
             server.connections[(size_t) index].plugins = declared;
         }
 
         server.log ("connection " + std::to_string (index) + ": asking the user to allow the connection");
 
-        auto decide = [self = shared_from_this(), approval, declared = std::move (declared)]
+        auto decide = [self = shared_from_this(), answer, declared = std::move (declared)]
         {
-            if (approval == Approval::refuse)
+            if (answer == Approval::refuse)
             {
                 self->server.log ("connection " + std::to_string (self->index) + ": the user refused the connection; closing");
                 return self->closeWithReason (ConnectionRecord::Outcome::userRejected, userRejectedReason);
@@ -404,13 +404,13 @@ private:
         server.setOutcome (index, ConnectionRecord::Outcome::connected);
         connected = true;
 
-        Silence silence;
+        Silence silenceNow;
         {
             const std::scoped_lock lock (server.mutex);
-            silence = server.silence;
+            silenceNow = server.silence;
         }
 
-        if (silence != Silence::afterConnect)
+        if (silenceNow != Silence::afterConnect)
             readNext();
     }
 
@@ -558,8 +558,8 @@ private:
 
     void writeFront()
     {
-        const auto [payload, binary] = outbox.front();
-        ws.binary (binary);
+        const auto payload = outbox.front().first;
+        ws.binary (outbox.front().second);
         ws.async_write (net::buffer (*payload),
                         [self = shared_from_this(), payload] (const ErrorCode& ec, std::size_t)
                         {

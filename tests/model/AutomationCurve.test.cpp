@@ -383,7 +383,7 @@ TEST (Node, PoserAndSiblings)
     EXPECT_EQ (second.getPrevious()->getTree(), first.getTree());
     EXPECT_FALSE (last.getNext().has_value());
 
-    const model::Node loose (juce::ValueTree (ids::NODE));
+    const model::Node loose { juce::ValueTree (ids::NODE) };
     EXPECT_FALSE (loose.getPrevious().has_value());
     EXPECT_FALSE (loose.getNext().has_value());
 }

@@ -63,7 +63,7 @@ TEST (Note, TrackIdComesFromTheTrackHoldingTheNoteList)
     EXPECT_EQ (makeNote (0, 1).getTrackId(), 0);
 
     juce::ValueTree bareList (ids::NOTELIST);
-    const model::Note inBareList (juce::ValueTree (ids::NOTE));
+    const model::Note inBareList { juce::ValueTree (ids::NOTE) };
     bareList.appendChild (inBareList.getTree(), nullptr);
     EXPECT_EQ (inBareList.getTrackId(), 0);
 

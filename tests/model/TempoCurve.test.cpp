@@ -13,7 +13,7 @@ juce::ValueTree makePoint (int barId, int pos, float bpm, model::CurvePoint::Typ
                            model::CurvePoint::ReachShape shape = model::CurvePoint::jump, bool muted = false,
                            const juce::String& label = {})
 {
-    model::CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
+    model::CurvePoint point { juce::ValueTree (ids::CURVEPOINT) };
     point.setBarId (barId);
     point.setPos (pos);
     point.setVal (bpm);
@@ -416,7 +416,7 @@ TEST (TempoCurve, RemovePointIgnoresPointsOutsideCore)
 
 TEST (CurvePoint, TextSettersOfTheTempoReader)
 {
-    model::CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
+    model::CurvePoint point { juce::ValueTree (ids::CURVEPOINT) };
 
     const struct
     {

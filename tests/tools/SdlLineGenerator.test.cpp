@@ -283,7 +283,7 @@ TEST (SdlLineGenerator, DrawPicksTheMoveByTheWeightsAndTriesTheOthersWhenItGives
         EXPECT_EQ (random.getDraws(), 1);
     }
 
-    SdlLineGenerator generator (juce::ValueTree (sdl::ids::STATE));
+    SdlLineGenerator generator { juce::ValueTree (sdl::ids::STATE) };
     generator.setRange (low, high);
     const std::vector<int> c7 { 48, 52, 55, 58 };
     const std::vector<int> f7 { 53, 57, 60, 63 };

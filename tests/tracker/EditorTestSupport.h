@@ -46,7 +46,7 @@ protected:
     // Loads the host's sample score: four bars, two staves (a flute and a cello).
     void loadSampleScore()
     {
-        StructuredTextReader reader (juce::String (hostsim::sampleScoreText));
+        StructuredTextReader reader { juce::String (hostsim::sampleScoreText) };
         ASSERT_TRUE (HostScoreLoader (reader, score).load (HostScoreLoader::fullLoad, transport, trackStyles));
     }
 

@@ -401,7 +401,7 @@ protected:
 
     void addHitPoint (int barId, int pos)
     {
-        model::HitPoint hitPoint (juce::ValueTree (::ids::HITPOINT));
+        model::HitPoint hitPoint { juce::ValueTree (::ids::HITPOINT) };
         hitPoint.setBarId (barId);
         hitPoint.setPos (pos);
         model::appendHitPoint (score.getHitPointList(), hitPoint.getTree());

@@ -451,7 +451,7 @@ TEST_F (ToolsTest, ToolboardShowsTheChosenToolsColourButtonsAndPanel)
 TEST_F (ToolsTest, SnapChoicesGoIntoTheToolsOwnSnapPropsAndComeBackAfterARestart)
 {
     showWithNotes();
-    auto snapOf = [this] (tracker::tools::Tool& tool)
+    auto snapOf = [] (tracker::tools::Tool& tool)
     { return getSnapPropsTree (tool.getState()); };
     auto& phantom = rollTool().getPhantomTool();
     snapOf (phantom).setProperty (ids::snapTicks, 256, nullptr);

@@ -160,7 +160,7 @@ TEST_F (TopBarTest, TempoDisplayFollowsTheCurveAndTimeReportsButNotAPlayLineMove
     makeScore();
     auto curve = score.getTempoCurve();
     tempoCurve::setStartLevel (curve, 120.0f);
-    model::CurvePoint point (juce::ValueTree (ids::CURVEPOINT));
+    model::CurvePoint point { juce::ValueTree (ids::CURVEPOINT) };
     point.setBarId (3);
     point.setPos (0);
     point.setVal (90.0f);

@@ -41,7 +41,7 @@ public:
     // A track of the score, named and coloured.
     model::Track addTrack (int id, const juce::String& name, juce::uint32 colour = 0xff2f8fd5)
     {
-        model::Track track (juce::ValueTree (ids::TRACK));
+        model::Track track { juce::ValueTree (ids::TRACK) };
         track.setId (id);
         track.setName (name);
         track.setShortName (name.substring (0, 3) + ".");

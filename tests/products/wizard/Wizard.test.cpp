@@ -241,7 +241,7 @@ TEST_F (WizardTest, EveryPageLooksFinished)
     const std::vector<Shot> shots {
         { "wizard-1-welcome-keystroke", 1, [] (products::WizardWin&) {} },
         { "wizard-1-welcome-sibelius-connect", 2, [] (products::WizardWin&) {} },
-        { "wizard-2-key-page", 1, [this] (products::WizardWin& win) { click (win.getWelcomePage().getContinueButton()); } },
+        { "wizard-2-key-page", 1, [] (products::WizardWin& win) { click (win.getWelcomePage().getContinueButton()); } },
         { "wizard-2-key-page-f8", 1, [this] (products::WizardWin& win)
           {
               click (win.getWelcomePage().getContinueButton());

@@ -331,19 +331,24 @@ TEST_F (TessarelTest, UnderAWindowManagerThePreferencesShowWholeAndTheEditorGoes
     auto& row = panel.getRow (3);
     const auto rowOnScreen = row.getScreenBounds();
     ASSERT_TRUE (tracker->getScreenBounds().intersects (rowOnScreen)) << "the test needs the editor under that row";
-    const auto shown = captureScreenArea (rowOnScreen);
     const auto painted = preferences->createComponentSnapshot (preferences->getLocalArea (&row, row.getLocalBounds()), true, 1.0f);
-    ASSERT_TRUE (shown.isValid());
+    // The editor over the row would change most of its pixels; a few may differ in the
+    // anti-aliasing of the text. A busy machine may take a moment to restack and repaint.
+    const auto maxDiffering = rowOnScreen.getWidth() * rowOnScreen.getHeight() / 100;
+    auto differing = 0;
+    const auto rowShownAsPainted = [&]
+    {
+        const auto shown = captureScreenArea (rowOnScreen);
+        differing = shown.isValid() ? 0 : maxDiffering;
+        for (auto y = 0; y < shown.getHeight(); ++y)
+            for (auto x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y).withAlpha (1.0f) != painted.getPixelAt (x, y).withAlpha (1.0f))
+                    ++differing;
+        return differing < maxDiffering;
+    };
+    EXPECT_TRUE (pumpUntil (rowShownAsPainted)) << "tab row 3 hidden on the screen (" << differing << " pixels differ)";
     saveScreenshotPng (captureScreenArea (preferences->getScreenBounds().getUnion (tracker->getScreenBounds())),
                        "preferences-over-editor.png");
-    auto differing = 0;
-    for (auto y = 0; y < shown.getHeight(); ++y)
-        for (auto x = 0; x < shown.getWidth(); ++x)
-            if (shown.getPixelAt (x, y).withAlpha (1.0f) != painted.getPixelAt (x, y).withAlpha (1.0f))
-                ++differing;
-    // The editor over the row would change most of its pixels; a few may differ in the
-    // anti-aliasing of the text.
-    EXPECT_LT (differing, shown.getWidth() * shown.getHeight() / 100) << "tab row 3 hidden on the screen";
 
     editor->handleMessage ({ products::ITessarel::closePreferencesWindow, 0, {} });
     EXPECT_TRUE (pumpUntil ([tracker]

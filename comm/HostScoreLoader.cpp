@@ -101,7 +101,7 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
     try
     {
         model::Transport scratchTransport;
-        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles);
+        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles, true);
     }
     catch (const model::Exception& e)
     {
@@ -123,7 +123,7 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
 
     try
     {
-        loadScoreRecord (mode, transport, std::move (trackStyles));
+        loadScoreRecord (mode, transport, std::move (trackStyles), false);
         return true;
     }
     catch (const model::Exception& e)
@@ -232,11 +232,13 @@ model::Score HostScoreLoader::makeScratchCopy (int mode) const
 class HostScoreLoader::ScoreBuilder final : public Records
 {
 public:
-    ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles)
+    ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles,
+                  bool buildNotesWhole)
         : score (scoreToFill)
         , mode (loadMode)
         , transport (transportToUse)
         , trackStyles (std::move (styles))
+        , notesWhole (buildNotesWhole)
     {
     }
 
@@ -421,6 +423,20 @@ public:
 
     void note (int barId, const NoteRecord& record) override
     {
+        if (! notesWhole)
+        {
+            auto note = currentTrack.addNote (barId, record.ticks, record.pitch, record.duration, model::Note::scoreNote);
+            note.setSoundVel (record.soundVelEmpty ? 0 : record.soundVel);
+            note.setUseSoundVel (! record.soundVelEmpty);
+            note.setSoundDur (record.soundDurEmpty ? record.duration : record.soundDur);
+            note.setUseSoundDur (! record.soundDurEmpty);
+            note.setSoundDelta (record.soundDeltaEmpty ? 0 : record.soundDelta);
+            note.setUseSoundDelta (! record.soundDeltaEmpty);
+            note.setIndex (record.index);
+            note.setPotNum (record.potNum);
+            return;
+        }
+
         // The list is made with the track's first note, where addNote would make it.
         if (! noteList.isValid())
             noteList = currentTrack.getOrCreateNoteList();
@@ -448,17 +464,18 @@ private:
     model::Transport* transport = nullptr;
     juce::ValueTree trackStyles;
     int regionChange = regionUnchanged;
+    bool notesWhole = false;
     juce::ValueTree hitPointList;
     model::Track currentTrack { juce::ValueTree() };
     juce::ValueTree noteList;
 };
 
-void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles)
+void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole)
 {
     if (mode == fullLoad || mode == refresh)
         score.clear();
 
-    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles));
+    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles), buildNotesWhole);
     readScoreRecord (reader, builder);
 }
 

@@ -796,3 +796,48 @@ TEST_F (HostScoreLoaderTest, LoadedModelIsTheRecordedOne)
         EXPECT_EQ (fingerprint (xml), step.xmlFingerprint);
     }
 }
+
+namespace
+{
+// Every change message a tree sends, one line each, in order.
+struct ChangeLog : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        text << "property " << tree.getType().toString() << " " << property.toString() << " " << tree[property].toString() << "\n";
+    }
+
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override
+    {
+        text << "added " << child.getType().toString() << " to " << parent.getType().toString() << " with " << child.getNumProperties() << "\n";
+    }
+
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override
+    {
+        text << "removed " << child.getType().toString() << " from " << parent.getType().toString() << " at " << index << "\n";
+    }
+
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override
+    {
+        text << "moved in " << parent.getType().toString() << " " << oldIndex << " " << newIndex << "\n";
+    }
+
+    juce::String text;
+};
+} // namespace
+
+// A region update changes the open score in place, where the editor's views listen: they
+// are told of each change as before, each note listed first and then given its properties.
+TEST_F (HostScoreLoaderTest, RegionUpdateSendsTheRecordedChangeMessages)
+{
+    ASSERT_TRUE (load (makeLargeScoreText (12, 40), HostScoreLoader::fullLoad)) << lastError;
+
+    ChangeLog log;
+    auto tree = score.getTree();
+    tree.addListener (&log);
+    ASSERT_TRUE (load (makeLargeScoreText (3, 5).replace ("{2,4}", "{1,40}"), HostScoreLoader::regionUpdate)) << lastError;
+    tree.removeListener (&log);
+
+    EXPECT_EQ (log.text.length(), 46778);
+    EXPECT_EQ (fingerprint (log.text), 0x592c4020ad0afa30ull);
+}

@@ -180,6 +180,9 @@ void BM_LoadHostScore (benchmark::State& state)
     state.counters["notesPerSec"] = notes / seconds;
     state.counters["scoreMiB"] = static_cast<double> (scoreBytes) / (1024.0 * 1024.0);
     state.counters["peakRssMiB"] = peakRssMiB();
+    // The time column also holds each iteration's scan and the freeing of its score: the
+    // load alone is loadMs.
+    state.counters["loadMs"] = seconds * 1000.0;
     state.counters["firstLoadMs"] = firstLoadSeconds * 1000.0;
     state.counters["scanMs"] = totalScanSeconds / iterations * 1000.0;
     state.counters["loadOverScan"] = totalSeconds / totalScanSeconds;

@@ -101,6 +101,14 @@ const juce::String& scoreTextFor (int numBars)
     return text;
 }
 
+double secondsToScan (const juce::String& text)
+{
+    const auto start = std::chrono::steady_clock::now();
+    StructuredTextReader reader (text);
+    HostScoreLoader::scan (reader);
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
 double secondsFor48k = 0.0;
 std::map<int, double> scanSecondsByBars;
 
@@ -111,18 +119,18 @@ void BM_ScanHostScoreText (benchmark::State& state)
     double totalSeconds = 0.0;
 
     for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        StructuredTextReader reader (text);
-        HostScoreLoader::scan (reader);
-        totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
+        totalSeconds += secondsToScan (text);
 
     const auto seconds = totalSeconds / static_cast<double> (state.iterations());
     scanSecondsByBars[numBars] = seconds;
     state.counters["MBps"] = static_cast<double> (text.getNumBytesAsUTF8()) / seconds / 1.0e6;
 }
 
+// Each iteration scans the text and then loads it, so that the ratio of the two is taken
+// side by side under the same conditions. The first load of a size, before the iterations,
+// is timed apart (firstLoadMs): it also pays for the memory the process takes from the
+// system for the first time, which later loads find in the allocator, as an editor that has
+// loaded a score before does.
 void BM_LoadHostScore (benchmark::State& state)
 {
     const auto numBars = static_cast<int> (state.range (0));
@@ -132,28 +140,39 @@ void BM_LoadHostScore (benchmark::State& state)
     trackStyles::resetToDefaults (styles);
     model::Transport transport;
 
+    const auto secondsToLoad = [&] (size_t* scoreBytes)
+    {
+        const auto heapBefore = liveHeapBytes();
+        model::Score score { juce::ValueTree (ids::SCORE) };
+        const auto start = std::chrono::steady_clock::now();
+        StructuredTextReader reader (text);
+        HostScoreLoader loader (reader, score);
+
+        if (! loader.load (HostScoreLoader::fullLoad, transport, styles))
+            state.SkipWithError (loader.getLastError().toRawUTF8());
+
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        if (scoreBytes != nullptr)
+            *scoreBytes = liveHeapBytes() - heapBefore;
+
+        benchmark::DoNotOptimize (score.getTree());
+        return seconds;
+    };
+
+    const auto firstLoadSeconds = secondsToLoad (nullptr);
     double totalSeconds = 0.0;
+    double totalScanSeconds = 0.0;
     size_t scoreBytes = 0;
 
     for (auto _ : state)
     {
-        const auto heapBefore = liveHeapBytes();
-        {
-            model::Score score { juce::ValueTree (ids::SCORE) };
-            const auto start = std::chrono::steady_clock::now();
-            StructuredTextReader reader (text);
-            HostScoreLoader loader (reader, score);
-
-            if (! loader.load (HostScoreLoader::fullLoad, transport, styles))
-                state.SkipWithError (loader.getLastError().toRawUTF8());
-
-            totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            scoreBytes = liveHeapBytes() - heapBefore;
-            benchmark::DoNotOptimize (score.getTree());
-        }
+        totalScanSeconds += secondsToScan (text);
+        totalSeconds += secondsToLoad (&scoreBytes);
     }
 
-    const auto seconds = totalSeconds / static_cast<double> (state.iterations());
+    const auto iterations = static_cast<double> (state.iterations());
+    const auto seconds = totalSeconds / iterations;
     const auto notes = static_cast<double> (numBars) * numTracks * notesPerTrackBar;
 
     state.counters["textMB"] = static_cast<double> (text.getNumBytesAsUTF8()) / 1.0e6;
@@ -161,9 +180,15 @@ void BM_LoadHostScore (benchmark::State& state)
     state.counters["notesPerSec"] = notes / seconds;
     state.counters["scoreMiB"] = static_cast<double> (scoreBytes) / (1024.0 * 1024.0);
     state.counters["peakRssMiB"] = peakRssMiB();
+    // The time column also holds each iteration's scan and the freeing of its score: the
+    // load alone is loadMs.
+    state.counters["loadMs"] = seconds * 1000.0;
+    state.counters["firstLoadMs"] = firstLoadSeconds * 1000.0;
+    state.counters["scanMs"] = totalScanSeconds / iterations * 1000.0;
+    state.counters["loadOverScan"] = totalSeconds / totalScanSeconds;
 
     if (const auto scan = scanSecondsByBars.find (numBars); scan != scanSecondsByBars.end())
-        state.counters["loadOverScan"] = seconds / scan->second;
+        state.counters["loadOverScanBench"] = seconds / scan->second;
 
     if (numBars == 100)
         secondsFor48k = seconds;
@@ -203,6 +228,7 @@ void BM_LoadTempoCurve (benchmark::State& state)
 BENCHMARK (BM_LoadTempoCurve)->Arg (400)->Arg (1600)->Unit (benchmark::kMillisecond);
 
 // 100 bars: 48,000 notes; 400 bars: 192,000 notes (with 48,000 controller nodes, 400 tempo
-// points). The scans run first so that the loads can report their ratio to them.
+// points). Each load also scans its text side by side (loadOverScan); the scans of their
+// own run first so that the loads can report the ratio to them too (loadOverScanBench).
 BENCHMARK (BM_ScanHostScoreText)->Arg (100)->Arg (400)->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LoadHostScore)->Arg (100)->Arg (400)->Iterations (3)->Unit (benchmark::kMillisecond);

@@ -48,6 +48,31 @@ HostScoreLoader::Records::WingSide readWingSide (StructuredTextReader& reader)
     return side;
 }
 
+// A score note complete before it joins its list, its properties in the order that
+// Track::addNote and the Note setters give them. A score holds hundreds of thousands of
+// notes: set one by one on a listed note, each property costs a change message up the
+// tree, and the ninth a second allocation of the property block. The first six given
+// together make JUCE allocate the block once with room for sixteen, as many as it ends
+// with when they come one by one, so the model takes no more memory than before.
+juce::ValueTree makeScoreNote (int barId, const HostScoreLoader::Records::NoteRecord& record)
+{
+    juce::ValueTree note (ids::NOTE, { { ids::barId, barId },
+                                       { ids::pitch, record.pitch },
+                                       { ids::pos, record.ticks },
+                                       { ids::dur, record.duration },
+                                       { ids::type, static_cast<int> (model::Note::scoreNote) },
+                                       { ids::soundVel, record.soundVelEmpty ? 0 : record.soundVel } });
+
+    note.setProperty (ids::useSoundVel, ! record.soundVelEmpty, nullptr);
+    note.setProperty (ids::useSoundDur, ! record.soundDurEmpty, nullptr);
+    note.setProperty (ids::soundDur, record.soundDurEmpty ? record.duration : record.soundDur, nullptr);
+    note.setProperty (ids::soundDelta, record.soundDeltaEmpty ? 0 : record.soundDelta, nullptr);
+    note.setProperty (ids::useSoundDelta, ! record.soundDeltaEmpty, nullptr);
+    note.setProperty (ids::index, record.index, nullptr);
+    note.setProperty (ids::potNum, record.potNum, nullptr);
+    return note;
+}
+
 int wingNodeTypeFromReachShape (const juce::String& reachShape)
 {
     if (reachShape == "R")
@@ -76,7 +101,7 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
     try
     {
         model::Transport scratchTransport;
-        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles);
+        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles, true);
     }
     catch (const model::Exception& e)
     {
@@ -98,7 +123,7 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
 
     try
     {
-        loadScoreRecord (mode, transport, std::move (trackStyles));
+        loadScoreRecord (mode, transport, std::move (trackStyles), false);
         return true;
     }
     catch (const model::Exception& e)
@@ -207,11 +232,13 @@ model::Score HostScoreLoader::makeScratchCopy (int mode) const
 class HostScoreLoader::ScoreBuilder final : public Records
 {
 public:
-    ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles)
+    ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles,
+                  bool buildNotesWhole)
         : score (scoreToFill)
         , mode (loadMode)
         , transport (transportToUse)
         , trackStyles (std::move (styles))
+        , notesWhole (buildNotesWhole)
     {
     }
 
@@ -344,6 +371,7 @@ public:
     {
         currentTrack = model::Track (score.getOrCreateTrack (record.trackId));
         auto& t = currentTrack;
+        noteList = {};
 
         if (mode == fullLoad || mode == refresh)
         {
@@ -389,20 +417,31 @@ public:
 
     void trackBar (int barId) override
     {
-        score.getOrCreateTrackBar (currentTrack.getId(), barId).removeAllChildren (nullptr);
+        const model::Bar bar (score.getOrCreateBar (barId));
+        currentTrack.getOrCreateTrackBar (barId, bar.getLength(), bar.getGlobalPos()).removeAllChildren (nullptr);
     }
 
     void note (int barId, const NoteRecord& record) override
     {
-        auto note = currentTrack.addNote (barId, record.ticks, record.pitch, record.duration, model::Note::scoreNote);
-        note.setSoundVel (record.soundVelEmpty ? 0 : record.soundVel);
-        note.setUseSoundVel (! record.soundVelEmpty);
-        note.setSoundDur (record.soundDurEmpty ? record.duration : record.soundDur);
-        note.setUseSoundDur (! record.soundDurEmpty);
-        note.setSoundDelta (record.soundDeltaEmpty ? 0 : record.soundDelta);
-        note.setUseSoundDelta (! record.soundDeltaEmpty);
-        note.setIndex (record.index);
-        note.setPotNum (record.potNum);
+        if (! notesWhole)
+        {
+            auto note = currentTrack.addNote (barId, record.ticks, record.pitch, record.duration, model::Note::scoreNote);
+            note.setSoundVel (record.soundVelEmpty ? 0 : record.soundVel);
+            note.setUseSoundVel (! record.soundVelEmpty);
+            note.setSoundDur (record.soundDurEmpty ? record.duration : record.soundDur);
+            note.setUseSoundDur (! record.soundDurEmpty);
+            note.setSoundDelta (record.soundDeltaEmpty ? 0 : record.soundDelta);
+            note.setUseSoundDelta (! record.soundDeltaEmpty);
+            note.setIndex (record.index);
+            note.setPotNum (record.potNum);
+            return;
+        }
+
+        // The list is made with the track's first note, where addNote would make it.
+        if (! noteList.isValid())
+            noteList = currentTrack.getOrCreateNoteList();
+
+        noteList.appendChild (makeScoreNote (barId, record), nullptr);
     }
 
     void controllerNode (int control, int barId, int ticks, int value, int nodeType) override
@@ -425,16 +464,18 @@ private:
     model::Transport* transport = nullptr;
     juce::ValueTree trackStyles;
     int regionChange = regionUnchanged;
+    bool notesWhole = false;
     juce::ValueTree hitPointList;
     model::Track currentTrack { juce::ValueTree() };
+    juce::ValueTree noteList;
 };
 
-void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles)
+void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole)
 {
     if (mode == fullLoad || mode == refresh)
         score.clear();
 
-    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles));
+    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles), buildNotesWhole);
     readScoreRecord (reader, builder);
 }
 

@@ -174,7 +174,10 @@ private:
     // scratch copy's bars, tracks and points.
     void adoptScratchCopy (model::Score& scratch);
 
-    void loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles);
+    // Notes are built whole only into a scratch copy, which nobody listens to: the score
+    // itself (a region update) gets each note as the editor's views have always seen it
+    // arrive, listed first and then given its properties one by one.
+    void loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole);
 
     static void readBars (StructuredTextReader& reader, Records& records);
     static void readRegion (StructuredTextReader& reader, Records& records);

@@ -55,6 +55,19 @@ int indexAfter (const juce::ValueTree& curve, const model::Poser& position)
     return partitionPoint (curve, [&] (const juce::ValueTree& node) { return compareNodeWith (node, position) > 0; });
 }
 
+// True when the curve is empty or its last node lies before the position (or at it, unless
+// strictly is asked for).
+bool sortsLast (const juce::ValueTree& curve, const model::Poser& position, bool strictly = false)
+{
+    const auto numNodes = curve.getNumChildren();
+
+    if (numNodes == 0)
+        return true;
+
+    const auto order = compareNodeWith (curve.getChild (numNodes - 1), position);
+    return strictly ? order < 0 : order <= 0;
+}
+
 std::optional<model::Node> nodeAt (const juce::ValueTree& curve, int index)
 {
     if (index < 0 || index >= curve.getNumChildren())
@@ -186,24 +199,24 @@ void addNode (juce::ValueTree curve, const model::Node& node)
 
     // Inserting at the end of the run of nodes at or before the new one's position gives
     // the order that appending and re-sorting would give, without sorting the whole
-    // curve for every node.
-    curve.addChild (nodeTree, indexAfter (curve, node.getPoser()), nullptr);
+    // curve for every node. Nodes mostly come in order: one not before the last goes last.
+    curve.addChild (nodeTree, sortsLast (curve, node.getPoser()) ? -1 : indexAfter (curve, node.getPoser()), nullptr);
 }
 
 model::Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
 {
-    model::Node node { juce::ValueTree (ids::NODE) };
-    node.setBarId (barId);
-    node.setPos (pos);
-    node.setVal (val);
-    node.setNodeType (nodeType);
-
+    // Complete before it joins the curve: no change message for each property. The
+    // properties are those of the Node setters, in their order.
+    model::Node node { juce::ValueTree (ids::NODE, { { ids::barId, barId }, { ids::pos, pos }, { ids::val, val }, { ids::nodeType, nodeType } }) };
     addNode (std::move (curve), node);
     return node;
 }
 
 model::Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
 {
+    if (sortsLast (curve, { barId, pos }, true))
+        return createNode (std::move (curve), barId, pos, val, nodeType);
+
     if (auto existing = findNodeAt (curve, { barId, pos }))
     {
         existing->setVal (val);

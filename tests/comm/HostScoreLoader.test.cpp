@@ -1,4 +1,5 @@
 #include "comm/HostScoreLoader.h"
+#include "hostsim/SampleScore.h"
 #include "model/AutomationCurve.h"
 #include "model/Bar.h"
 #include "model/Exception.h"
@@ -654,4 +655,189 @@ TEST_F (HostScoreLoaderTest, TrackColourComesFromTheStylesOnEveryLoad)
 
     EXPECT_EQ (track (0).getColor(), windColor);
     EXPECT_EQ (track (1).getColor(), trackStyles::defaultColor);
+}
+
+namespace
+{
+// A generated score with every kind of record in bulk: bars with meter changes, tempo
+// points, hit points, and tracks with wings, chords with and without overrides, controller
+// nodes (jumps, ramps, pitch bends, values carried from the previous token), note events
+// paired into phantom notes, and the note-event list.
+juce::String makeLargeScoreText (int numTracks, int numBars)
+{
+    juce::MemoryOutputStream out;
+    out << "{\"NotePerformer\",\"Generated.sib\"," << numBars << ",768,B[";
+
+    for (int barId = 1; barId <= numBars; ++barId)
+    {
+        const auto meter = barId == 1 ? "4/4" : (barId % 17 == 0 ? "3/4" : "");
+        out << (barId > 1 ? "," : "") << "{" << barId << "," << barId + 2 << "," << meter << "," << (barId % 17 == 0 ? 768 : 1024) << "}";
+    }
+
+    out << "],{2," << numBars - 1 << "},T{96,[LW|0|0|90|512";
+
+    for (int barId = 1; barId <= numBars; ++barId)
+        out << ",N|" << barId << "|" << (barId % 3) * 128 << "|" << (70 + barId % 50) << "|" << (barId % 2 == 0 ? "R" : "J");
+
+    out << ",M|3|256|80|S|512|Rit.|M,RW|" << numBars + 1 << "|0|100|0|J]},[";
+
+    for (int barId = 2; barId <= numBars; barId += 5)
+        out << (barId > 2 ? "," : "") << "{" << barId << "," << barId << ",128," << barId * 1000 << ",'Hit " << barId << "'}";
+
+    out << "],S[";
+
+    for (int trackId = 0; trackId < numTracks; ++trackId)
+    {
+        out << (trackId > 0 ? "," : "") << "{" << trackId << ",\"Staff " << trackId << "\",\"St." << trackId << "\",\""
+            << (trackId % 3 == 0 ? "instrument.wind.flute" : "instrument.strings.violin") << "\"," << (trackId % 4 == 1 ? "T" : "F") << ","
+            << (trackId % 5 == 2 ? "H" : "N") << ",[{7,256,0,768,64,128," << numBars + 1 << ",0,70,R},{B,,,,,,,,,J}],[";
+
+        for (int barId = 1; barId <= numBars; ++barId)
+        {
+            out << (barId > 1 ? "," : "") << "{" << barId << ",[";
+
+            for (int i = 0; i < 6; ++i)
+            {
+                out << (i > 0 ? "," : "") << "{" << i + 1 << "," << i * 128 << "," << 128 + (i % 2) * 64 << ",[";
+
+                for (int chordNote = 0; chordNote <= (i + barId) % 3; ++chordNote)
+                {
+                    const auto pitch = 40 + (trackId * 7 + barId + i * 3 + chordNote * 4) % 60;
+                    out << (chordNote > 0 ? "," : "") << "{" << pitch;
+
+                    switch ((barId + i + chordNote) % 4)
+                    {
+                        case 0:
+                            out << ",,,}";
+                            break;
+                        case 1:
+                            out << "," << 60 + i << ",,}";
+                            break;
+                        case 2:
+                            out << ",," << 100 + barId % 50 << ",-" << i << "}";
+                            break;
+                        default:
+                            out << "," << 90 << "," << 120 << "," << i << "}";
+                            break;
+                    }
+                }
+
+                out << "]}";
+            }
+
+            out << "],[{0,\"~C7," << barId % 128 << "\"},{256,\"," << (barId * 3) % 128 << "\"},{384,\"~-B,"
+                << 8192 + barId << "\"},{512,\"~-C11," << (barId * 5) % 128 << "\"}";
+
+            if (barId % 4 == 1)
+                out << ",{640,\"N" << 60 + trackId % 12 << ",100\"}";
+            else if (barId % 4 == 3)
+                out << ",{128,\"N" << 60 + trackId % 12 << ",0\"}";
+
+            out << "]}";
+        }
+
+        out << "],[";
+
+        for (int barId = 1; barId + 1 <= numBars; barId += 6)
+            out << (barId > 1 ? "," : "") << "{" << barId << ",512,30,90},{" << barId + 1 << ",0,30,0}";
+
+        out << "]}";
+    }
+
+    out << "]}";
+    return out.toString();
+}
+
+// FNV-1a over the text's UTF-8 bytes: a short fingerprint of a whole model.
+juce::uint64 fingerprint (const juce::String& text)
+{
+    juce::uint64 hash = 14695981039346656037ull;
+
+    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+        hash = (hash ^ static_cast<juce::uint8> (*p)) * 1099511628211ull;
+
+    return hash;
+}
+} // namespace
+
+// The model a text loads into, in every mode, is the one recorded from the loader that set
+// each property one by one: the sample score and a large generated score, loaded, then
+// refreshed, then updated by its first bars as a region update.
+TEST_F (HostScoreLoaderTest, LoadedModelIsTheRecordedOne)
+{
+    const juce::String sample (hostsim::sampleScoreText);
+    const auto large = makeLargeScoreText (12, 40);
+    const auto largeRegionUpdate = makeLargeScoreText (3, 5).replace ("{2,4}", "{1,40}");
+
+    struct Step
+    {
+        const char* name;
+        juce::String text;
+        int mode;
+        int xmlLength;
+        juce::uint64 xmlFingerprint;
+    };
+
+    const Step steps[] = {
+        { "sample score", sample, HostScoreLoader::fullLoad, 5203, 0x1c49204dbd7dd071ull },
+        { "sample score refreshed", sample, HostScoreLoader::refresh, 5203, 0x1c49204dbd7dd071ull },
+        { "sample score region update", sample, HostScoreLoader::regionUpdate, 8360, 0xf27b1b6d59b5ca3aull },
+        { "large score", large, HostScoreLoader::fullLoad, 1416405, 0xbc997aa833c44a3eull },
+        { "large score refreshed", large, HostScoreLoader::refresh, 1416405, 0xbc997aa833c44a3eull },
+        { "large score region update", largeRegionUpdate, HostScoreLoader::regionUpdate, 1454583, 0xfbffb15892e7b90full },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        ASSERT_TRUE (load (step.text, step.mode)) << lastError;
+        const auto xml = score.getTree().toXmlString();
+        EXPECT_EQ (xml.length(), step.xmlLength);
+        EXPECT_EQ (fingerprint (xml), step.xmlFingerprint);
+    }
+}
+
+namespace
+{
+// Every change message a tree sends, one line each, in order.
+struct ChangeLog : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        text << "property " << tree.getType().toString() << " " << property.toString() << " " << tree[property].toString() << "\n";
+    }
+
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override
+    {
+        text << "added " << child.getType().toString() << " to " << parent.getType().toString() << " with " << child.getNumProperties() << "\n";
+    }
+
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override
+    {
+        text << "removed " << child.getType().toString() << " from " << parent.getType().toString() << " at " << index << "\n";
+    }
+
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override
+    {
+        text << "moved in " << parent.getType().toString() << " " << oldIndex << " " << newIndex << "\n";
+    }
+
+    juce::String text;
+};
+} // namespace
+
+// A region update changes the open score in place, where the editor's views listen: they
+// are told of each change as before, each note listed first and then given its properties.
+TEST_F (HostScoreLoaderTest, RegionUpdateSendsTheRecordedChangeMessages)
+{
+    ASSERT_TRUE (load (makeLargeScoreText (12, 40), HostScoreLoader::fullLoad)) << lastError;
+
+    ChangeLog log;
+    auto tree = score.getTree();
+    tree.addListener (&log);
+    ASSERT_TRUE (load (makeLargeScoreText (3, 5).replace ("{2,4}", "{1,40}"), HostScoreLoader::regionUpdate)) << lastError;
+    tree.removeListener (&log);
+
+    EXPECT_EQ (log.text.length(), 46778);
+    EXPECT_EQ (fingerprint (log.text), 0x592c4020ad0afa30ull);
 }

@@ -12,4 +12,4 @@ tsl_require_packages wine wine64 xvfb xauth
 bash scripts/build-windows.sh --target Tessarel \
     tsl_platform_tests tsl_model_tests tsl_comm_tests tsl_websocket_tests tsl_products_tests
 
-tsl_run_under_wine taskset -c 2-7 ctest --test-dir "$tsl_windows_build" --output-on-failure -j 2 "$@"
+tsl_run_under_wine ctest --test-dir "$tsl_windows_build" --output-on-failure -j 2 "$@"

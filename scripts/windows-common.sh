@@ -123,7 +123,7 @@ tsl_cmake_dependency() {
     build="$(mktemp -d)"
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$tsl_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$build.log" 2>&1 \
-        && taskset -c 2-7 cmake --build "$build" -j "$tsl_windows_jobs" >>"$build.log" 2>&1 \
+        && cmake --build "$build" -j "$tsl_windows_jobs" >>"$build.log" 2>&1 \
         && cmake --install "$build" >>"$build.log" 2>&1 || {
         cat "$build.log" >&2
         echo "error: building ${name} for Windows failed" >&2
@@ -181,7 +181,7 @@ tsl_build_dependencies() {
         mkdir -p "$tsl_dep_boost/include" "$tsl_dep_boost/lib"
         ln -sfn /usr/include/boost "$tsl_dep_boost/include/boost"
         printf '#include <boost/json/src.hpp>\n' >"$tsl_dep_boost/json.cpp"
-        taskset -c 2-7 "${tsl_mingw}-g++-posix" -std=c++20 -O2 -c "$tsl_dep_boost/json.cpp" \
+        "${tsl_mingw}-g++-posix" -std=c++20 -O2 -c "$tsl_dep_boost/json.cpp" \
             -I"$tsl_dep_boost/include" -o "$tsl_dep_boost/json.o"
         "${tsl_mingw}-gcc-ar-posix" rcs "$tsl_dep_boost/lib/libboost_json.a" "$tsl_dep_boost/json.o"
         rm -f "$tsl_dep_boost/json.o"

@@ -38,6 +38,7 @@ declare -A tsl_package_provides=(
     [wine64]=/usr/lib/wine/wine64
     [xvfb]=Xvfb
     [xauth]=xauth
+    [xdotool]=xdotool
 )
 
 tsl_has() {
@@ -212,12 +213,14 @@ tsl_run_under_wine() {
         exit $status' tsl-wine "$@"
 }
 
-# tsl_configure_windows [cmake options]...
+# tsl_configure_windows [cmake options]... TSL_WINE_HOST_TESTS names the Linux half of the
+# end-to-end tests under Wine (scripts/test-windows.sh builds it), which then become a test
+# of the Windows build.
 tsl_configure_windows() {
     cmake -S . -B "$tsl_windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$tsl_toolchain" \
         -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
         -DTSL_WINDOWS_PNG="$tsl_dep_png" -DTSL_WINDOWS_JPEG="$tsl_dep_jpeg" \
         -DTSL_WINDOWS_BOOST="$tsl_dep_boost" -DTSL_WINDOWS_GTEST="$tsl_dep_gtest" \
-        -DTSL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+        -DTSL_WINE_HOST_TESTS="${TSL_WINE_HOST_TESTS:-}" -DTSL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 }

@@ -330,7 +330,7 @@ protected:
     std::string diagnostics() const
     {
         std::string text = "stand-in:\n" + standIn->getAllLines();
-        for (const auto* name : { "hostOutbox.txt", "guestOutbox.txt", "guestCommState.txt", "hostCommState.txt" })
+        for (const auto* name : { "hostOutbox.txt", "guestOutbox.txt", "guestCommState.txt", "hostCommState.txt", "virtualStrokeFlag.txt" })
             text += std::string ("--- ") + name + ":\n" + readWholeFile (mailboxFile (name)) + "\n";
         text += "--- Sibelius Connect frames:\n";
         if (server != nullptr)
@@ -524,22 +524,38 @@ TEST_F (WineEndToEnd, KeystrokeModeGuestMessageTypesThePluginKeyIntoTheHostWindo
     ASSERT_EQ (invoke ("editor"), 1);
     ASSERT_TRUE (programReceives (1));
 
-    // Space in the editor's window asks the host to play: a guest message, delivered by the
-    // plug-in key typed into Sibelius. (A space typed while the program was handing the
-    // focus to Sibelius is lost; it is typed again.)
+    // A click on the editor's play button asks the host to play: a guest message, delivered
+    // by the plug-in key typed into Sibelius. (A click that came while the window was still
+    // being set up is given again.)
     std::optional<std::pair<std::string, Clock::time_point>> keyDown;
     for (auto attempt = 0; attempt < 10 && ! keyDown.has_value(); ++attempt)
     {
-        run ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^TSL$", "windowfocus", "--sync", "key", "space" });
+        const auto windows = standIn->listWindows();
+        const auto editor = std::find_if (windows.begin(), windows.end(), [] (const ScreenWindow& w)
+                                          { return w.title == "TSL" && w.width == 600 && w.height == 400; });
+        if (editor == windows.end())
+        {
+            std::this_thread::sleep_for (500ms);
+            continue;
+        }
+        // The play button stands at (363, 44) in the window.
+        click (editor->left + 363, editor->top + 44);
         keyDown = standIn->waitForLine ("key-down F5", 3s);
     }
     ASSERT_TRUE (keyDown.has_value()) << "no F5 reached the stand-in's window:\n"
-                                      << standIn->getAllLines();
+                                      << diagnostics();
     EXPECT_EQ (keyDown->first, "key-down F5 foreground=1") << "the window was not brought forward";
-    EXPECT_TRUE (standIn->waitForLine ("log plug-in run (plug-in key F5, typed by Tessarel): handled G1:PLAY|", 5s).has_value())
-        << standIn->getAllLines();
+
+    // The key ran the plug-in, which handled the play request (or, when an earlier click
+    // was only late, the stop that followed it) and recorded it as handled.
+    const auto handled = standIn->waitForLine ("log plug-in run (plug-in key F5, typed by Tessarel): handled G", 5s);
+    ASSERT_TRUE (handled.has_value()) << diagnostics();
+    const auto line = handled->first.substr (handled->first.find ("handled G") + 8);
+    EXPECT_TRUE (line.find (":PLAY|") != std::string::npos || line.find (":STOP|") != std::string::npos) << line;
+    const auto id = line.substr (0, line.find (':'));
     EXPECT_TRUE (eventually ([&]
-                             { return readWholeFile (mailboxFile ("hostCommState.txt")) == "lastReceived=G1\r\n"; },
-                             5s));
+                             { return readWholeFile (mailboxFile ("hostCommState.txt")).rfind ("lastReceived=G", 0) == 0; },
+                             5s))
+        << diagnostics();
     saveScreenshot ("WineKeystrokeMode");
 }

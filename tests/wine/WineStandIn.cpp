@@ -13,6 +13,8 @@
 //   plugin         the host plug-in runs for "HandleGuestRequest" over Sibelius Connect
 //   windows        lists the visible top-level windows: "window <left> <top> <width>
 //                  <height> <title>" (client area on the screen, title in UTF-8), then "end"
+//   activate TITLE brings the visible top-level window of that title to the foreground:
+//                  "activated <0|1>"
 //   close          closes the window, as quitting Sibelius does
 //
 //   "shown", "sent <id>", "key-down <key> foreground=<0|1>", "closed", "log <line>" and,
@@ -213,10 +215,21 @@ private:
             mailbox.runHostPlugin ("HandleGuestRequest over Sibelius Connect");
         else if (command == "windows")
             listWindows();
+        else if (command == "activate")
+            report (std::string ("activated ") + (activate (line.substr (line.find (' ') + 1)) ? "1" : "0"));
         else if (command == "close")
             ::DestroyWindow (window);
         else
             report ("unknown command " + line);
+    }
+
+    static bool activate (const std::string& title)
+    {
+        const auto found = ::FindWindowW (nullptr, widened (title).c_str());
+        if (found == nullptr || ! ::IsWindowVisible (found))
+            return false;
+        ::SetForegroundWindow (found);
+        return ::GetForegroundWindow() == found;
     }
 
     static void listWindows()

@@ -439,8 +439,8 @@ int countCalls (const hostsim::SibeliusConnectServer& server, const std::string&
 } // namespace
 
 // Tessarel.exe finds "Song - Sibelius" by its title and opens Stickwise on its USER_TRIGGER;
-// a click on "Apply Stickings" reaches Sibelius Connect as the exact request; closing the
-// window ends the program within a second.
+// a click on "Apply Stickings" reaches Sibelius Connect as the exact request; a second
+// trigger keeps one panel in its place; closing the window ends the program within a second.
 TEST_F (WineEndToEnd, StickwiseClickReachesSibeliusConnectAndTheProgramEndsWithTheHostWindow)
 {
     ASSERT_NO_FATAL_FAILURE (startSibelius (sibeliusConnectHostVersion));
@@ -468,6 +468,15 @@ TEST_F (WineEndToEnd, StickwiseClickReachesSibeliusConnectAndTheProgramEndsWithT
     const auto frames = server->getFrames();
     EXPECT_NE (std::find (frames.begin(), frames.end(), expected), frames.end()) << "not the exact request: " << expected;
     EXPECT_EQ (countCalls (*server, "applyNoteheads"), 0);
+
+    // A second trigger keeps one panel, at the same place.
+    ASSERT_EQ (invoke ("tool STW"), 2);
+    ASSERT_TRUE (programReceives (2));
+    std::this_thread::sleep_for (3s);
+    const auto again = standIn->waitForWindowOfSize (310, 330, 5s);
+    ASSERT_TRUE (again.has_value()) << diagnostics();
+    EXPECT_EQ (again->left, panel->left);
+    EXPECT_EQ (again->top, panel->top);
 
     // Sibelius quits.
     std::this_thread::sleep_for (500ms);
@@ -507,6 +516,13 @@ TEST_F (WineEndToEnd, ASecondStartHandsItsCommandLineToTheRunningProgramAndEnds)
                                           << diagnostics();
     EXPECT_EQ (secondEnded->first, "log program process " + *second + " ended, exit code 0");
     EXPECT_TRUE (programReceives (2, 5s)) << "the running program did not read the handed-over start's line";
+    // One panel, shown again by the running program.
+    std::this_thread::sleep_for (3s);
+    const auto windows = standIn->listWindows();
+    EXPECT_EQ (std::count_if (windows.begin(), windows.end(), [] (const ScreenWindow& w)
+                              { return w.width == 310 && w.height == 330; }),
+               1)
+        << diagnostics();
     EXPECT_FALSE (standIn->waitForLine ("log program process " + *first + " ended", 0ms).has_value())
         << "the running program ended:\n"
         << diagnostics();

@@ -11,9 +11,14 @@ source scripts/windows-common.sh
 
 tsl_require_packages wine wine64 xvfb xauth xdotool
 
-# The end-to-end tests' Linux side: it serves Sibelius Connect and clicks through the X server.
+# The end-to-end tests' Linux side: it serves Sibelius Connect with the host simulator's
+# server and clicks through the X server. It is configured as the Linux build is, with the
+# Linux build's packages (scripts/install-deps.sh).
 host_build=build/wine-host
-cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTSL_BUILD_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTSL_BUILD_BENCHMARKS=OFF >/dev/null || {
+    echo "error: the Linux half of the Wine tests could not be configured; install the Linux build's packages with: bash scripts/install-deps.sh" >&2
+    exit 1
+}
 cmake --build "$host_build" -j "$tsl_windows_jobs" --target tsl_wine_e2e_tests
 
 TSL_WINE_HOST_TESTS="$PWD/$host_build/tests/wine/tsl_wine_e2e_tests" \

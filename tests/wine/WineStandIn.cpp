@@ -77,13 +77,15 @@ std::string narrowed (const std::wstring& wide)
 
 std::string keyName (WPARAM virtualKey)
 {
-    if (virtualKey >= VK_F1 && virtualKey <= VK_F24)
-        return "F" + std::to_string (virtualKey - VK_F1 + 1);
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
         return std::string (1, static_cast<char> (virtualKey));
     if (virtualKey == VK_SPACE)
         return "space";
-    return "vk" + std::to_string (virtualKey);
+
+    // Appended rather than concatenated: GCC 12 warns falsely about a literal plus a string.
+    std::string name = virtualKey >= VK_F1 && virtualKey <= VK_F24 ? "F" : "vk";
+    name.append (std::to_string (virtualKey >= VK_F1 && virtualKey <= VK_F24 ? virtualKey - VK_F1 + 1 : virtualKey));
+    return name;
 }
 
 class StandIn

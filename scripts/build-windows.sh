@@ -15,7 +15,7 @@ tsl_build_dependencies
 tsl_configure_windows -DTSL_BUILD_TESTS=ON
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(--target Tessarel)
-taskset -c 2-7 cmake --build "$tsl_windows_build" -j "$tsl_windows_jobs" "${targets[@]}"
+cmake --build "$tsl_windows_build" -j "$tsl_windows_jobs" "${targets[@]}"
 
 exe="$tsl_windows_build/Tessarel/bin/Tessarel.exe"
 if [ -f "$exe" ]; then

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Cross-builds Tessarel.exe (checked as scripts/build-windows.sh checks it) and the test
-# executables of the Windows build (the Win32 platform layer, model, comm and products), then
-# runs the tests under Wine (Debian's wine64) on a virtual display. Installs what it needs; a
-# package that is still missing is named and the script stops with status 1. Extra arguments
-# go to ctest (e.g. -R tsl_model_tests).
+# Cross-builds Tessarel.exe (checked as scripts/build-windows.sh checks it), the test
+# executables of the Windows build (the Win32 platform layer, model, comm, products) and the
+# Win32 Sibelius stand-in, builds the Linux half of the end-to-end tests in build/wine-host,
+# then runs every test of the Windows build under Wine (Debian's wine64) on a virtual
+# display. Installs what it needs; a package that is still missing is named and the script
+# stops with status 1. Extra arguments go to ctest (e.g. -R tsl_model_tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows-common.sh
 
-tsl_require_packages wine wine64 xvfb xauth
-bash scripts/build-windows.sh --target Tessarel \
-    tsl_platform_tests tsl_model_tests tsl_comm_tests tsl_websocket_tests tsl_products_tests
+tsl_require_packages wine wine64 xvfb xauth xdotool
 
-tsl_run_under_wine taskset -c 2-7 ctest --test-dir "$tsl_windows_build" --output-on-failure -j 2 "$@"
+# The end-to-end tests' Linux side: it serves Sibelius Connect with the host simulator's
+# server and clicks through the X server. It is configured as the Linux build is, with the
+# Linux build's packages (scripts/install-deps.sh).
+host_build=build/wine-host
+cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTSL_BUILD_BENCHMARKS=OFF >/dev/null || {
+    echo "error: the Linux half of the Wine tests could not be configured; install the Linux build's packages with: bash scripts/install-deps.sh" >&2
+    exit 1
+}
+cmake --build "$host_build" -j "$tsl_windows_jobs" --target tsl_wine_e2e_tests
+
+TSL_WINE_HOST_TESTS="$PWD/$host_build/tests/wine/tsl_wine_e2e_tests" \
+    bash scripts/build-windows.sh --target Tessarel tsl_wine_standin \
+    tsl_platform_tests tsl_model_tests tsl_comm_tests tsl_websocket_tests tsl_products_tests tsl_app_tests
+
+tsl_run_under_wine ctest --test-dir "$tsl_windows_build" --output-on-failure -j 2 "$@"

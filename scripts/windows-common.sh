@@ -38,6 +38,7 @@ declare -A tsl_package_provides=(
     [wine64]=/usr/lib/wine/wine64
     [xvfb]=Xvfb
     [xauth]=xauth
+    [xdotool]=xdotool
 )
 
 tsl_has() {
@@ -123,7 +124,7 @@ tsl_cmake_dependency() {
     build="$(mktemp -d)"
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$tsl_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$build.log" 2>&1 \
-        && taskset -c 2-7 cmake --build "$build" -j "$tsl_windows_jobs" >>"$build.log" 2>&1 \
+        && cmake --build "$build" -j "$tsl_windows_jobs" >>"$build.log" 2>&1 \
         && cmake --install "$build" >>"$build.log" 2>&1 || {
         cat "$build.log" >&2
         echo "error: building ${name} for Windows failed" >&2
@@ -181,7 +182,7 @@ tsl_build_dependencies() {
         mkdir -p "$tsl_dep_boost/include" "$tsl_dep_boost/lib"
         ln -sfn /usr/include/boost "$tsl_dep_boost/include/boost"
         printf '#include <boost/json/src.hpp>\n' >"$tsl_dep_boost/json.cpp"
-        taskset -c 2-7 "${tsl_mingw}-g++-posix" -std=c++20 -O2 -c "$tsl_dep_boost/json.cpp" \
+        "${tsl_mingw}-g++-posix" -std=c++20 -O2 -c "$tsl_dep_boost/json.cpp" \
             -I"$tsl_dep_boost/include" -o "$tsl_dep_boost/json.o"
         "${tsl_mingw}-gcc-ar-posix" rcs "$tsl_dep_boost/lib/libboost_json.a" "$tsl_dep_boost/json.o"
         rm -f "$tsl_dep_boost/json.o"
@@ -212,12 +213,14 @@ tsl_run_under_wine() {
         exit $status' tsl-wine "$@"
 }
 
-# tsl_configure_windows [cmake options]...
+# tsl_configure_windows [cmake options]... TSL_WINE_HOST_TESTS names the Linux half of the
+# end-to-end tests under Wine (scripts/test-windows.sh builds it), which then become a test
+# of the Windows build.
 tsl_configure_windows() {
     cmake -S . -B "$tsl_windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$tsl_toolchain" \
         -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
         -DTSL_WINDOWS_PNG="$tsl_dep_png" -DTSL_WINDOWS_JPEG="$tsl_dep_jpeg" \
         -DTSL_WINDOWS_BOOST="$tsl_dep_boost" -DTSL_WINDOWS_GTEST="$tsl_dep_gtest" \
-        -DTSL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+        -DTSL_WINE_HOST_TESTS="${TSL_WINE_HOST_TESTS:-}" -DTSL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 }

@@ -17,6 +17,27 @@ HWND toHwnd (WindowHandle handle) noexcept
     return reinterpret_cast<HWND> (static_cast<std::uintptr_t> (handle));
 }
 
+// True once the window is the foreground window and its thread has put the keyboard focus
+// in it.
+bool hasKeyboardFocus (HWND hwnd)
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof (info);
+    const auto thread = ::GetWindowThreadProcessId (hwnd, nullptr);
+    if (::GetForegroundWindow() != hwnd || thread == 0 || ! ::GetGUIThreadInfo (thread, &info))
+        return false;
+    return info.hwndFocus == hwnd || (info.hwndFocus != nullptr && ::IsChild (hwnd, info.hwndFocus));
+}
+
+// A window of another thread takes the activation when that thread next reads its
+// messages; keys sent before then reach the window that had the focus (Wine drops the key
+// down on the way). Waits up to half a second for the focus.
+void waitForKeyboardFocus (HWND hwnd)
+{
+    for (int i = 0; i < 50 && ! hasKeyboardFocus (hwnd); ++i)
+        ::Sleep (10);
+}
+
 BOOL CALLBACK addWindow (HWND hwnd, LPARAM list)
 {
     auto& windows = *reinterpret_cast<std::vector<TopLevelWindow>*> (list);
@@ -117,7 +138,10 @@ bool Win32WindowSystem::bringToFront (WindowHandle handle)
         ::ShowWindow (hwnd, SW_RESTORE);
 
     if (::SetForegroundWindow (hwnd))
+    {
+        waitForKeyboardFocus (hwnd);
         return true;
+    }
 
     // Windows lets only the foreground process hand the foreground on; sharing the input
     // state with the foreground window's thread for the call makes this process one.
@@ -129,7 +153,10 @@ bool Win32WindowSystem::bringToFront (WindowHandle handle)
     const auto activated = ::SetForegroundWindow (hwnd) != FALSE;
     if (attached)
         ::AttachThreadInput (thisThread, foregroundThread, FALSE);
-    return activated || ::GetForegroundWindow() == hwnd;
+    if (! activated && ::GetForegroundWindow() != hwnd)
+        return false;
+    waitForKeyboardFocus (hwnd);
+    return true;
 }
 
 void Win32WindowSystem::releaseModifiers()

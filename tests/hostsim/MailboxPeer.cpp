@@ -14,17 +14,33 @@
 #include <sstream>
 #include <tuple>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace hostsim
 {
 namespace
 {
 constexpr const char* crlf = "\r\n";
+
+#if defined(_WIN32)
+constexpr int killSignal = 9; // SIGKILL's number, which Windows does not define
+#else
+constexpr int killSignal = SIGKILL;
+#endif
 
 // The decimal number at the start of text (after an optional sign); nothing without digits.
 std::optional<int> leadingNumber (const std::string& text)
@@ -57,6 +73,50 @@ std::optional<int> messageLineId (const std::string& line)
 
     return leadingNumber (line.substr (1, end - 1));
 }
+
+int currentProcessId()
+{
+#if defined(_WIN32)
+    return static_cast<int> (::GetCurrentProcessId());
+#else
+    return static_cast<int> (::getpid());
+#endif
+}
+
+#if defined(_WIN32)
+std::wstring widened (const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), nullptr, 0);
+    std::wstring wide (static_cast<std::size_t> (length), L'\0');
+    ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), wide.data(), length);
+    return wide;
+}
+
+// One word of a Windows command line, quoted as the C runtime splits it again.
+std::wstring quotedArgument (const std::wstring& word)
+{
+    if (! word.empty() && word.find_first_of (L" \t\n\v\"") == std::wstring::npos)
+        return word;
+
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const auto c : word)
+    {
+        if (c == L'\\')
+        {
+            ++backslashes;
+            continue;
+        }
+        quoted.append (c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append (backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+#endif
 
 std::string oneLine (std::string text)
 {
@@ -180,7 +240,10 @@ std::optional<int> readTaggedNumber (const std::filesystem::path& file, const st
 //==============================================================================
 struct MailboxPeer::StartedProgram
 {
-    pid_t pid = 0;
+    int pid = 0;
+#if defined(_WIN32)
+    HANDLE process = nullptr;
+#endif
     bool ended = false;
     int exitCode = 0;
     std::thread waiter;
@@ -210,19 +273,34 @@ MailboxPeer::~MailboxPeer()
         {
             for (const auto& p : programs)
                 if (! p->ended)
-                    ::kill (p->pid, SIGTERM);
+                    terminate (*p, SIGTERM);
 
             if (! programEnded.wait_for (lock, std::chrono::seconds (2), allEnded))
                 for (const auto& p : programs)
                     if (! p->ended)
-                        ::kill (p->pid, SIGKILL);
+                        terminate (*p, killSignal);
         }
         started = programs;
     }
 
     for (const auto& p : started)
+    {
         if (p->waiter.joinable())
             p->waiter.join();
+#if defined(_WIN32)
+        ::CloseHandle (p->process);
+#endif
+    }
+}
+
+bool MailboxPeer::terminate (StartedProgram& started, int signal)
+{
+#if defined(_WIN32)
+    // Windows has no signals: the process ends with the code a signal would have given.
+    return ::TerminateProcess (started.process, static_cast<UINT> (128 + signal)) != 0;
+#else
+    return ::kill (started.pid, signal) == 0;
+#endif
 }
 
 void MailboxPeer::setLog (Log newLog)
@@ -256,7 +334,7 @@ bool MailboxPeer::replaceFile (const std::filesystem::path& file, const std::str
     std::filesystem::create_directories (file.parent_path(), error);
 
     const auto temp = file.parent_path()
-                      / ("." + file.filename().string() + ".host-" + std::to_string (::getpid()) + "-"
+                      / ("." + file.filename().string() + ".host-" + std::to_string (currentProcessId()) + "-"
                          + std::to_string (++counter));
     {
         std::ofstream out (temp, std::ios::binary | std::ios::trunc);
@@ -370,6 +448,25 @@ std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::str
     if (program.empty())
         return std::nullopt;
 
+    auto started = std::make_shared<StartedProgram>();
+#if defined(_WIN32)
+    auto commandLine = quotedArgument (program.wstring());
+    for (const auto& argument : arguments)
+        commandLine += L" " + quotedArgument (widened (argument));
+
+    STARTUPINFOW startup {};
+    startup.cb = sizeof (startup);
+    PROCESS_INFORMATION info {};
+    if (! ::CreateProcessW (program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info))
+    {
+        log ("the program could not be started: " + program.string());
+        return std::nullopt;
+    }
+    ::CloseHandle (info.hThread);
+    started->process = info.hProcess;
+    started->pid = static_cast<int> (info.dwProcessId);
+#else
     std::vector<std::string> words { program.string() };
     words.insert (words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -377,15 +474,15 @@ std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::str
         argv.push_back (word.data());
     argv.push_back (nullptr);
 
-    pid_t pid = 0;
-    if (::posix_spawn (&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    pid_t spawned = 0;
+    if (::posix_spawn (&spawned, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
     {
         log ("the program could not be started: " + program.string());
         return std::nullopt;
     }
-
-    auto started = std::make_shared<StartedProgram>();
-    started->pid = pid;
+    started->pid = static_cast<int> (spawned);
+#endif
+    const auto pid = started->pid;
 
     std::size_t index = 0;
     {
@@ -395,13 +492,7 @@ std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::str
 
         started->waiter = std::thread ([this, started]
                                        {
-                                           int status = 0;
-                                           while (::waitpid (started->pid, &status, 0) < 0 && errno == EINTR)
-                                           {
-                                           }
-
-                                           const auto code = WIFSIGNALED (status) ? 128 + WTERMSIG (status)
-                                                                                  : WEXITSTATUS (status);
+                                           const auto code = waitForExitCode (*started);
                                            {
                                                const std::scoped_lock endLock (programsMutex);
                                                started->ended = true;
@@ -414,6 +505,22 @@ std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::str
 
     log ("started the program (process " + std::to_string (pid) + ")");
     return index;
+}
+
+int MailboxPeer::waitForExitCode (const StartedProgram& started)
+{
+#if defined(_WIN32)
+    ::WaitForSingleObject (started.process, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess (started.process, &code);
+    return static_cast<int> (code);
+#else
+    int status = 0;
+    while (::waitpid (static_cast<pid_t> (started.pid), &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFSIGNALED (status) ? 128 + WTERMSIG (status) : WEXITSTATUS (status);
+#endif
 }
 
 std::size_t MailboxPeer::getNumStartedPrograms() const
@@ -451,7 +558,7 @@ bool MailboxPeer::signalProgram (std::size_t index, int signal)
 {
     // Under the lock the process cannot be reaped, so its id still names it.
     const std::scoped_lock lock (programsMutex);
-    return index < programs.size() && ! programs[index]->ended && ::kill (programs[index]->pid, signal) == 0;
+    return index < programs.size() && ! programs[index]->ended && terminate (*programs[index], signal);
 }
 
 //==============================================================================

@@ -131,7 +131,8 @@ public:
         ended it), or nothing on time-out. */
     std::optional<int> waitForProgram (std::size_t index, std::chrono::milliseconds timeout);
 
-    /** Sends a signal to a started process that has not ended yet. */
+    /** Sends a signal to a started process that has not ended yet (on Windows it ends the
+        process with the exit code 128 + signal). */
     bool signalProgram (std::size_t index, int signal);
 
     /** Keyshift's host plug-in run on a passage in that key: it keeps the key and sends
@@ -167,6 +168,10 @@ public:
 
 private:
     struct StartedProgram;
+
+    // Ends a started process with the signal (on Windows: with the exit code 128 + signal).
+    static bool terminate (StartedProgram& started, int signal);
+    static int waitForExitCode (const StartedProgram& started);
 
     void log (const std::string& line) const;
     // Keyshift's "Apply" for the named values of its request.

@@ -31,7 +31,10 @@ constexpr float unsetVelocity = 50.0f;
 class BarStarts
 {
 public:
-    explicit BarStarts (const model::Score* scoreToUse) : score (scoreToUse) {}
+    explicit BarStarts (const model::Score* scoreToUse)
+        : score (scoreToUse)
+    {
+    }
 
     // As Score::toGlobalPos; the ticks alone without a score.
     int toGlobalPos (int barId, int ticks)

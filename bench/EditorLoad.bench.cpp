@@ -3,6 +3,7 @@
 // a bare X server will do (xvfb-run -a tsl_bench --benchmark_filter=Editor).
 
 #include "hostsim/SampleScore.h"
+#include "model/Track.h"
 #include "platform/Paths.h"
 #include "tracker/Tessarel.h"
 #include "tracker/Tracker.h"
@@ -178,6 +179,22 @@ void BM_EditorFullRepaint (benchmark::State& state)
     tracker.setZoomX (state.range (1) == 0 ? tracker::Tracker::zoomXMin : tracker::Tracker::zoomXMax);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
+    // What is painted is what the budget is for: 10,000 notes, the lanes asked for and the
+    // tray on a 1920 x 1080 window.
+    int notesInScore = 0;
+    for (const auto& track : editor.getScore().getTrackList())
+        notesInScore += model::Track (track).getNoteList().getNumChildren();
+
+    const auto& tray = tracker.getTempoTray();
+    const auto lanesShown = state.range (0) == 0 ? tracker.isVelConShown() : tracker.getActiveAuLaneId() == 6;
+
+    if (notesInScore != sizes.at (1).notes || ! tray.isShowing() || tray.getHeight() <= 0 || ! lanesShown
+        || window->getWidth() != 1920 || window->getHeight() != 1080)
+    {
+        state.SkipWithError ("the window does not show the score, lanes and tray asked for");
+        return;
+    }
+
     juce::Image image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true, juce::SoftwareImageType());
     const auto paint = [&]
     {
@@ -189,7 +206,8 @@ void BM_EditorFullRepaint (benchmark::State& state)
     for (auto _ : state)
         paint();
 
-    state.counters["notes"] = sizes.at (1).notes;
+    state.counters["notes"] = notesInScore;
+    state.counters["trayHeight"] = tray.getHeight();
 }
 
 // From a new editor product to its first window painted on the screen: the sample score

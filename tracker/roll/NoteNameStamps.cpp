@@ -111,15 +111,10 @@ void NoteNameStamps::draw (juce::Graphics& g, int pitch, juce::Rectangle<float> 
     if (stamp.image.isNull())
         return;
 
-    // The stamp as an image fill of exactly its own rectangle, at full opacity: the pixels
-    // drawImageAt gives, without the edge table it builds for every image (a roll stamps
-    // thousands of names per paint).
-    const juce::Rectangle<int> stampArea (juce::roundToInt (area.getX()) + stamp.offset.x,
-                                          juce::roundToInt (top) + stamp.offset.y, stamp.image.getWidth(),
-                                          stamp.image.getHeight());
-    g.setFillType (juce::FillType (stamp.image, juce::AffineTransform::translation ((float) stampArea.getX(),
-                                                                                    (float) stampArea.getY())));
-    g.fillRect (stampArea);
+    // Blitted as drawImageAt does (full opacity, whole pixels). Not as a rectangle filled with
+    // the image: that takes the renderer's tiled path, a division for every pixel.
+    g.setOpacity (1.0f);
+    g.drawImageAt (stamp.image, juce::roundToInt (area.getX()) + stamp.offset.x, juce::roundToInt (top) + stamp.offset.y);
 }
 
 } // namespace tracker::roll

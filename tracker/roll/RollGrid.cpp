@@ -9,6 +9,7 @@
 #include "tracker/roll/RollPort.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace tracker::roll
@@ -574,7 +575,15 @@ void RollGrid::paintPitchRows (juce::Graphics& g, juce::Rectangle<int> clip)
     const auto rowHeight = getRowHeight();
     const auto zoomedRowHeight = getZoomedRowHeight();
 
-    g.fillAll (juce::Colour (rowColour));
+    struct Row
+    {
+        juce::Rectangle<float> area;
+        bool blackKey;
+        bool lineOnTop;
+    };
+
+    std::array<Row, 128> rows;
+    size_t numRows = 0;
 
     for (int i = 0; i < 128; ++i)
     {
@@ -584,23 +593,43 @@ void RollGrid::paintPitchRows (juce::Graphics& g, juce::Rectangle<int> clip)
             continue;
 
         const auto pitch = 127 - i;
+        rows[numRows++] = { { 0.0f, y, fw, zoomedRowHeight }, midi::isBlackKey (pitch), pitch % 12 == 4 || pitch % 12 == 11 };
+    }
 
-        if (midi::isBlackKey (pitch))
+    // The light colour everywhere but under the black-key rows on whole pixels, which cover
+    // what lies under them: each of their pixels is painted once.
+    {
+        juce::RectangleList<int> light (clip);
+
+        for (size_t r = 0; r < numRows; ++r)
+            if (rows[r].blackKey && rows[r].area == rows[r].area.toNearestInt().toFloat())
+                light.subtract (rows[r].area.toNearestInt());
+
+        g.setColour (juce::Colour (rowColour));
+
+        for (const auto& area : light)
+            g.fillRect (area);
+    }
+
+    for (size_t r = 0; r < numRows; ++r)
+    {
+        const auto& row = rows[r];
+
+        if (row.blackKey)
         {
             g.setColour (juce::Colour (blackKeyRowColour));
-            const juce::Rectangle<float> row (0.0f, y, fw, zoomedRowHeight);
 
             // Whole-pixel rows take the renderer's integer path.
-            if (row == row.toNearestInt().toFloat())
-                g.fillRect (row.toNearestInt());
+            if (row.area == row.area.toNearestInt().toFloat())
+                g.fillRect (row.area.toNearestInt());
             else
-                g.fillRect (row);
+                g.fillRect (row.area);
         }
 
-        if (pitch % 12 == 4 || pitch % 12 == 11)
+        if (row.lineOnTop)
         {
             g.setColour (juce::Colour (octaveLineColour));
-            g.fillRect (0.0f, y, fw, 1.0f);
+            g.fillRect (0.0f, row.area.getY(), fw, 1.0f);
         }
     }
 }

@@ -24,48 +24,6 @@ constexpr juce::uint32 editedColour = 0xff008000;
 constexpr juce::uint32 editedBorderColour = 0xff00ff00;
 constexpr juce::uint32 writtenBarColour = 0x66000000;
 
-// The NOTE's properties a note object is drawn from, read once per use.
-struct NoteFields
-{
-    explicit NoteFields (const juce::ValueTree& t)
-        : type (property::getInt (t, ::ids::type))
-        , barId (property::getInt (t, ::ids::barId))
-        , pos (property::getInt (t, ::ids::pos))
-        , dur (property::getInt (t, ::ids::dur))
-        , pitch (property::getInt (t, ::ids::pitch))
-        , soundDelta (property::getInt (t, ::ids::soundDelta))
-        , soundDur (property::getInt (t, ::ids::soundDur))
-        , useSoundDelta (property::getBool (t, ::ids::useSoundDelta))
-        , useSoundDur (property::getBool (t, ::ids::useSoundDur))
-    {
-        if (type != model::Note::scoreNote && type != model::Note::phantomNote)
-            type = model::Note::neither;
-    }
-
-    bool isScoreNote() const noexcept { return type == model::Note::scoreNote; }
-
-    // Where the note plays: a score note's "soundDelta" counts whether or not it is used.
-    int drawnStart() const noexcept
-    {
-        if (!isScoreNote())
-            return pos;
-
-        return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                                (juce::int64) pos + soundDelta);
-    }
-
-    int drawnLength() const noexcept { return isScoreNote() && useSoundDur ? soundDur : dur; }
-
-    bool isShifted() const noexcept
-    {
-        return isScoreNote() && ((useSoundDelta && soundDelta != 0) || (useSoundDur && soundDur != dur));
-    }
-
-    int type;
-    int barId, pos, dur, pitch, soundDelta, soundDur;
-    bool useSoundDelta, useSoundDur;
-};
-
 bool isWholePixels (juce::Rectangle<float> r)
 {
     return r == r.toNearestInt().toFloat();
@@ -166,6 +124,44 @@ void fillMarker (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
 }
 } // namespace
 
+RollNote::NoteFields::NoteFields (const juce::ValueTree& t)
+    : type (property::getInt (t, ::ids::type))
+    , barId (property::getInt (t, ::ids::barId))
+    , pos (property::getInt (t, ::ids::pos))
+    , dur (property::getInt (t, ::ids::dur))
+    , pitch (property::getInt (t, ::ids::pitch))
+    , soundDelta (property::getInt (t, ::ids::soundDelta))
+    , soundDur (property::getInt (t, ::ids::soundDur))
+    , useSoundDelta (property::getBool (t, ::ids::useSoundDelta))
+    , useSoundDur (property::getBool (t, ::ids::useSoundDur))
+{
+    if (type != model::Note::scoreNote && type != model::Note::phantomNote)
+        type = model::Note::neither;
+}
+
+int RollNote::NoteFields::drawnStart() const noexcept
+{
+    if (!isScoreNote())
+        return pos;
+
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                            (juce::int64) pos + soundDelta);
+}
+
+bool RollNote::NoteFields::isShifted() const noexcept
+{
+    return isScoreNote() && ((useSoundDelta && soundDelta != 0) || (useSoundDur && soundDur != dur));
+}
+
+RollNote::PaintFields::PaintFields (const juce::ValueTree& t)
+    : fields (t)
+    , velocity (property::getBool (t, ::ids::useSoundVel) ? property::getInt (t, ::ids::soundVel) : 64)
+    , selected (property::getBool (t, ::ids::selected))
+    , deleteRequested (property::getBool (t, ::ids::deleteRequested))
+{
+}
+
+//==============================================================================
 RollNote::RollNote (timePort::ITimePort& timePort, IRollGrid& gridToUse, juce::ValueTree noteToUse)
     : TimeObject (&timePort)
     , note (std::move (noteToUse))
@@ -194,8 +190,19 @@ float RollNote::lightnessForVelocity (int velocity) noexcept
 
 juce::Colour RollNote::getShade() const
 {
-    const auto velocity = property::getBool (note, ::ids::useSoundVel) ? property::getInt (note, ::ids::soundVel) : 64;
+    return getShadeFor (property::getBool (note, ::ids::useSoundVel) ? property::getInt (note, ::ids::soundVel) : 64);
+}
 
+const RollNote::PaintFields& RollNote::getPaintFields() const
+{
+    if (!paintFields.has_value())
+        paintFields.emplace (note);
+
+    return *paintFields;
+}
+
+juce::Colour RollNote::getShadeFor (int velocity) const
+{
     if (velocity != shadeVelocity)
     {
         shade = juce::Colour (colour).withLightness (lightnessForVelocity (velocity));
@@ -349,10 +356,12 @@ void RollNote::paint (juce::Graphics& g)
 void RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
                            const std::unordered_map<int, juce::int64>* barPositions)
 {
-    if (property::getBool (note, ::ids::deleteRequested))
+    const auto& read = getPaintFields();
+
+    if (read.deleteRequested)
         return;
 
-    const NoteFields n (note);
+    const auto& n = read.fields;
     const auto r0 = getRowBounds (n, barPositions);
     const auto kind = grid.classifyRect (r0);
     auto r = kind == 0   ? r0.withY (2.0f).withHeight (4.0f)
@@ -365,8 +374,8 @@ void RollNote::paintWith (juce::Graphics& g, NoteNameStamps& names,
     if (r.getWidth() <= 0.0f)
         r.setWidth (2.0f);
 
-    const auto selected = property::getBool (note, ::ids::selected);
-    auto q = getShade();
+    const auto selected = read.selected;
+    auto q = getShadeFor (read.velocity);
     const auto fill = n.type == model::Note::phantomNote ? q.withAlpha ((juce::uint8) 0x80) : q;
     juce::Colour edge (selected ? selectionColour : borderColour);
 
@@ -432,6 +441,8 @@ void RollNote::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
 {
     if (tree != note)
         return;
+
+    paintFields.reset();
 
     if (property == ::ids::deleteRequested)
         grid.repaintAll();

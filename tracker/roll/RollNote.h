@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace tracker::roll
@@ -95,6 +96,36 @@ public:
     bool indexStale = false;
 
 private:
+    // The NOTE's properties a note object is drawn from, read once per use.
+    struct NoteFields
+    {
+        explicit NoteFields (const juce::ValueTree& t);
+
+        bool isScoreNote() const noexcept { return type == model::Note::scoreNote; }
+        // Where the note plays: a score note's "soundDelta" counts whether or not it is used.
+        int drawnStart() const noexcept;
+        int drawnLength() const noexcept { return isScoreNote() && useSoundDur ? soundDur : dur; }
+        bool isShifted() const noexcept;
+
+        int type;
+        int barId, pos, dur, pitch, soundDelta, soundDur;
+        bool useSoundDelta, useSoundDur;
+    };
+
+    // Everything a paint reads from the NOTE, kept until a property of the NOTE changes: a
+    // grid paints thousands of notes, each of which would otherwise look up a dozen
+    // properties.
+    struct PaintFields
+    {
+        explicit PaintFields (const juce::ValueTree& t);
+
+        NoteFields fields;
+        int velocity;
+        bool selected, deleteRequested;
+    };
+
+    const PaintFields& getPaintFields() const;
+    juce::Colour getShadeFor (int velocity) const;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void setEdited (bool shouldBeEdited);
     template <typename Fields>
@@ -109,6 +140,7 @@ private:
     // The shade is remade only when the velocity it was made for changes.
     mutable int shadeVelocity = -1;
     mutable juce::Colour shade;
+    mutable std::optional<PaintFields> paintFields;
     bool edited = false;
     int previewBarId = 0;
     int previewStart = 0;

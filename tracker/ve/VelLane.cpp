@@ -10,6 +10,10 @@
 #include "products/AppBridge.h"
 #include "tracker/timePort/ITimePort.h"
 
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
 namespace tracker::ve
 {
 namespace
@@ -21,6 +25,47 @@ constexpr int normalCursor = 0;
 constexpr float tagMargin = 9.0f;
 // A score note without a playback velocity shows a dashed line as high as this value.
 constexpr float unsetVelocity = 50.0f;
+
+// The score's bars looked up by id once each: a lane's notes would otherwise each search
+// the score's bars for their own.
+class BarStarts
+{
+public:
+    explicit BarStarts (const model::Score* scoreToUse)
+        : score (scoreToUse)
+    {
+    }
+
+    // As Score::toGlobalPos; the ticks alone without a score.
+    int toGlobalPos (int barId, int ticks)
+    {
+        if (score == nullptr)
+            return ticks;
+
+        auto [found, added] = starts.try_emplace (barId);
+
+        if (added)
+            if (const auto bar = score->getBar (barId); bar.isValid())
+                found->second = model::Bar (bar).getGlobalPos();
+
+        if (! found->second.has_value())
+            return 0;
+
+        return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                                (juce::int64) *found->second + ticks);
+    }
+
+private:
+    const model::Score* score;
+    std::unordered_map<int, std::optional<int>> starts;
+};
+
+int noteTicksWith (const juce::ValueTree& noteTree, BarStarts& barStarts)
+{
+    const model::Note note (noteTree);
+    const auto ticks = note.getType() == model::Note::phantomNote ? note.getPos() : note.getPos() + note.getSoundDelta();
+    return barStarts.toGlobalPos (note.getBarId(), ticks);
+}
 
 const juce::Colour laneBackground { 0x99000000 };
 const juce::Colour barLineColour { 0xff666666 };
@@ -53,13 +98,8 @@ VelLane::~VelLane()
 //==============================================================================
 int VelLane::getNoteTicks (const juce::ValueTree& noteTree) const
 {
-    const model::Note note (noteTree);
-    const auto ticks = note.getType() == model::Note::phantomNote ? note.getPos() : note.getPos() + note.getSoundDelta();
-
-    if (auto* score = port.getScore())
-        return score->toGlobalPos (note.getBarId(), ticks);
-
-    return ticks;
+    BarStarts barStarts (port.getScore());
+    return noteTicksWith (noteTree, barStarts);
 }
 
 float VelLane::getStemX (const juce::ValueTree& note) const
@@ -227,13 +267,14 @@ void VelLane::paint (juce::Graphics& g)
 
     const auto firstX = (float) clip.getX() - (float) (stemWidth + 2);
     const auto lastX = (float) clip.getRight();
+    BarStarts barStarts (port.getScore());
 
     for (const auto& note : track.getChildWithName (ids::NOTELIST))
     {
         if (! note.hasType (ids::NOTE))
             continue;
 
-        const auto x = getStemX (note);
+        const auto x = port.ticksToX (noteTicksWith (note, barStarts));
 
         if (x >= firstX && x <= lastX)
             paintStemAt (g, note, x);

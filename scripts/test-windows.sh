@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds Tessarel.exe (checked as scripts/build-windows.sh checks it), the test
+# Cross-builds Tessarel.exe (checked as scripts/build-windows.sh checks it; lightly optimised,
+# in build/windows-test), the test
 # executables of the Windows build (the Win32 platform layer, model, comm, products) and the
 # Win32 Sibelius stand-in, builds the Linux half of the end-to-end tests in build/wine-host,
 # then runs every test of the Windows build under Wine (Debian's wine64) on a virtual
@@ -7,6 +8,7 @@
 # stops with status 1. Extra arguments go to ctest (e.g. -R tsl_model_tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export TSL_WINDOWS_TESTING=1
 source scripts/windows-common.sh
 
 tsl_require_packages wine wine64 xvfb xauth xdotool

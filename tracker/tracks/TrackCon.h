@@ -47,6 +47,7 @@ public:
     std::vector<TrackPane*> getTrackPanes() const;
 
     void paintOverChildren (juce::Graphics& g) override;
+    using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
 
 private:

@@ -60,6 +60,8 @@ App::App()
 
 App::~App()
 {
+    // A start that hands over to the running instance ends before the search does.
+    gui::finishFindingInstalledTypefaces();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "gui/Fonts.h"
 
+#include "platform/Processors.h"
+
 #include <TslBinaryData.h>
 
 #include <array>
@@ -143,8 +145,18 @@ void setFont (juce::Graphics& g, int styleIndex)
 
 void startFindingInstalledTypefaces()
 {
+    // On a single processor the search would only take turns with the start-up.
+    if (platform::countUsableProcessors() < 2)
+        return;
+
     if (! searchUnderWay().valid())
         searchUnderWay() = std::async (std::launch::async, findSubstitutes);
+}
+
+void finishFindingInstalledTypefaces()
+{
+    if (searchUnderWay().valid())
+        getSubstitutes();
 }
 
 juce::Font getEmbeddedFont()

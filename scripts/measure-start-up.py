@@ -33,7 +33,7 @@ def sample_score_text():
     return "".join(literal.replace('\\"', '"').replace("\\\\", "\\") for literal in literals)
 
 
-def wait_for_window(title, timeout=10.0):
+def wait_for_window(title, timeout=30.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout

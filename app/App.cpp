@@ -5,6 +5,7 @@
 #include "comm/HostTrigger.h"
 #include "comm/HostWindow.h"
 #include "gui/Cursors.h"
+#include "gui/Fonts.h"
 #include "model/settings/PreferencesStore.h"
 #include "model/settings/UiStateStore.h"
 #include "model/utils/TextFiles.h"
@@ -13,7 +14,9 @@
 #include "platform/Paths.h"
 #include "model/Score.h"
 #include "products/ITessarel.h"
+#include "tracker/TrackerWin.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace app
@@ -21,6 +24,9 @@ namespace app
 
 App::App()
 {
+    // The font files are read while the display and the state are set up.
+    gui::startFindingInstalledTypefaces();
+
     hostAliveTimer = std::make_unique<HostAliveTimer>();
 
     appState = std::make_unique<AppState>();
@@ -54,6 +60,8 @@ App::App()
 
 App::~App()
 {
+    // A start that hands over to the running instance ends before the search does.
+    gui::finishFindingInstalledTypefaces();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
@@ -112,6 +120,17 @@ void App::initialise (const juce::String& commandLine)
         quit();
         return;
     }
+
+    // For measuring the start-up: the time of the editor window's first paint (steady
+    // clock) goes to the standard output, and the program ends.
+    if (juce::StringArray::fromTokens (commandLine, true).contains (reportFirstPaintOption))
+        tracker::TrackerWin::setAfterNextPaint ([]
+                                                {
+                                                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                                                    std::cout << "first paint at " << std::chrono::duration_cast<std::chrono::microseconds> (now).count()
+                                                              << " us" << std::endl;
+                                                    quit();
+                                                });
 
     // Temporary files of a process that was killed while writing.
     utils::removeLeftoverTempFiles (platform::getPaths().getTempFolder());

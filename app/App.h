@@ -19,6 +19,9 @@ inline const juce::String welcomeText {
     "Welcome!\n\nSibelius is not running.\n\nTo use this tool, please open Sibelius and launch it from the Home > Plugins menu."
 };
 
+// The option that makes the program report the time of its first painted editor window and end.
+inline constexpr const char* reportFirstPaintOption = "--report-first-paint";
+
 // The process's application object: owns the long-lived services, runs only while a
 // Sibelius window is open, and hands every later start of the program to the running
 // instance.

@@ -3,6 +3,7 @@
 #include "comm/DebugConsole.h"
 #include "comm/JsonWriter.h"
 #include "model/Exception.h"
+#include "platform/Processors.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -21,6 +22,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -43,12 +45,20 @@ NetworkLoop::~NetworkLoop() = default;
 void NetworkLoop::run()
 {
     using Clock = std::chrono::steady_clock;
+    auto& ioc = impl->ioc;
+
+    // On a single processor, polling only delays the peer that would answer.
+    if (platform::countUsableProcessors() < 2)
+    {
+        ioc.run();
+        return;
+    }
 
     // After each event the loop keeps polling for a moment before it sleeps: an answer
     // usually follows within tens of microseconds, and waking a sleeping thread costs
-    // about as much again.
+    // about as much again. It yields while it polls, so that threads waiting for a busy
+    // machine's processors run first.
     constexpr auto spinTime = std::chrono::microseconds (100);
-    auto& ioc = impl->ioc;
     auto lastWork = Clock::now();
 
     for (;;)
@@ -64,7 +74,10 @@ void NetworkLoop::run()
             return;
 
         if (Clock::now() - lastWork < spinTime)
+        {
+            std::this_thread::yield();
             continue;
+        }
 
         if (ioc.run_one() == 0)
             return;
@@ -601,27 +614,35 @@ private:
                                });
     }
 
-    // Keeps the reply timer at the deadline of the oldest written request; no timer while
-    // nothing waits, so that a finished session leaves its loop without work.
+    // Keeps the reply timer armed no later than the deadline of the oldest written request.
+    // An answer leaves it as it is (arming it again costs system calls on every call): an
+    // early expiry finds nothing due and arms it for the next deadline. No timer once the
+    // connection has ended or closes, so that a finished session leaves its loop without work.
     void armReplyTimer()
     {
         std::optional<Clock::time_point> deadline;
+        bool live = false;
         {
             const std::scoped_lock lock (mutex);
             if (! awaiting.empty() && ! closeStarted)
                 deadline = awaiting.front().deadline;
+            live = connected && ! closeStarted;
         }
 
-        if (deadline == armedDeadline)
+        if (! deadline)
+        {
+            if (! live && armedDeadline)
+            {
+                armedDeadline.reset();
+                replyTimer.cancel();
+            }
+            return;
+        }
+
+        if (armedDeadline && *armedDeadline <= *deadline)
             return;
 
         armedDeadline = deadline;
-        if (! deadline)
-        {
-            replyTimer.cancel();
-            return;
-        }
-
         replyTimer.expires_at (*deadline);
         replyTimer.async_wait ([self = shared_from_this()] (const ErrorCode& ec)
                                {

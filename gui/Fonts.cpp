@@ -1,8 +1,11 @@
 #include "gui/Fonts.h"
 
+#include "platform/Processors.h"
+
 #include <TslBinaryData.h>
 
 #include <array>
+#include <future>
 
 namespace gui
 {
@@ -53,30 +56,46 @@ constexpr std::array<FontStyle, 27> fontStyles { {
 
 constexpr FontStyle fallbackStyle { segoe, regular, 12.0f };
 
-// The first of the candidates that is installed, else JUCE's own default of that kind.
-juce::String pickInstalled (std::initializer_list<const char*> candidates, const juce::String& otherwise)
+struct Substitutes
+{
+    juce::String sansSerif, monospaced;
+};
+
+// Of each list, the first candidate that is installed, else JUCE's own default of that kind.
+// Listing the installed typefaces reads every font file of the system once.
+Substitutes findSubstitutes()
 {
     const auto installed = juce::Font::findAllTypefaceNames();
+    const auto pickInstalled = [&installed] (std::initializer_list<const char*> candidates, const juce::String& otherwise)
+    {
+        for (auto* name : candidates)
+            if (installed.contains (name))
+                return juce::String (name);
+        return otherwise;
+    };
 
-    for (auto* name : candidates)
-        if (installed.contains (name))
-            return name;
-
-    return otherwise;
+    return { pickInstalled ({ "Liberation Sans", "DejaVu Sans" }, juce::Font::getDefaultSansSerifFontName()),
+             pickInstalled ({ "DejaVu Sans Mono", "Liberation Mono" }, juce::Font::getDefaultMonospacedFontName()) };
 }
 
-const juce::String& getSansSerifSubstitute()
+// The search begun by startFindingInstalledTypefaces; not valid when none was begun.
+std::future<Substitutes>& searchUnderWay()
 {
-    static const auto name = pickInstalled ({ "Liberation Sans", "DejaVu Sans" },
-                                            juce::Font::getDefaultSansSerifFontName());
-    return name;
+    static std::future<Substitutes> search;
+    return search;
 }
 
-const juce::String& getMonospacedSubstitute()
+// JUCE's list of typefaces is not thread-safe: every use of a system typeface comes here
+// first, so that a search under way has ended before the list is touched again.
+const Substitutes& getSubstitutes()
 {
-    static const auto name = pickInstalled ({ "DejaVu Sans Mono", "Liberation Mono" },
-                                            juce::Font::getDefaultMonospacedFontName());
-    return name;
+    static const Substitutes substitutes = []
+    {
+        if (auto& search = searchUnderWay(); search.valid())
+            return search.get();
+        return findSubstitutes();
+    }();
+    return substitutes;
 }
 
 // The display typeface lives until JUCE shuts down, like JUCE's own typeface cache, so
@@ -99,10 +118,10 @@ JUCE_IMPLEMENT_SINGLETON (DisplayTypeface)
 juce::String getSubstituteTypefaceName (const juce::String& familyName)
 {
     if (familyName == tahoma || familyName == segoe)
-        return getSansSerifSubstitute();
+        return getSubstitutes().sansSerif;
 
     if (familyName == consolas)
-        return getMonospacedSubstitute();
+        return getSubstitutes().monospaced;
 
     return familyName;
 }
@@ -124,8 +143,26 @@ void setFont (juce::Graphics& g, int styleIndex)
     g.setFont (getFont (styleIndex));
 }
 
+void startFindingInstalledTypefaces()
+{
+    // On a single processor the search would only take turns with the start-up.
+    if (platform::countUsableProcessors() < 2)
+        return;
+
+    if (! searchUnderWay().valid())
+        searchUnderWay() = std::async (std::launch::async, findSubstitutes);
+}
+
+void finishFindingInstalledTypefaces()
+{
+    if (searchUnderWay().valid())
+        getSubstitutes();
+}
+
 juce::Font getEmbeddedFont()
 {
+    // Making a typeface touches JUCE's list of typefaces.
+    getSubstitutes();
     return juce::Font (DisplayTypeface::getInstance()->typeface);
 }
 

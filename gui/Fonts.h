@@ -21,6 +21,16 @@ void setFont (juce::Graphics& g, int styleIndex);
 // default height. The typeface is made on first use and kept until JUCE shuts down.
 juce::Font getEmbeddedFont();
 
+// Begins listing the installed typefaces (it reads every font file of the system) on a
+// thread of its own, so that the first window needing a font finds the list ready. Call it
+// on the message thread before anything uses a font; later calls do nothing, and so does
+// a call on a single processor.
+void startFindingInstalledTypefaces();
+
+// Waits for a search begun by startFindingInstalledTypefaces to end: before JUCE shuts down,
+// which deletes the list the search fills.
+void finishFindingInstalledTypefaces();
+
 // The installed typeface used for a family the program names: "Tahoma" and "Segoe UI" get
 // a proportional sans-serif, "Consolas" a monospaced face. Other names come back unchanged.
 juce::String getSubstituteTypefaceName (const juce::String& familyName);

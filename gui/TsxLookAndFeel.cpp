@@ -16,8 +16,6 @@ enum FontStyleIndex
 
 TsxLookAndFeel::TsxLookAndFeel()
 {
-    setDefaultSansSerifTypefaceName (gui::getSubstituteTypefaceName ("Tahoma"));
-
     setColour (juce::Label::textColourId, juce::Colour (0xff333333));
     setColour (juce::TextEditor::textColourId, juce::Colour (0xff333333));
     setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffffffff));
@@ -48,6 +46,15 @@ juce::Font TsxLookAndFeel::getLabelFont (juce::Label&) { return gui::getFont (st
 
 juce::Typeface::Ptr TsxLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
+    // JUCE's default sans-serif is Tahoma's stand-in. Looked up here rather than set as the
+    // default name when the look is made, which would wait for the list of typefaces.
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+    {
+        auto standIn = font;
+        standIn.setTypefaceName (gui::getSubstituteTypefaceName ("Tahoma"));
+        return juce::Typeface::createSystemTypefaceFor (standIn);
+    }
+
     const auto substitute = gui::getSubstituteTypefaceName (font.getTypefaceName());
 
     if (substitute == font.getTypefaceName())

@@ -6,6 +6,8 @@
 #include "products/Actions.h"
 #include "products/ITessarel.h"
 
+#include <utility>
+
 namespace tracker
 {
 
@@ -64,6 +66,28 @@ void TrackerWin::setOnTopAllowed (bool allowed)
 void TrackerWin::closeButtonPressed()
 {
     sendMessage ({ products::ITessarel::closeTrackerWindow, 0, {} });
+}
+
+namespace
+{
+std::function<void()>& afterNextPaint()
+{
+    static std::function<void()> action;
+    return action;
+}
+} // namespace
+
+void TrackerWin::setAfterNextPaint (std::function<void()> action)
+{
+    afterNextPaint() = std::move (action);
+}
+
+void TrackerWin::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+
+    if (auto action = std::exchange (afterNextPaint(), nullptr))
+        action();
 }
 
 int TrackerWin::getDesktopWindowStyleFlags() const

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace products { class AuTabPresets; }
 namespace model
 {
@@ -48,6 +50,11 @@ public:
     // Every key is taken.
     bool keyPressed (const juce::KeyPress& key) override;
     void moved() override {}
+
+    // Runs once, right after the next paint of any editor window (the program's start-up
+    // time report uses it); an empty function runs nothing. Message thread only.
+    static void setAfterNextPaint (std::function<void()> action);
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     class EnterWatcher;

@@ -208,3 +208,29 @@ TEST_F (AppStartUp, LeftoverTemporaryFilesAreRemovedAtStart)
     sibelius.close();
     EXPECT_TRUE (program.waitForExit (5s));
 }
+
+// The start-up measurement: with the host's request for the editor waiting, the program
+// prints when the editor window was first painted (steady clock, microseconds) and ends.
+TEST_F (AppStartUp, ReportFirstPaintPrintsWhenTheEditorWindowWasFirstPaintedAndEnds)
+{
+    tsl::test::HostWindowStandIn sibelius ("Song - Sibelius");
+    ASSERT_TRUE (sibelius.isShown());
+    ASSERT_TRUE (program.getTempFolder().createDirectory());
+    ASSERT_TRUE (program.getTempFolder().getChildFile ("hostOutbox.txt").replaceWithText ("H1:USER_TRIGGER|{\"default\",\"s\",1,0,B[],{1,1},T{0,[]},[],S[]}\r\n"));
+
+    const auto microsecondsNow = []
+    { return std::chrono::duration_cast<std::chrono::microseconds> (std::chrono::steady_clock::now().time_since_epoch()).count(); };
+
+    const auto startedAt = microsecondsNow();
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start ({ program.getProgramFolder().getChildFile ("Tessarel").getFullPathName(), app::reportFirstPaintOption },
+                                juce::ChildProcess::wantStdOut));
+    const auto output = process.readAllProcessOutput();
+    const auto endedAt = microsecondsNow();
+
+    EXPECT_EQ (process.getExitCode(), 0u);
+    const auto line = output.fromFirstOccurrenceOf ("first paint at ", false, false).upToFirstOccurrenceOf (" us", false, false);
+    ASSERT_TRUE (line.isNotEmpty() && line.containsOnly ("0123456789")) << output;
+    EXPECT_GT (line.getLargeIntValue(), startedAt);
+    EXPECT_LT (line.getLargeIntValue(), endedAt);
+}

@@ -333,12 +333,14 @@ TEST_F (TessarelTest, UnderAWindowManagerThePreferencesShowWholeAndTheEditorGoes
     ASSERT_TRUE (tracker->getScreenBounds().intersects (rowOnScreen)) << "the test needs the editor under that row";
     const auto painted = preferences->createComponentSnapshot (preferences->getLocalArea (&row, row.getLocalBounds()), true, 1.0f);
     // The editor over the row would change most of its pixels; a few may differ in the
-    // anti-aliasing of the text. A busy machine may take a moment to restack and repaint.
+    // anti-aliasing of the text. A busy machine may take a moment to restack, move and repaint.
     const auto maxDiffering = rowOnScreen.getWidth() * rowOnScreen.getHeight() / 100;
     auto differing = 0;
     const auto rowShownAsPainted = [&]
     {
-        const auto shown = captureScreenArea (rowOnScreen);
+        // Where the window manager put the window may reach the toolkit late: the row's place
+        // on the screen is read again each time.
+        const auto shown = captureScreenArea (row.getScreenBounds());
         differing = shown.isValid() ? 0 : maxDiffering;
         for (auto y = 0; y < shown.getHeight(); ++y)
             for (auto x = 0; x < shown.getWidth(); ++x)

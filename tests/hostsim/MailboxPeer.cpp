@@ -84,16 +84,6 @@ int currentProcessId()
 }
 
 #if defined(_WIN32)
-std::wstring widened (const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), nullptr, 0);
-    std::wstring wide (static_cast<std::size_t> (length), L'\0');
-    ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), wide.data(), length);
-    return wide;
-}
-
 // One word of a Windows command line, quoted as the C runtime splits it again.
 std::wstring quotedArgument (const std::wstring& word)
 {
@@ -175,6 +165,18 @@ int millisAt (int barId, int pos)
     return (barId - 1) * 2000 + pos * 2000 / 1024;
 }
 } // namespace
+
+#if defined(_WIN32)
+std::wstring widened (const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), nullptr, 0);
+    std::wstring wide (static_cast<std::size_t> (length), L'\0');
+    ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), wide.data(), length);
+    return wide;
+}
+#endif
 
 std::vector<HostHitPoint> sampleHitPoints()
 {

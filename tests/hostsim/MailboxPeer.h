@@ -15,6 +15,11 @@
 
 namespace hostsim
 {
+#if defined(_WIN32)
+// UTF-8 text as the wide characters of the Win32 calls.
+std::wstring widened (const std::string& utf8);
+#endif
+
 /** One hit point of the host score, as the editor's host plug-in lists it. */
 struct HostHitPoint
 {

@@ -55,16 +55,6 @@ void report (const std::string& line)
     std::cout << line << std::endl;
 }
 
-std::wstring widened (const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), nullptr, 0);
-    std::wstring wide (static_cast<std::size_t> (length), L'\0');
-    ::MultiByteToWideChar (CP_UTF8, 0, utf8.data(), static_cast<int> (utf8.size()), wide.data(), length);
-    return wide;
-}
-
 std::string narrowed (const std::wstring& wide)
 {
     if (wide.empty())
@@ -109,7 +99,7 @@ public:
         windowClass.lpszClassName = L"TslSibeliusStandIn";
         ::RegisterClassW (&windowClass);
 
-        window = ::CreateWindowExW (0, windowClass.lpszClassName, widened (title).c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 820,
+        window = ::CreateWindowExW (0, windowClass.lpszClassName, hostsim::widened (title).c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 820,
                                     420, nullptr, nullptr, windowClass.hInstance, this);
         if (window == nullptr)
             return false;
@@ -227,7 +217,7 @@ private:
 
     static bool activate (const std::string& title)
     {
-        const auto found = ::FindWindowW (nullptr, widened (title).c_str());
+        const auto found = ::FindWindowW (nullptr, hostsim::widened (title).c_str());
         if (found == nullptr || ! ::IsWindowVisible (found))
             return false;
         ::SetForegroundWindow (found);

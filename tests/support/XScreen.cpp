@@ -107,6 +107,20 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     return image;
 }
 
+juce::Point<int> getWindowOriginOnScreen (void* nativeWindowHandle)
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr || nativeWindowHandle == nullptr)
+        return {};
+
+    const auto window = static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (nativeWindowHandle));
+    int x = 0, y = 0;
+    Window child = None;
+    if (! XTranslateCoordinates (display.get(), window, DefaultRootWindow (display.get()), 0, 0, &x, &y, &child))
+        return {};
+    return { x, y };
+}
+
 juce::StringArray getWindowManagerState (void* nativeWindowHandle)
 {
     juce::StringArray names;

@@ -16,6 +16,10 @@ juce::Image captureScreenArea (juce::Rectangle<int> area);
 // (the window is JUCE's native handle, or any X window id).
 juce::StringArray getWindowManagerState (void* nativeWindowHandle);
 
+// Where the X server has a top-level window's top-left corner on the screen (the toolkit
+// may learn of a window manager's move late); (0, 0) without a display.
+juce::Point<int> getWindowOriginOnScreen (void* nativeWindowHandle);
+
 // Openbox as a child process for one test: started by the constructor, ended with it.
 class OpenboxSession
 {

@@ -338,9 +338,10 @@ TEST_F (TessarelTest, UnderAWindowManagerThePreferencesShowWholeAndTheEditorGoes
     auto differing = 0;
     const auto rowShownAsPainted = [&]
     {
-        // Where the window manager put the window may reach the toolkit late: the row's place
-        // on the screen is read again each time.
-        const auto shown = captureScreenArea (row.getScreenBounds());
+        // Where the window manager put the window may reach the toolkit late (or not at all
+        // on a busy machine): the row's place on the screen comes from the X server.
+        const auto shown = captureScreenArea (preferences->getLocalArea (&row, row.getLocalBounds())
+                                              + getWindowOriginOnScreen (preferences->getWindowHandle()));
         differing = shown.isValid() ? 0 : maxDiffering;
         for (auto y = 0; y < shown.getHeight(); ++y)
             for (auto x = 0; x < shown.getWidth(); ++x)

@@ -121,6 +121,8 @@ void App::initialise (const juce::String& commandLine)
         return;
     }
 
+    pendingWindowEvents = std::make_unique<gui::PendingWindowEventsWatch>();
+
     // For measuring the start-up: the time of the editor window's first paint (steady
     // clock) goes to the standard output, and the program ends.
     if (juce::StringArray::fromTokens (commandLine, true).contains (reportFirstPaintOption))
@@ -222,6 +224,7 @@ void App::shutdown()
 {
     hostAliveTimer->stopTimer();
     singleInstance.stop();
+    pendingWindowEvents.reset();
 
     if (started)
     {

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "comm/Comm.h"
+#include "gui/PendingWindowEvents.h"
 #include "gui/TsxLookAndFeel.h"
 #include "model/settings/IniFile.h"
 #include "platform/SingleInstance.h"
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<comm::Comm> comm;
     std::unique_ptr<products::ProductMgr> productMgr;
     platform::SingleInstance singleInstance;
+    std::unique_ptr<gui::PendingWindowEventsWatch> pendingWindowEvents;
 };
 
 } // namespace app

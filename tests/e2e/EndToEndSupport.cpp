@@ -1,6 +1,7 @@
 #include "EndToEndSupport.h"
 
 #include "support/HostWindowStandIn.h"
+#include "support/XScreen.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -238,56 +239,29 @@ bool xdotool (const juce::StringArray& arguments)
 
 namespace
 {
-// xwininfo lists the root's children as "<id> <name>: (<class>)  <w>x<h>+<x>+<y>  +<x>+<y>".
-std::optional<juce::StringArray> listTopLevelWindows()
+std::vector<juce::Rectangle<int>> findWindowsOfSize (int width, int height)
 {
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "xwininfo", "-root", "-children" }))
-        return std::nullopt;
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return juce::StringArray::fromLines (output);
-}
-
-juce::String sizeInListing (int width, int height)
-{
-    return " " + juce::String (width) + "x" + juce::String (height) + "+";
+    std::vector<juce::Rectangle<int>> found;
+    for (const auto& window : getViewableTopLevelWindows().value_or (std::vector<juce::Rectangle<int>> {}))
+        if (window.getWidth() == width && window.getHeight() == height)
+            found.push_back (window);
+    return found;
 }
 } // namespace
 
 int countWindowsOfSize (int width, int height)
 {
-    const auto lines = listTopLevelWindows();
-    if (! lines.has_value())
+    if (! getViewableTopLevelWindows().has_value())
         return -1;
-
-    const auto size = sizeInListing (width, height);
-    auto count = 0;
-    for (const auto& line : *lines)
-        if (line.contains (size))
-            ++count;
-    return count;
+    return static_cast<int> (findWindowsOfSize (width, height).size());
 }
 
 std::optional<ScreenPoint> findWindowOfSize (int width, int height)
 {
-    const auto lines = listTopLevelWindows();
-    if (! lines.has_value())
+    const auto found = findWindowsOfSize (width, height);
+    if (found.empty())
         return std::nullopt;
-
-    const auto size = sizeInListing (width, height);
-    for (const auto& line : *lines)
-    {
-        const auto at = line.indexOf (size);
-        if (at < 0)
-            continue;
-        const auto place = line.substring (at + size.length()).upToFirstOccurrenceOf (" ", false, false);
-        const auto x = place.upToFirstOccurrenceOf ("+", false, false);
-        const auto y = place.fromFirstOccurrenceOf ("+", false, false);
-        if (x.containsOnly ("-0123456789") && y.containsOnly ("-0123456789"))
-            return ScreenPoint { x.getIntValue(), y.getIntValue() };
-    }
-    return std::nullopt;
+    return found.front().getPosition();
 }
 
 std::optional<ScreenPoint> waitForWindowOfSize (int width, int height, std::chrono::milliseconds timeout)

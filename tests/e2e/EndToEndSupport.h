@@ -80,9 +80,10 @@ bool xdotool (const juce::StringArray& arguments);
 
 using ScreenPoint = juce::Point<int>;
 
-// Top-level windows of that size on the display (-1 when xwininfo could not run).
+// Top-level windows of that size that the display shows (-1 when it cannot be read). A
+// window counts once it is mapped: before that it takes no clicks.
 int countWindowsOfSize (int width, int height);
-// The top-left corner of the first top-level window of that size.
+// The top-left corner of the first shown top-level window of that size.
 std::optional<ScreenPoint> findWindowOfSize (int width, int height);
 // Waits until a top-level window of that size shows and returns its top-left corner;
 // nothing when none shows within the time.

@@ -121,6 +121,37 @@ juce::Point<int> getWindowOriginOnScreen (void* nativeWindowHandle)
     return { x, y };
 }
 
+std::optional<std::vector<juce::Rectangle<int>>> getViewableTopLevelWindows()
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return std::nullopt;
+
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (! XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count))
+        return std::nullopt;
+
+    // A window may go between the listing and the question about it: that error is expected
+    // and must not end the process.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*)
+                                                   { return 0; });
+    std::vector<juce::Rectangle<int>> windows;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display.get(), children[i], &attributes) && attributes.map_state == IsViewable)
+            windows.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+    XSync (display.get(), False);
+    XSetErrorHandler (previousHandler);
+
+    if (children != nullptr)
+        XFree (children);
+    return windows;
+}
+
 juce::StringArray getWindowManagerState (void* nativeWindowHandle)
 {
     juce::StringArray names;

@@ -4,6 +4,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tsl::test
 {
@@ -19,6 +21,11 @@ juce::StringArray getWindowManagerState (void* nativeWindowHandle);
 // Where the X server has a top-level window's top-left corner on the screen (the toolkit
 // may learn of a window manager's move late); (0, 0) without a display.
 juce::Point<int> getWindowOriginOnScreen (void* nativeWindowHandle);
+
+// The places of the top-level windows the X server shows: mapped and viewable, with the
+// top-left corner relative to the root window (a window that exists but is not mapped yet
+// takes no clicks). Nothing when the display cannot be read.
+std::optional<std::vector<juce::Rectangle<int>>> getViewableTopLevelWindows();
 
 // Openbox as a child process for one test: started by the constructor, ended with it.
 class OpenboxSession

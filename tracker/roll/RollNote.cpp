@@ -108,9 +108,9 @@ void drawBorder (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
     g.fillRect (x + w - 1, y + 1, 1, h - 2);
 
     // The usual outline's top and bottom lines with their corner pixels in one fill each: the
-    // renderer covers the end pixels of a rectangle reaching into them by a fraction of 1/256
-    // steps, which for this colour blends exactly as the corner colour (half the fills of an
-    // outline, which a grid paints thousands of times).
+    // renderer covers the end pixels of a rectangle that reaches partly into them in steps of
+    // 1/256, and at one of them this colour blends exactly as the corner colour does (half the
+    // fills of an outline, which a grid paints thousands of times).
     static const auto borderCornerLevel =
         coverBlendingAs (juce::Colour (borderColour), juce::Colour (borderColour).withMultipliedAlpha (cornerCover));
 

@@ -23,6 +23,8 @@ constexpr juce::uint32 borderColour = 0xcc000000;
 constexpr juce::uint32 editedColour = 0xff008000;
 constexpr juce::uint32 editedBorderColour = 0xff00ff00;
 constexpr juce::uint32 writtenBarColour = 0x66000000;
+// How much of a corner pixel a note's rounded outline covers.
+constexpr float cornerCover = 0.553f;
 
 bool isWholePixels (juce::Rectangle<float> r)
 {
@@ -59,6 +61,31 @@ void fillCornerPixels (juce::Graphics& g, juce::Rectangle<int> b, juce::Colour c
     g.fillRect (b.getRight() - 1, b.getBottom() - 1, 1, 1);
 }
 
+// Whether the context draws in device pixels one for one, as the shortcuts below that
+// reproduce the renderer's anti-aliasing exactly assume.
+bool isUnscaled (juce::Graphics& g)
+{
+    return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+}
+
+// The cover level (1-254) at which the software renderer blends colour into a partly covered
+// pixel exactly as it blends target at full cover: each premultiplied channel of colour scaled
+// as (level * channel) >> 8 gives target's. 0 when there is none.
+int coverBlendingAs (juce::Colour colour, juce::Colour target)
+{
+    const auto from = colour.getPixelARGB();
+    const auto to = target.getPixelARGB();
+    const auto scaled = [] (int level, juce::uint8 channel)
+    { return (level * (int) channel) >> 8; };
+
+    for (int level = 1; level < 255; ++level)
+        if (scaled (level, from.getAlpha()) == to.getAlpha() && scaled (level, from.getRed()) == to.getRed()
+            && scaled (level, from.getGreen()) == to.getGreen() && scaled (level, from.getBlue()) == to.getBlue())
+            return level;
+
+    return 0;
+}
+
 // The outline of (r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1) as a rounded rectangle of corner
 // size 1 and line thickness 1. On whole pixels that is a one-pixel frame whose corner pixels
 // are a little more than half covered, drawn here without building a path.
@@ -76,12 +103,30 @@ void drawBorder (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colou
 
     const auto b = r.toNearestInt();
     const auto x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
-    g.fillRect (x + 1, y, w - 2, 1);
-    g.fillRect (x + 1, y + h - 1, w - 2, 1);
+    const auto cornerColour = colour.withMultipliedAlpha (cornerCover);
     g.fillRect (x, y + 1, 1, h - 2);
     g.fillRect (x + w - 1, y + 1, 1, h - 2);
 
-    fillCornerPixels (g, b, colour.withMultipliedAlpha (0.553f));
+    // The usual outline's top and bottom lines with their corner pixels in one fill each: the
+    // renderer covers the end pixels of a rectangle that reaches partly into them in steps of
+    // 1/256, and at one of them this colour blends exactly as the corner colour does (half the
+    // fills of an outline, which a grid paints thousands of times).
+    static const auto borderCornerLevel =
+        coverBlendingAs (juce::Colour (borderColour), juce::Colour (borderColour).withMultipliedAlpha (cornerCover));
+
+    if (colour == juce::Colour (borderColour) && borderCornerLevel != 0 && isUnscaled (g))
+    {
+        // Left end covered by (255 - left's fraction) / 256, the right one by right's fraction.
+        const auto left = (float) x + (float) (255 - borderCornerLevel) / 256.0f;
+        const auto width = (float) (256 * (w - 1) + 2 * borderCornerLevel - 255) / 256.0f;
+        g.fillRect (juce::Rectangle<float> (left, (float) y, width, 1.0f));
+        g.fillRect (juce::Rectangle<float> (left, (float) (y + h - 1), width, 1.0f));
+        return;
+    }
+
+    g.fillRect (x + 1, y, w - 2, 1);
+    g.fillRect (x + 1, y + h - 1, w - 2, 1);
+    fillCornerPixels (g, b, cornerColour);
 }
 
 // g.drawRect (r, thickness): on whole pixels the same four bands as whole-pixel rectangles,

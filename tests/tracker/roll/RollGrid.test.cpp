@@ -139,6 +139,70 @@ TEST_F (RollGridTest, NoteFillFollowsTheVelocityInTheBaseColour)
     }
 }
 
+TEST_F (RollGridTest, NoteOutlineIsOnePixelLinesWithCornersJustOverHalfCovered)
+{
+    struct Case
+    {
+        const char* name;
+        int pitch;
+        int length;
+    };
+
+    // Over a white-key and a black-key row, long and as narrow as a note is drawn.
+    const Case cases[] = {
+        { "white-key row", 60, 512 },
+        { "black-key row", 61, 512 },
+        { "narrowest", 60, 1 },
+        { "bar line under the end", 60, 1536 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        track.clearNotes();
+        auto note = track.addNote (1, 512, c.pitch, c.length, model::Note::scoreNote);
+        auto port = makeScrolledPort();
+        const auto bounds = port->getGrid().getNoteObjects()[0]->getBounds();
+        ASSERT_EQ (bounds, bounds.toNearestInt().toFloat()) << "whole pixels";
+        const auto image = paintGrid (port->getGrid());
+
+        // What lay under the note, with the outline on top as one-pixel lines between corner
+        // pixels a little more than half covered (as the rounded rectangle's stroke covers them).
+        note.setDeleteRequested (true);
+        auto expected = paintGrid (port->getGrid());
+        const auto b = bounds.toNearestInt();
+        {
+            juce::Graphics g (expected);
+            g.setColour (juce::Colour (0xcc000000));
+            g.fillRect (b.getX() + 1, b.getY(), b.getWidth() - 2, 1);
+            g.fillRect (b.getX() + 1, b.getBottom() - 1, b.getWidth() - 2, 1);
+            g.fillRect (b.getX(), b.getY() + 1, 1, b.getHeight() - 2);
+            g.fillRect (b.getRight() - 1, b.getY() + 1, 1, b.getHeight() - 2);
+            g.setColour (juce::Colour (0xcc000000).withMultipliedAlpha (0.553f));
+
+            for (const auto& corner : { b.getTopLeft(), b.getTopRight().translated (-1, 0),
+                                        b.getBottomLeft().translated (0, -1), b.getBottomRight().translated (-1, -1) })
+                g.fillRect (corner.x, corner.y, 1, 1);
+        }
+
+        int outlinePixels = 0;
+
+        for (int y = b.getY(); y < b.getBottom(); ++y)
+        {
+            for (int x = b.getX(); x < b.getRight(); ++x)
+            {
+                if (b.reduced (1).contains (x, y))
+                    continue;
+
+                ++outlinePixels;
+                EXPECT_EQ (pixelText (image, x, y), pixelText (expected, x, y)) << "at " << x << ", " << y;
+            }
+        }
+
+        EXPECT_EQ (outlinePixels, 2 * b.getWidth() + 2 * b.getHeight() - 4);
+    }
+}
+
 TEST_F (RollGridTest, ShiftedScoreNoteShowsWhereItIsWritten)
 {
     auto note = track.addNote (1, 0, 60, 256, model::Note::scoreNote);

@@ -51,9 +51,10 @@ HostScoreLoader::Records::WingSide readWingSide (StructuredTextReader& reader)
 // A score note complete before it joins its list, its properties in the order that
 // Track::addNote and the Note setters give them. A score holds hundreds of thousands of
 // notes: set one by one on a listed note, each property costs a change message up the
-// tree, and the ninth a second allocation of the property block. The first six given
+// tree, and the ninth a second allocation of the property block. The first ten given
 // together make JUCE allocate the block once with room for sixteen, as many as it ends
-// with when they come one by one, so the model takes no more memory than before.
+// with when they come one by one, so the model takes no more memory than before; the last
+// three then fill that room without a search of more than the block's length.
 juce::ValueTree makeScoreNote (int barId, const HostScoreLoader::Records::NoteRecord& record)
 {
     juce::ValueTree note (ids::NOTE, { { ids::barId, barId },
@@ -61,12 +62,12 @@ juce::ValueTree makeScoreNote (int barId, const HostScoreLoader::Records::NoteRe
                                        { ids::pos, record.ticks },
                                        { ids::dur, record.duration },
                                        { ids::type, static_cast<int> (model::Note::scoreNote) },
-                                       { ids::soundVel, record.soundVelEmpty ? 0 : record.soundVel } });
+                                       { ids::soundVel, record.soundVelEmpty ? 0 : record.soundVel },
+                                       { ids::useSoundVel, ! record.soundVelEmpty },
+                                       { ids::useSoundDur, ! record.soundDurEmpty },
+                                       { ids::soundDur, record.soundDurEmpty ? record.duration : record.soundDur },
+                                       { ids::soundDelta, record.soundDeltaEmpty ? 0 : record.soundDelta } });
 
-    note.setProperty (ids::useSoundVel, ! record.soundVelEmpty, nullptr);
-    note.setProperty (ids::useSoundDur, ! record.soundDurEmpty, nullptr);
-    note.setProperty (ids::soundDur, record.soundDurEmpty ? record.duration : record.soundDur, nullptr);
-    note.setProperty (ids::soundDelta, record.soundDeltaEmpty ? 0 : record.soundDelta, nullptr);
     note.setProperty (ids::useSoundDelta, ! record.soundDeltaEmpty, nullptr);
     note.setProperty (ids::index, record.index, nullptr);
     note.setProperty (ids::potNum, record.potNum, nullptr);
@@ -372,6 +373,7 @@ public:
         currentTrack = model::Track (score.getOrCreateTrack (record.trackId));
         auto& t = currentTrack;
         noteList = {};
+        controlCurve = {};
 
         if (mode == fullLoad || mode == refresh)
         {
@@ -446,7 +448,15 @@ public:
 
     void controllerNode (int control, int barId, int ticks, int value, int nodeType) override
     {
-        auCurve::putNode (currentTrack.getOrCreateCurve (control), barId, ticks, value, nodeType);
+        // A track bar's nodes mostly belong to one controller: its curve is looked up once
+        // for a run of them.
+        if (control != curveControl || ! controlCurve.isValid())
+        {
+            controlCurve = currentTrack.getOrCreateCurve (control);
+            curveControl = control;
+        }
+
+        auCurve::putNode (controlCurve, barId, ticks, value, nodeType);
     }
 
     void phantomNote (const NoteSpan& span) override
@@ -468,6 +478,8 @@ private:
     juce::ValueTree hitPointList;
     model::Track currentTrack { juce::ValueTree() };
     juce::ValueTree noteList;
+    juce::ValueTree controlCurve;
+    int curveControl = 0;
 };
 
 void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole)
@@ -739,7 +751,7 @@ void HostScoreLoader::readTrackBar (StructuredTextReader& reader, Records& recor
         reader.beginStruct();
         const auto ticks = reader.readInt();
         reader.toNextProperty();
-        parseNodeToken (reader.readQuotedString(), state);
+        parseNodeToken (reader.readQuotedBytes(), state);
 
         if (state.kind == 1)
             records.controllerNode (state.control, barId, ticks, state.value, state.nodeType);
@@ -778,32 +790,44 @@ void HostScoreLoader::readNoteEvents (StructuredTextReader& reader)
 }
 
 //==============================================================================
-void HostScoreLoader::parseNodeToken (const juce::String& token, NodeTokenState& state)
+void HostScoreLoader::parseNodeToken (std::string_view token, NodeTokenState& state)
 {
-    const auto comma = token.indexOfChar (',');
-    auto marker = token.indexOfChar ('C');
+    constexpr auto none = std::string_view::npos;
+    const auto comma = token.find (',');
 
-    if (marker >= 0)
+    // The number from behind the marker up to the comma; 0 without a comma behind it.
+    const auto numberAfter = [&] (size_t marker)
     {
-        state.control = parseJuceInt (token.substring (marker + 1, comma));
+        if (comma == none || comma <= marker + 1)
+            return 0;
+
+        return parseJuceInt (token.data() + marker + 1, token.data() + comma);
+    };
+
+    auto marker = token.find ('C');
+
+    if (marker != none)
+    {
+        state.control = numberAfter (marker);
         state.kind = 1;
     }
-    else if ((marker = token.indexOfChar ('B')) >= 0)
+    else if ((marker = token.find ('B')) != none)
     {
         state.control = midi::pitchBendControlId;
         state.kind = 1;
     }
-    else if ((marker = token.indexOfChar ('N')) >= 0)
+    else if ((marker = token.find ('N')) != none)
     {
-        state.control = parseJuceInt (token.substring (marker + 1, comma));
+        state.control = numberAfter (marker);
         state.kind = 2;
     }
 
-    state.value = parseJuceInt (token.substring (comma + 1));
+    const auto valueBegin = comma == none ? size_t { 0 } : comma + 1;
+    state.value = parseJuceInt (token.data() + valueBegin, token.data() + token.size());
 
-    if (state.kind == 1)
+    if (state.kind == 1 && marker != none)
     {
-        const auto prefix = token.substring (0, marker);
+        const auto prefix = token.substr (0, marker);
 
         if (prefix == "~")
             state.nodeType = model::Node::jump;

@@ -9,6 +9,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <string_view>
 
 // Reads a host score text (bars, the active region, the tempo curve, hit points and the
 // tracks with their notes, phantom notes, controller curves and wings) into a Score.
@@ -67,8 +68,9 @@ public:
         int nodeType = 1;
     };
 
-    // Updates the state from one node token ("~C7,64", ",70", "~-B,8192", "N60,100").
-    static void parseNodeToken (const juce::String& token, NodeTokenState& state);
+    // Updates the state from one node token ("~C7,64", ",70", "~-B,8192", "N60,100"), read
+    // straight from its bytes.
+    static void parseNodeToken (std::string_view token, NodeTokenState& state);
 
     //==============================================================================
     // The records of a host score text, handed over in the order of the text as it is read.

@@ -98,11 +98,14 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
     const auto start = reader.getMark();
 
     auto scratch = makeScratchCopy (mode);
+    // A full load or a refresh builds its tracks apart from the scratch copy's list (see
+    // ScoreBuilder::getOrCreateTrackApart); a region update reads into the copy's own tracks.
+    std::vector<juce::ValueTree> tracksApart;
 
     try
     {
         model::Transport scratchTransport;
-        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles, true);
+        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles, true, mode == regionUpdate ? nullptr : &tracksApart);
     }
     catch (const model::Exception& e)
     {
@@ -112,7 +115,7 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
 
     if (mode != regionUpdate)
     {
-        adoptScratchCopy (scratch);
+        adoptScratchCopy (scratch, tracksApart);
         transport.setPlayLineDelayMillis (model::getSoundSetDelayMillis (score.getSoundSet()));
         return true;
     }
@@ -168,7 +171,7 @@ void adoptContainer (juce::ValueTree loaded, juce::ValueTree container)
 }
 } // namespace
 
-void HostScoreLoader::adoptScratchCopy (model::Score& scratch)
+void HostScoreLoader::adoptScratchCopy (model::Score& scratch, const std::vector<juce::ValueTree>& tracksApart)
 {
     // Whole tracks, bars and points move in as they were read: a row is built once from a
     // complete track, not note by note.
@@ -186,6 +189,10 @@ void HostScoreLoader::adoptScratchCopy (model::Score& scratch)
             target.copyPropertiesAndChildrenFrom (child, nullptr);
         else
             adoptContainer (child, target);
+
+        if (child.hasType (ids::TRACKLIST))
+            for (const auto& track : tracksApart)
+                target.appendChild (track, nullptr);
     }
 
     score.fileName = scratch.fileName;
@@ -234,12 +241,13 @@ class HostScoreLoader::ScoreBuilder final : public Records
 {
 public:
     ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles,
-                  bool buildNotesWhole)
+                  bool buildNotesWhole, std::vector<juce::ValueTree>* tracksBuiltApart)
         : score (scoreToFill)
         , mode (loadMode)
         , transport (transportToUse)
         , trackStyles (std::move (styles))
         , notesWhole (buildNotesWhole)
+        , tracksApart (tracksBuiltApart)
     {
     }
 
@@ -370,7 +378,8 @@ public:
 
     void track (const TrackRecord& record) override
     {
-        currentTrack = model::Track (score.getOrCreateTrack (record.trackId));
+        currentTrack = model::Track (tracksApart != nullptr ? getOrCreateTrackApart (record.trackId)
+                                                            : score.getOrCreateTrack (record.trackId));
         auto& t = currentTrack;
         noteList = {};
         controlCurve = {};
@@ -419,7 +428,7 @@ public:
 
     void trackBar (int barId) override
     {
-        const model::Bar bar (score.getOrCreateBar (barId));
+        const model::Bar bar (getOrCreateBarOfTrackBar (barId));
         currentTrack.getOrCreateTrackBar (barId, bar.getLength(), bar.getGlobalPos()).removeAllChildren (nullptr);
     }
 
@@ -469,6 +478,39 @@ public:
     }
 
 private:
+    // A track as Score::getOrCreateTrack makes it, but kept out of the score's list: listing
+    // a track walks every node under it (JUCE tells each one of its new parent), and a track
+    // listed in the scratch copy would be walked twice more, leaving the copy and joining the
+    // score, each time over memory long gone from the cache.
+    juce::ValueTree getOrCreateTrackApart (int trackId)
+    {
+        for (const auto& track : *tracksApart)
+            if (model::Track (track).getId() == trackId)
+                return track;
+
+        model::Track track { juce::ValueTree (ids::TRACK) };
+        track.setId (trackId);
+        tracksApart->push_back (track.getTree());
+        return track.getTree();
+    }
+
+    // Every track lists the same bars in the same order: the bar after the one a track bar
+    // found last is tried before a search.
+    juce::ValueTree getOrCreateBarOfTrackBar (int barId)
+    {
+        const auto barList = score.getBarList();
+
+        if (const auto next = barList.getChild (nextBarIndex); next.isValid() && model::Bar (next).getId() == barId)
+        {
+            ++nextBarIndex;
+            return next;
+        }
+
+        auto bar = score.getOrCreateBar (barId);
+        nextBarIndex = score.getBarList().indexOf (bar) + 1;
+        return bar;
+    }
+
     model::Score& score;
     int mode;
     model::Transport* transport = nullptr;
@@ -480,14 +522,17 @@ private:
     juce::ValueTree noteList;
     juce::ValueTree controlCurve;
     int curveControl = 0;
+    std::vector<juce::ValueTree>* tracksApart = nullptr;
+    int nextBarIndex = 0;
 };
 
-void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole)
+void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole,
+                                       std::vector<juce::ValueTree>* tracksApart)
 {
     if (mode == fullLoad || mode == refresh)
         score.clear();
 
-    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles), buildNotesWhole);
+    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles), buildNotesWhole, tracksApart);
     readScoreRecord (reader, builder);
 }
 

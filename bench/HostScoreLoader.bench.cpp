@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <malloc.h>
 #include <map>
 #include <sys/resource.h>
@@ -83,6 +84,17 @@ size_t liveHeapBytes()
     return mallinfo2().uordblks;
 }
 
+// glibc puts small freed blocks aside and merges them only at the next request for a block of
+// 1 KiB or more. A freed score leaves hundreds of thousands of them: asking for such a block
+// here, outside the timed spans, keeps that part of freeing the score out of whatever the
+// next iteration times first (the scan, which makes such a request early on).
+void mergeFreedBlocks()
+{
+    auto* block = std::malloc (4096);
+    benchmark::DoNotOptimize (block);
+    std::free (block);
+}
+
 double peakRssMiB()
 {
     rusage usage {};
@@ -142,21 +154,27 @@ void BM_LoadHostScore (benchmark::State& state)
 
     const auto secondsToLoad = [&] (size_t* scoreBytes)
     {
-        const auto heapBefore = liveHeapBytes();
-        model::Score score { juce::ValueTree (ids::SCORE) };
-        const auto start = std::chrono::steady_clock::now();
-        StructuredTextReader reader (text);
-        HostScoreLoader loader (reader, score);
+        double seconds = 0.0;
 
-        if (! loader.load (HostScoreLoader::fullLoad, transport, styles))
-            state.SkipWithError (loader.getLastError().toRawUTF8());
+        {
+            const auto heapBefore = liveHeapBytes();
+            model::Score score { juce::ValueTree (ids::SCORE) };
+            const auto start = std::chrono::steady_clock::now();
+            StructuredTextReader reader (text);
+            HostScoreLoader loader (reader, score);
 
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            if (! loader.load (HostScoreLoader::fullLoad, transport, styles))
+                state.SkipWithError (loader.getLastError().toRawUTF8());
 
-        if (scoreBytes != nullptr)
-            *scoreBytes = liveHeapBytes() - heapBefore;
+            seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
-        benchmark::DoNotOptimize (score.getTree());
+            if (scoreBytes != nullptr)
+                *scoreBytes = liveHeapBytes() - heapBefore;
+
+            benchmark::DoNotOptimize (score.getTree());
+        }
+
+        mergeFreedBlocks();
         return seconds;
     };
 

@@ -51,9 +51,10 @@ HostScoreLoader::Records::WingSide readWingSide (StructuredTextReader& reader)
 // A score note complete before it joins its list, its properties in the order that
 // Track::addNote and the Note setters give them. A score holds hundreds of thousands of
 // notes: set one by one on a listed note, each property costs a change message up the
-// tree, and the ninth a second allocation of the property block. The first six given
+// tree, and the ninth a second allocation of the property block. The first ten given
 // together make JUCE allocate the block once with room for sixteen, as many as it ends
-// with when they come one by one, so the model takes no more memory than before.
+// with when they come one by one, so the model takes no more memory than before; the last
+// three then fill that room without a search of more than the block's length.
 juce::ValueTree makeScoreNote (int barId, const HostScoreLoader::Records::NoteRecord& record)
 {
     juce::ValueTree note (ids::NOTE, { { ids::barId, barId },
@@ -61,12 +62,12 @@ juce::ValueTree makeScoreNote (int barId, const HostScoreLoader::Records::NoteRe
                                        { ids::pos, record.ticks },
                                        { ids::dur, record.duration },
                                        { ids::type, static_cast<int> (model::Note::scoreNote) },
-                                       { ids::soundVel, record.soundVelEmpty ? 0 : record.soundVel } });
+                                       { ids::soundVel, record.soundVelEmpty ? 0 : record.soundVel },
+                                       { ids::useSoundVel, ! record.soundVelEmpty },
+                                       { ids::useSoundDur, ! record.soundDurEmpty },
+                                       { ids::soundDur, record.soundDurEmpty ? record.duration : record.soundDur },
+                                       { ids::soundDelta, record.soundDeltaEmpty ? 0 : record.soundDelta } });
 
-    note.setProperty (ids::useSoundVel, ! record.soundVelEmpty, nullptr);
-    note.setProperty (ids::useSoundDur, ! record.soundDurEmpty, nullptr);
-    note.setProperty (ids::soundDur, record.soundDurEmpty ? record.duration : record.soundDur, nullptr);
-    note.setProperty (ids::soundDelta, record.soundDeltaEmpty ? 0 : record.soundDelta, nullptr);
     note.setProperty (ids::useSoundDelta, ! record.soundDeltaEmpty, nullptr);
     note.setProperty (ids::index, record.index, nullptr);
     note.setProperty (ids::potNum, record.potNum, nullptr);
@@ -97,11 +98,14 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
     const auto start = reader.getMark();
 
     auto scratch = makeScratchCopy (mode);
+    // A full load or a refresh builds its tracks apart from the scratch copy's list (see
+    // ScoreBuilder::getOrCreateTrackApart); a region update reads into the copy's own tracks.
+    std::vector<juce::ValueTree> tracksApart;
 
     try
     {
         model::Transport scratchTransport;
-        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles, true);
+        HostScoreLoader (reader, scratch).loadScoreRecord (mode, scratchTransport, trackStyles, true, mode == regionUpdate ? nullptr : &tracksApart);
     }
     catch (const model::Exception& e)
     {
@@ -111,7 +115,7 @@ bool HostScoreLoader::load (int mode, model::Transport& transport, juce::ValueTr
 
     if (mode != regionUpdate)
     {
-        adoptScratchCopy (scratch);
+        adoptScratchCopy (scratch, tracksApart);
         transport.setPlayLineDelayMillis (model::getSoundSetDelayMillis (score.getSoundSet()));
         return true;
     }
@@ -167,7 +171,7 @@ void adoptContainer (juce::ValueTree loaded, juce::ValueTree container)
 }
 } // namespace
 
-void HostScoreLoader::adoptScratchCopy (model::Score& scratch)
+void HostScoreLoader::adoptScratchCopy (model::Score& scratch, const std::vector<juce::ValueTree>& tracksApart)
 {
     // Whole tracks, bars and points move in as they were read: a row is built once from a
     // complete track, not note by note.
@@ -185,6 +189,10 @@ void HostScoreLoader::adoptScratchCopy (model::Score& scratch)
             target.copyPropertiesAndChildrenFrom (child, nullptr);
         else
             adoptContainer (child, target);
+
+        if (child.hasType (ids::TRACKLIST))
+            for (const auto& track : tracksApart)
+                target.appendChild (track, nullptr);
     }
 
     score.fileName = scratch.fileName;
@@ -233,12 +241,13 @@ class HostScoreLoader::ScoreBuilder final : public Records
 {
 public:
     ScoreBuilder (model::Score& scoreToFill, int loadMode, model::Transport* transportToUse, juce::ValueTree styles,
-                  bool buildNotesWhole)
+                  bool buildNotesWhole, std::vector<juce::ValueTree>* tracksBuiltApart)
         : score (scoreToFill)
         , mode (loadMode)
         , transport (transportToUse)
         , trackStyles (std::move (styles))
         , notesWhole (buildNotesWhole)
+        , tracksApart (tracksBuiltApart)
     {
     }
 
@@ -369,9 +378,11 @@ public:
 
     void track (const TrackRecord& record) override
     {
-        currentTrack = model::Track (score.getOrCreateTrack (record.trackId));
+        currentTrack = model::Track (tracksApart != nullptr ? getOrCreateTrackApart (record.trackId)
+                                                            : score.getOrCreateTrack (record.trackId));
         auto& t = currentTrack;
         noteList = {};
+        controlCurve = {};
 
         if (mode == fullLoad || mode == refresh)
         {
@@ -417,7 +428,7 @@ public:
 
     void trackBar (int barId) override
     {
-        const model::Bar bar (score.getOrCreateBar (barId));
+        const model::Bar bar (getOrCreateBarOfTrackBar (barId));
         currentTrack.getOrCreateTrackBar (barId, bar.getLength(), bar.getGlobalPos()).removeAllChildren (nullptr);
     }
 
@@ -446,7 +457,15 @@ public:
 
     void controllerNode (int control, int barId, int ticks, int value, int nodeType) override
     {
-        auCurve::putNode (currentTrack.getOrCreateCurve (control), barId, ticks, value, nodeType);
+        // A track bar's nodes mostly belong to one controller: its curve is looked up once
+        // for a run of them.
+        if (control != curveControl || ! controlCurve.isValid())
+        {
+            controlCurve = currentTrack.getOrCreateCurve (control);
+            curveControl = control;
+        }
+
+        auCurve::putNode (controlCurve, barId, ticks, value, nodeType);
     }
 
     void phantomNote (const NoteSpan& span) override
@@ -459,6 +478,39 @@ public:
     }
 
 private:
+    // A track as Score::getOrCreateTrack makes it, but kept out of the score's list: listing
+    // a track walks every node under it (JUCE tells each one of its new parent), and a track
+    // listed in the scratch copy would be walked twice more, leaving the copy and joining the
+    // score, each time over memory long gone from the cache.
+    juce::ValueTree getOrCreateTrackApart (int trackId)
+    {
+        for (const auto& track : *tracksApart)
+            if (model::Track (track).getId() == trackId)
+                return track;
+
+        model::Track track { juce::ValueTree (ids::TRACK) };
+        track.setId (trackId);
+        tracksApart->push_back (track.getTree());
+        return track.getTree();
+    }
+
+    // Every track lists the same bars in the same order: the bar after the one a track bar
+    // found last is tried before a search.
+    juce::ValueTree getOrCreateBarOfTrackBar (int barId)
+    {
+        const auto barList = score.getBarList();
+
+        if (const auto next = barList.getChild (nextBarIndex); next.isValid() && model::Bar (next).getId() == barId)
+        {
+            ++nextBarIndex;
+            return next;
+        }
+
+        auto bar = score.getOrCreateBar (barId);
+        nextBarIndex = score.getBarList().indexOf (bar) + 1;
+        return bar;
+    }
+
     model::Score& score;
     int mode;
     model::Transport* transport = nullptr;
@@ -468,14 +520,19 @@ private:
     juce::ValueTree hitPointList;
     model::Track currentTrack { juce::ValueTree() };
     juce::ValueTree noteList;
+    juce::ValueTree controlCurve;
+    int curveControl = 0;
+    std::vector<juce::ValueTree>* tracksApart = nullptr;
+    int nextBarIndex = 0;
 };
 
-void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole)
+void HostScoreLoader::loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole,
+                                       std::vector<juce::ValueTree>* tracksApart)
 {
     if (mode == fullLoad || mode == refresh)
         score.clear();
 
-    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles), buildNotesWhole);
+    ScoreBuilder builder (score, mode, &transport, std::move (trackStyles), buildNotesWhole, tracksApart);
     readScoreRecord (reader, builder);
 }
 
@@ -739,7 +796,7 @@ void HostScoreLoader::readTrackBar (StructuredTextReader& reader, Records& recor
         reader.beginStruct();
         const auto ticks = reader.readInt();
         reader.toNextProperty();
-        parseNodeToken (reader.readQuotedString(), state);
+        parseNodeToken (reader.readQuotedBytes(), state);
 
         if (state.kind == 1)
             records.controllerNode (state.control, barId, ticks, state.value, state.nodeType);
@@ -778,32 +835,44 @@ void HostScoreLoader::readNoteEvents (StructuredTextReader& reader)
 }
 
 //==============================================================================
-void HostScoreLoader::parseNodeToken (const juce::String& token, NodeTokenState& state)
+void HostScoreLoader::parseNodeToken (std::string_view token, NodeTokenState& state)
 {
-    const auto comma = token.indexOfChar (',');
-    auto marker = token.indexOfChar ('C');
+    constexpr auto none = std::string_view::npos;
+    const auto comma = token.find (',');
 
-    if (marker >= 0)
+    // The number from behind the marker up to the comma; 0 without a comma behind it.
+    const auto numberAfter = [&] (size_t marker)
     {
-        state.control = parseJuceInt (token.substring (marker + 1, comma));
+        if (comma == none || comma <= marker + 1)
+            return 0;
+
+        return parseJuceInt (token.data() + marker + 1, token.data() + comma);
+    };
+
+    auto marker = token.find ('C');
+
+    if (marker != none)
+    {
+        state.control = numberAfter (marker);
         state.kind = 1;
     }
-    else if ((marker = token.indexOfChar ('B')) >= 0)
+    else if ((marker = token.find ('B')) != none)
     {
         state.control = midi::pitchBendControlId;
         state.kind = 1;
     }
-    else if ((marker = token.indexOfChar ('N')) >= 0)
+    else if ((marker = token.find ('N')) != none)
     {
-        state.control = parseJuceInt (token.substring (marker + 1, comma));
+        state.control = numberAfter (marker);
         state.kind = 2;
     }
 
-    state.value = parseJuceInt (token.substring (comma + 1));
+    const auto valueBegin = comma == none ? size_t { 0 } : comma + 1;
+    state.value = parseJuceInt (token.data() + valueBegin, token.data() + token.size());
 
-    if (state.kind == 1)
+    if (state.kind == 1 && marker != none)
     {
-        const auto prefix = token.substring (0, marker);
+        const auto prefix = token.substr (0, marker);
 
         if (prefix == "~")
             state.nodeType = model::Node::jump;

@@ -9,6 +9,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // Reads a host score text (bars, the active region, the tempo curve, hit points and the
 // tracks with their notes, phantom notes, controller curves and wings) into a Score.
@@ -67,8 +69,9 @@ public:
         int nodeType = 1;
     };
 
-    // Updates the state from one node token ("~C7,64", ",70", "~-B,8192", "N60,100").
-    static void parseNodeToken (const juce::String& token, NodeTokenState& state);
+    // Updates the state from one node token ("~C7,64", ",70", "~-B,8192", "N60,100"), read
+    // straight from its bytes.
+    static void parseNodeToken (std::string_view token, NodeTokenState& state);
 
     //==============================================================================
     // The records of a host score text, handed over in the order of the text as it is read.
@@ -171,13 +174,15 @@ private:
     // A detached copy of the score holding what a load in this mode starts from.
     model::Score makeScratchCopy (int mode) const;
     // Makes the score what the scratch copy of a full load or a refresh holds, taking the
-    // scratch copy's bars, tracks and points.
-    void adoptScratchCopy (model::Score& scratch);
+    // scratch copy's bars and points and the tracks built apart from it.
+    void adoptScratchCopy (model::Score& scratch, const std::vector<juce::ValueTree>& tracksApart);
 
     // Notes are built whole only into a scratch copy, which nobody listens to: the score
     // itself (a region update) gets each note as the editor's views have always seen it
-    // arrive, listed first and then given its properties one by one.
-    void loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole);
+    // arrive, listed first and then given its properties one by one. With tracksApart, the
+    // tracks are built there, outside the score's list, in the order the list would hold them.
+    void loadScoreRecord (int mode, model::Transport& transport, juce::ValueTree trackStyles, bool buildNotesWhole,
+                          std::vector<juce::ValueTree>* tracksApart = nullptr);
 
     static void readBars (StructuredTextReader& reader, Records& records);
     static void readRegion (StructuredTextReader& reader, Records& records);

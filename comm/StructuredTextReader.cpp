@@ -258,6 +258,21 @@ float StructuredTextReader::readFloat()
 
 juce::String StructuredTextReader::readQuotedString()
 {
+    const auto bytes = readQuotedBytes();
+
+    if (bytes.empty())
+        return {};
+
+    auto value = juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+
+    if (value.contains ("\\'"))
+        value = value.replace ("\\'", "'");
+
+    return value;
+}
+
+std::string_view StructuredTextReader::readQuotedBytes()
+{
     // The opening character, whatever it is.
     readChar();
 
@@ -281,15 +296,10 @@ juce::String StructuredTextReader::readQuotedString()
     // After the closing quote, everything up to the delimiter is ignored.
     offset = findFieldEnd();
 
-    if (offset >= numBytes)
-        return {};
+    if (offset >= numBytes || valueEnd <= valueBegin)
+        return { data + offset, 0 };
 
-    auto value = textBetween (valueBegin, valueEnd);
-
-    if (value.contains ("\\'"))
-        value = value.replace ("\\'", "'");
-
-    return value;
+    return { data + valueBegin, valueEnd - valueBegin };
 }
 
 juce::StringArray StructuredTextReader::readPipeList()

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 // A note start (velocity above 0) or end (0 or less) read from a track's node or
@@ -77,6 +78,10 @@ public:
     // A field opened by any character and closed by an unescaped quote or apostrophe;
     // characters after the closing quote up to the delimiter are skipped.
     juce::String readQuotedString();
+    // The same field's bytes between the quotes as written (an escaped quote stays escaped),
+    // without making a text of them; empty when the text ends before a delimiter. The view
+    // lives as long as the reader.
+    std::string_view readQuotedBytes();
     // Elements separated by "|"; double quotes protect delimiters and "|". Nothing is
     // consumed, and the list is empty, when the field begins with "|", ",", "]" or "}".
     juce::StringArray readPipeList();

@@ -3,7 +3,6 @@
 #include "model/Identifiers.h"
 #include "model/ModelAccessors.h"
 #include "model/Ordering.h"
-#include "model/TrackBar.h"
 
 namespace model
 {
@@ -224,18 +223,18 @@ juce::ValueTree Track::getOrCreateTrackBar (int barId, int length, int globalPos
         if (auto existing = trackBarList.getChildWithProperty (ids::barId, barId); existing.isValid())
             return existing;
 
-    TrackBar trackBar { juce::ValueTree (ids::TRACKBAR) };
-    trackBar.setTrackId (getId());
-    trackBar.setBarId (barId);
-    trackBar.setLength (length);
-    trackBar.setGlobalPos (globalPos);
+    // Complete before it is listed: the properties of the TrackBar setters, in their order.
+    juce::ValueTree trackBar (ids::TRACKBAR, { { ids::trackId, getId() },
+                                               { ids::barId, barId },
+                                               { ids::length, length },
+                                               { ids::globalPos, globalPos } });
 
-    trackBarList.appendChild (trackBar.getTree(), nullptr);
+    trackBarList.appendChild (trackBar, nullptr);
 
     if (! sortsLast)
         sortChildrenByBarId (trackBarList);
 
-    return trackBar.getTree();
+    return trackBar;
 }
 
 void Track::clearAll()

@@ -225,6 +225,38 @@ TEST (StructuredTextReader, ReadQuotedString)
     }
 }
 
+// The bytes of a quoted field as written: the same field and the same position after it as
+// readQuotedString, only an escaped apostrophe stays escaped.
+TEST (StructuredTextReader, ReadQuotedBytes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::string_view expected;
+        int positionAfter;
+    };
+
+    const Case cases[] = {
+        { "plain", "\"~C7,64\",", "~C7,64", 8 },
+        { "two apostrophes", "'',", "", 2 },
+        { "escaped apostrophe", "'\\'',", "\\'", 4 },
+        { "ignored after the closing quote", "\"ab\"xyz}", "ab", 7 },
+        { "not closed", "\"abc", "", 4 },
+        { "closed but no delimiter", "\"abc\"", "", 5 },
+        { "non-ASCII", "\"\xc3\xa9t\xc3\xa9\",", "\xc3\xa9t\xc3\xa9", 5 },
+        { "at the end", "", "", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StructuredTextReader reader (juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (reader.readQuotedBytes(), c.expected);
+        EXPECT_EQ (reader.getPosition(), c.positionAfter);
+    }
+}
+
 TEST (StructuredTextReader, UnclosedQuotedStringMakesTheNextPropertyFail)
 {
     StructuredTextReader reader ("\"abc,def");

@@ -6,8 +6,12 @@
 #include <TslBinaryData.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace gui
 {
@@ -98,12 +102,46 @@ FontFilesPtr findCandidateFontFiles()
     return std::make_shared<const platform::FontFiles> (getFamiliesWithFontFiles());
 }
 
+// When a search reads JUCE's list: once the start-up has had its time (the list reads
+// hundreds of files, and mapping them slows the start-up's own use of memory even from another
+// processor), at once when the list is wanted, and not at all when the program ends first.
+class ListTurn
+{
+public:
+    // On the search's thread: false when the program ended before the list was wanted.
+    bool waitForTurn()
+    {
+        std::unique_lock lock (mutex);
+        wakeUp.wait_for (lock, std::chrono::seconds (1), [this]
+                         { return wanted || abandoned; });
+        return wanted || ! abandoned;
+    }
+
+    void want() { tell (wanted); }
+    void abandon() { tell (abandoned); }
+
+private:
+    void tell (bool& flag)
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            flag = true;
+        }
+        wakeUp.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wakeUp;
+    bool wanted = false, abandoned = false;
+};
+
 // The search begun by startFindingInstalledTypefaces: the candidates' font files first, then
-// JUCE's list. Neither is valid when no search was begun.
+// JUCE's list (none when the search was abandoned). Neither is valid when no search was begun.
 struct Search
 {
     std::future<FontFilesPtr> fontFiles;
-    std::future<Substitutes> list;
+    std::future<std::optional<Substitutes>> list;
+    std::shared_ptr<ListTurn> listTurn = std::make_shared<ListTurn>();
 };
 
 Search& searchUnderWay()
@@ -119,7 +157,11 @@ const Substitutes& getListedSubstitutes()
     static const Substitutes substitutes = []
     {
         if (auto& search = searchUnderWay(); search.list.valid())
-            return search.list.get();
+        {
+            search.listTurn->want();
+            if (const auto listed = search.list.get())
+                return *listed;
+        }
         return findSubstitutes();
     }();
     return substitutes;
@@ -214,18 +256,25 @@ void startFindingInstalledTypefaces()
 
     auto fontFilesFound = std::make_shared<std::promise<FontFilesPtr>>();
     search.fontFiles = fontFilesFound->get_future();
-    search.list = std::async (std::launch::async, [fontFilesFound]
+    search.list = std::async (std::launch::async, [fontFilesFound, listTurn = search.listTurn]() -> std::optional<Substitutes>
                               {
                                   fontFilesFound->set_value (findCandidateFontFiles());
-                                  // The long part: it gives way to the start-up.
+
+                                  if (! listTurn->waitForTurn())
+                                      return std::nullopt;
+
                                   platform::lowerCallingThreadPriority();
                                   return findSubstitutes(); });
 }
 
 void finishFindingInstalledTypefaces()
 {
-    if (searchUnderWay().list.valid())
-        getListedSubstitutes();
+    auto& search = searchUnderWay();
+    if (! search.list.valid())
+        return;
+
+    search.listTurn->abandon();
+    search.list.wait();
 }
 
 void waitForInstalledTypefaceList()

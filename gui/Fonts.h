@@ -22,14 +22,15 @@ void setFont (juce::Graphics& g, int styleIndex);
 juce::Font getEmbeddedFont();
 
 // Begins finding the installed typefaces on a thread of its own: first the font files of the
-// families that stand in for the Windows ones (a few files, found by name), then JUCE's list
-// of every installed typeface (it reads every font file of the system), so that the first
-// window needing a font finds them ready. Call it on the message thread before anything uses
-// a font; later calls do nothing, and so does a call on a single processor.
+// families that stand in for the Windows ones (a few files, found by name), so that the first
+// window needing a font finds them ready; then, a second after the start or as soon as it is
+// wanted, JUCE's list of every installed typeface (it reads every font file of the system).
+// Call it on the message thread before anything uses a font; later calls do nothing, and so
+// does a call on a single processor.
 void startFindingInstalledTypefaces();
 
-// Waits for a search begun by startFindingInstalledTypefaces to end: before JUCE shuts down,
-// which deletes the list the search fills.
+// Ends a search begun by startFindingInstalledTypefaces before JUCE shuts down, which deletes
+// the list the search fills: a list not begun yet is not read, one being read is waited for.
 void finishFindingInstalledTypefaces();
 
 // Waits for JUCE's list of installed typefaces (making it when no search is under way). The

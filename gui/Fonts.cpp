@@ -1,11 +1,17 @@
 #include "gui/Fonts.h"
 
+#include "platform/FontFiles.h"
 #include "platform/Processors.h"
 
 #include <TslBinaryData.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace gui
 {
@@ -61,12 +67,23 @@ struct Substitutes
     juce::String sansSerif, monospaced;
 };
 
+// The installed families that stand in for the Windows ones, best first.
+constexpr std::array<const char*, 2> sansSerifCandidates { "Liberation Sans", "DejaVu Sans" };
+constexpr std::array<const char*, 2> monospacedCandidates { "DejaVu Sans Mono", "Liberation Mono" };
+
+// The families whose font files are looked for: the first of each list. Found, they are the
+// stand-ins; the others are only chosen by JUCE's list.
+juce::StringArray getFamiliesWithFontFiles()
+{
+    return { sansSerifCandidates[0], monospacedCandidates[0] };
+}
+
 // Of each list, the first candidate that is installed, else JUCE's own default of that kind.
 // Listing the installed typefaces reads every font file of the system once.
 Substitutes findSubstitutes()
 {
     const auto installed = juce::Font::findAllTypefaceNames();
-    const auto pickInstalled = [&installed] (std::initializer_list<const char*> candidates, const juce::String& otherwise)
+    const auto pickInstalled = [&installed] (const std::array<const char*, 2>& candidates, const juce::String& otherwise)
     {
         for (auto* name : candidates)
             if (installed.contains (name))
@@ -74,28 +91,114 @@ Substitutes findSubstitutes()
         return otherwise;
     };
 
-    return { pickInstalled ({ "Liberation Sans", "DejaVu Sans" }, juce::Font::getDefaultSansSerifFontName()),
-             pickInstalled ({ "DejaVu Sans Mono", "Liberation Mono" }, juce::Font::getDefaultMonospacedFontName()) };
+    return { pickInstalled (sansSerifCandidates, juce::Font::getDefaultSansSerifFontName()),
+             pickInstalled (monospacedCandidates, juce::Font::getDefaultMonospacedFontName()) };
 }
 
-// The search begun by startFindingInstalledTypefaces; not valid when none was begun.
-std::future<Substitutes>& searchUnderWay()
+using FontFilesPtr = std::shared_ptr<const platform::FontFiles>;
+
+FontFilesPtr findCandidateFontFiles()
 {
-    static std::future<Substitutes> search;
+    return std::make_shared<const platform::FontFiles> (getFamiliesWithFontFiles());
+}
+
+// When a search reads JUCE's list: once the start-up has had its time (the list reads
+// hundreds of files, and mapping them slows the start-up's own use of memory even from another
+// processor), at once when the list is wanted, and not at all when the program ends first.
+class ListTurn
+{
+public:
+    // On the search's thread: false when the program ended before the list was wanted.
+    bool waitForTurn()
+    {
+        std::unique_lock lock (mutex);
+        wakeUp.wait_for (lock, std::chrono::seconds (1), [this]
+                         { return wanted || abandoned; });
+        return wanted || ! abandoned;
+    }
+
+    void want() { tell (wanted); }
+    void abandon() { tell (abandoned); }
+
+private:
+    void tell (bool& flag)
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            flag = true;
+        }
+        wakeUp.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wakeUp;
+    bool wanted = false, abandoned = false;
+};
+
+// The search begun by startFindingInstalledTypefaces: the candidates' font files first, then
+// JUCE's list (none when the search was abandoned). Neither is valid when no search was begun.
+struct Search
+{
+    std::future<FontFilesPtr> fontFiles;
+    std::future<std::optional<Substitutes>> list;
+    std::shared_ptr<ListTurn> listTurn = std::make_shared<ListTurn>();
+};
+
+Search& searchUnderWay()
+{
+    static Search search;
     return search;
 }
 
-// JUCE's list of typefaces is not thread-safe: every use of a system typeface comes here
-// first, so that a search under way has ended before the list is touched again.
+// JUCE's list of typefaces is not thread-safe: every use of it comes here first, so that a
+// search under way has ended before the list is touched again.
+const Substitutes& getListedSubstitutes()
+{
+    static const Substitutes substitutes = []
+    {
+        if (auto& search = searchUnderWay(); search.list.valid())
+        {
+            search.listTurn->want();
+            if (const auto listed = search.list.get())
+                return *listed;
+        }
+        return findSubstitutes();
+    }();
+    return substitutes;
+}
+
+const platform::FontFiles& getCandidateFontFiles()
+{
+    static const FontFilesPtr files = []
+    {
+        if (auto& search = searchUnderWay(); search.fontFiles.valid())
+            return search.fontFiles.get();
+        return findCandidateFontFiles();
+    }();
+    return *files;
+}
+
+// When the first candidates' files are found those families are installed, and they are the
+// stand-ins without JUCE's list; otherwise the list decides.
 const Substitutes& getSubstitutes()
 {
     static const Substitutes substitutes = []
     {
-        if (auto& search = searchUnderWay(); search.valid())
-            return search.get();
-        return findSubstitutes();
+        const auto& files = getCandidateFontFiles();
+        if (files.hasFamily (sansSerifCandidates[0]) && files.hasFamily (monospacedCandidates[0]))
+            return Substitutes { sansSerifCandidates[0], monospacedCandidates[0] };
+        return getListedSubstitutes();
     }();
     return substitutes;
+}
+
+juce::Typeface::Ptr createDisplayTypeface()
+{
+    if (auto typeface = platform::createTypefaceFromMemory (TslBinaryData::DisplayFont_ttf, static_cast<size_t> (TslBinaryData::DisplayFont_ttfSize)))
+        return typeface;
+
+    waitForInstalledTypefaceList();
+    return juce::Typeface::createSystemTypefaceFor (TslBinaryData::DisplayFont_ttf, static_cast<size_t> (TslBinaryData::DisplayFont_ttfSize));
 }
 
 // The display typeface lives until JUCE shuts down, like JUCE's own typeface cache, so
@@ -105,9 +208,7 @@ class DisplayTypeface final : public juce::DeletedAtShutdown
 public:
     ~DisplayTypeface() override { clearSingletonInstance(); }
 
-    const juce::Typeface::Ptr typeface =
-        juce::Typeface::createSystemTypefaceFor (TslBinaryData::DisplayFont_ttf,
-                                                 static_cast<size_t> (TslBinaryData::DisplayFont_ttfSize));
+    const juce::Typeface::Ptr typeface = createDisplayTypeface();
 
     JUCE_DECLARE_SINGLETON (DisplayTypeface, false)
 };
@@ -149,20 +250,56 @@ void startFindingInstalledTypefaces()
     if (platform::countUsableProcessors() < 2)
         return;
 
-    if (! searchUnderWay().valid())
-        searchUnderWay() = std::async (std::launch::async, findSubstitutes);
+    auto& search = searchUnderWay();
+    if (search.list.valid())
+        return;
+
+    auto fontFilesFound = std::make_shared<std::promise<FontFilesPtr>>();
+    search.fontFiles = fontFilesFound->get_future();
+    search.list = std::async (std::launch::async, [fontFilesFound, listTurn = search.listTurn]() -> std::optional<Substitutes>
+                              {
+                                  fontFilesFound->set_value (findCandidateFontFiles());
+
+                                  if (! listTurn->waitForTurn())
+                                      return std::nullopt;
+
+                                  platform::lowerCallingThreadPriority();
+                                  return findSubstitutes(); });
 }
 
 void finishFindingInstalledTypefaces()
 {
-    if (searchUnderWay().valid())
-        getSubstitutes();
+    auto& search = searchUnderWay();
+    if (! search.list.valid())
+        return;
+
+    search.listTurn->abandon();
+    search.list.wait();
+}
+
+void waitForInstalledTypefaceList()
+{
+    getListedSubstitutes();
+}
+
+juce::StringArray findInstalledTypefaceNames()
+{
+    waitForInstalledTypefaceList();
+    return juce::Font::findAllTypefaceNames();
+}
+
+juce::Typeface::Ptr createTypefaceFromFontFiles (const juce::Font& font)
+{
+    return getCandidateFontFiles().createTypeface (font);
+}
+
+juce::Typeface::Ptr createTypefaceFromFontFilesForStyleOf (const juce::Font& font)
+{
+    return getCandidateFontFiles().createTypefaceForStyleOf (font);
 }
 
 juce::Font getEmbeddedFont()
 {
-    // Making a typeface touches JUCE's list of typefaces.
-    getSubstitutes();
     return juce::Font (DisplayTypeface::getInstance()->typeface);
 }
 

@@ -52,16 +52,19 @@ juce::Typeface::Ptr TsxLookAndFeel::getTypefaceForFont (const juce::Font& font)
     {
         auto standIn = font;
         standIn.setTypefaceName (gui::getSubstituteTypefaceName ("Tahoma"));
+        if (auto fromFiles = gui::createTypefaceFromFontFiles (standIn))
+            return fromFiles;
+
+        gui::waitForInstalledTypefaceList();
         return juce::Typeface::createSystemTypefaceFor (standIn);
     }
 
-    const auto substitute = gui::getSubstituteTypefaceName (font.getTypefaceName());
-
-    if (substitute == font.getTypefaceName())
-        return LookAndFeel_V1::getTypefaceForFont (font);
-
     auto installed = font;
-    installed.setTypefaceName (substitute);
+    installed.setTypefaceName (gui::getSubstituteTypefaceName (font.getTypefaceName()));
+    if (auto fromFiles = gui::createTypefaceFromFontFilesForStyleOf (installed))
+        return fromFiles;
+
+    gui::waitForInstalledTypefaceList();
     return LookAndFeel_V1::getTypefaceForFont (installed);
 }
 

@@ -7,4 +7,7 @@ namespace platform
 // count); at least 1.
 int countUsableProcessors();
 
+// Lowers the calling thread's priority, so that it runs mostly while the others wait.
+void lowerCallingThreadPriority();
+
 } // namespace platform

@@ -19,4 +19,9 @@ int countUsableProcessors()
     return std::max (1, static_cast<int> (std::thread::hardware_concurrency()));
 }
 
+void lowerCallingThreadPriority()
+{
+    ::SetThreadPriority (::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 } // namespace platform

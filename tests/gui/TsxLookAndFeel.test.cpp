@@ -126,6 +126,58 @@ TEST_F (LookAndFeelTest, WindowsFamiliesAndTheDefaultFontUseInstalledTypefaces)
     EXPECT_EQ (segoeBold->getStyle(), "Bold");
 }
 
+// The look makes the stand-ins' typefaces from their font files, without JUCE's list of
+// installed typefaces: they must draw what JUCE's own typefaces from that list draw.
+TEST_F (LookAndFeelTest, StandInTypefacesDrawAsJucesOwn)
+{
+    TsxLookAndFeel laf;
+    juce::LookAndFeel_V4 juces;
+
+    const auto draw = [] (const juce::Typeface::Ptr& typeface, float height)
+    {
+        juce::Font font (typeface);
+        font.setHeight (height);
+        auto canvas = makeCanvas (700, 40);
+        juce::Graphics g (canvas);
+        g.setColour (juce::Colours::black);
+        g.setFont (font);
+        g.drawSingleLineText ("Flute, Cello: AV To Wa 0123456789 C5 F#3 -1 Bb", 2, 28);
+        return canvas;
+    };
+
+    const struct
+    {
+        juce::Font asked;
+        const char* installedFamily;
+        const char* installedStyle;
+    } table[] {
+        { juce::Font (14.0f), "Liberation Sans", "Regular" },
+        { juce::Font (13.0f, juce::Font::bold), "Liberation Sans", "Bold" },
+        { juce::Font ("Tahoma", "Regular", 12.0f), "Liberation Sans", "Regular" },
+        { juce::Font ("Segoe UI", "Bold", 25.0f), "Liberation Sans", "Bold" },
+        { juce::Font ("Segoe UI", "Normal", 16.0f), "Liberation Sans", "Regular" },
+        { juce::Font ("Consolas", "Regular", 13.0f), "DejaVu Sans Mono", "Regular" },
+        { juce::Font ("Liberation Sans", "Bold", 18.0f), "Liberation Sans", "Bold" },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.asked.getTypefaceName() + " " + c.asked.getTypefaceStyle() + " " + juce::String (c.asked.getHeight()));
+        const auto ours = laf.getTypefaceForFont (c.asked);
+        const auto listed = juces.getTypefaceForFont (juce::Font (c.installedFamily, c.installedStyle, c.asked.getHeight()));
+        ASSERT_NE (ours, nullptr);
+        ASSERT_NE (listed, nullptr);
+        EXPECT_EQ (ours->getName(), c.installedFamily);
+        const auto drawnOurs = draw (ours, c.asked.getHeight());
+        const auto drawnListed = draw (listed, c.asked.getHeight());
+        auto differentPixels = 0;
+        for (int y = 0; y < drawnOurs.getHeight(); ++y)
+            for (int x = 0; x < drawnOurs.getWidth(); ++x)
+                differentPixels += drawnOurs.getPixelAt (x, y) != drawnListed.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differentPixels, 0);
+    }
+}
+
 TEST_F (LookAndFeelTest, TextButtonBackgroundShowsTheHighlight)
 {
     const struct
@@ -282,7 +334,8 @@ TEST_F (LookAndFeelTest, VerticalScrollBarHasTrackThumbAndGrip)
     juce::ScrollBar bar (true);
     bar.setBounds (0, 0, 12, 100);
 
-    const auto draw = [&] (bool mouseOver) {
+    const auto draw = [&] (bool mouseOver)
+    {
         auto canvas = makeCanvas (12, 100);
         juce::Graphics g (canvas);
         laf.drawScrollbar (g, bar, 0, 0, 12, 100, true, 40, 20, mouseOver, false);

@@ -1,5 +1,7 @@
 #include "tools/bowchart/SvgBuilder.h"
 
+#include "gui/Fonts.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -14,7 +16,7 @@ juce::String num (double value)
 
 bool isInstalled (const juce::String& typefaceName)
 {
-    return juce::Font::findAllTypefaceNames().contains (typefaceName);
+    return gui::findInstalledTypefaceNames().contains (typefaceName);
 }
 } // namespace
 

@@ -124,10 +124,12 @@ TEST (WebSocketMessages, StringsSurviveTheRoundTripWhereverTheSpecialCharacterSt
 
     for (const auto* special : specials)
     {
-        for (int position = 0; position <= 20; ++position)
+        // Long enough for the scan in blocks of 64 bytes, eight bytes and single bytes.
+        constexpr int length = 150;
+        for (int position = 0; position <= length; ++position)
         {
             const auto text = juce::String::repeatedString ("a", position) + juce::String::fromUTF8 (special)
-                            + juce::String::repeatedString ("b", 20 - position);
+                            + juce::String::repeatedString ("b", length - position);
             SCOPED_TRACE (text);
             const auto message = WebSocketSession::buildInvokeMessage ({ 1, "TSE", "m", text, nullptr, nullptr });
 

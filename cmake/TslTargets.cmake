@@ -73,9 +73,15 @@ function(tsl_add_pch_target name)
     # The compiler cache would hash the 300-MB header at every compile that uses it (seconds
     # each, even on a hit); a checksum file beside it is hashed instead. It is written after
     # the header is built and before anything that reuses it compiles.
+    #
+    # The checksum is of what the header is made from, not of its bytes: clang writes the
+    # checkout's path into them, so a checksum of the bytes differs in every clone and the
+    # cache would miss for every file that reuses the header. The flags are in the command
+    # lines of those files, which the cache hashes itself.
     set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx${CMAKE_PCH_EXTENSION}")
     add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND "${CMAKE_COMMAND}" -DFILE=${pch} -P "${PROJECT_SOURCE_DIR}/cmake/WriteChecksum.cmake"
+        COMMAND "${CMAKE_COMMAND}" -DFILE=${pch} -DCOMPILER=${CMAKE_CXX_COMPILER}
+                -P "${PROJECT_SOURCE_DIR}/cmake/WriteChecksum.cmake"
         VERBATIM)
 endfunction()
 

@@ -71,18 +71,22 @@ function(tsl_add_pch_target name)
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>)
 
     # The compiler cache would hash the 300-MB header at every compile that uses it (seconds
-    # each, even on a hit); a checksum file beside it is hashed instead. It is written after
-    # the header is built and before anything that reuses it compiles.
+    # each, even on a hit); a checksum file beside it is hashed instead. Its own target runs
+    # before anything that reuses the header compiles (the library's post-build step would
+    # not: Ninja compiles a dependent's files before the library is linked).
     #
     # The checksum is of what the header is made from, not of its bytes: clang writes the
     # checkout's path into them, so a checksum of the bytes differs in every clone and the
     # cache would miss for every file that reuses the header. The flags are in the command
     # lines of those files, which the cache hashes itself.
     set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx${CMAKE_PCH_EXTENSION}")
-    add_custom_command(TARGET ${name} POST_BUILD
+    add_custom_command(OUTPUT "${pch}.sum"
         COMMAND "${CMAKE_COMMAND}" -DFILE=${pch} -DCOMPILER=${CMAKE_CXX_COMPILER}
                 -P "${PROJECT_SOURCE_DIR}/cmake/WriteChecksum.cmake"
+        DEPENDS "${pch}" "${PROJECT_SOURCE_DIR}/cmake/WriteChecksum.cmake"
         VERBATIM)
+    add_custom_target(${name}_checksum DEPENDS "${pch}.sum")
+    add_dependencies(${name}_checksum ${name})
 endfunction()
 
 # tsl_use_pch(<target> [<pch target>]): compile with the precompiled headers of tsl_pch, or of
@@ -94,6 +98,6 @@ function(tsl_use_pch target)
     endif()
     if(TARGET ${from})
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${from})
-        add_dependencies(${target} ${from})
+        add_dependencies(${target} ${from} ${from}_checksum)
     endif()
 endfunction()

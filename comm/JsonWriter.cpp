@@ -4,8 +4,8 @@
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define TSL_JSON_SSE2 1
+#include <emmintrin.h>
+#define TSL_JSON_SSE2 1
 #endif
 
 namespace comm

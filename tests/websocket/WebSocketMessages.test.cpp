@@ -129,7 +129,7 @@ TEST (WebSocketMessages, StringsSurviveTheRoundTripWhereverTheSpecialCharacterSt
         for (int position = 0; position <= length; ++position)
         {
             const auto text = juce::String::repeatedString ("a", position) + juce::String::fromUTF8 (special)
-                            + juce::String::repeatedString ("b", length - position);
+                              + juce::String::repeatedString ("b", length - position);
             SCOPED_TRACE (text);
             const auto message = WebSocketSession::buildInvokeMessage ({ 1, "TSE", "m", text, nullptr, nullptr });
 

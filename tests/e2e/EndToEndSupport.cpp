@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -239,29 +240,30 @@ bool xdotool (const juce::StringArray& arguments)
 
 namespace
 {
-std::vector<juce::Rectangle<int>> findWindowsOfSize (int width, int height)
+// The shown windows of that size; nothing when the display cannot be read.
+std::optional<std::vector<juce::Rectangle<int>>> findWindowsOfSize (int width, int height)
 {
-    std::vector<juce::Rectangle<int>> found;
-    for (const auto& window : getViewableTopLevelWindows().value_or (std::vector<juce::Rectangle<int>> {}))
-        if (window.getWidth() == width && window.getHeight() == height)
-            found.push_back (window);
-    return found;
+    auto windows = getViewableTopLevelWindows();
+    if (windows.has_value())
+        windows->erase (std::remove_if (windows->begin(), windows->end(), [&] (const auto& window)
+                                        { return window.getWidth() != width || window.getHeight() != height; }),
+                        windows->end());
+    return windows;
 }
 } // namespace
 
 int countWindowsOfSize (int width, int height)
 {
-    if (! getViewableTopLevelWindows().has_value())
-        return -1;
-    return static_cast<int> (findWindowsOfSize (width, height).size());
+    const auto found = findWindowsOfSize (width, height);
+    return found.has_value() ? static_cast<int> (found->size()) : -1;
 }
 
 std::optional<ScreenPoint> findWindowOfSize (int width, int height)
 {
     const auto found = findWindowsOfSize (width, height);
-    if (found.empty())
+    if (! found.has_value() || found->empty())
         return std::nullopt;
-    return found.front().getPosition();
+    return found->front().getPosition();
 }
 
 std::optional<ScreenPoint> waitForWindowOfSize (int width, int height, std::chrono::milliseconds timeout)

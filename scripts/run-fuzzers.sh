@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the readers of outside input in the test build (clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer; scripts/clang-build.sh) and runs each over a copy
-# of its seed corpus, sharing a total time budget equally (at least 5 s each). Fails on any
-# crash, leak, timeout or out-of-memory.
+# of its seed corpus, sharing a total time budget equally (at least 5 s each). A fuzzer uses one
+# core: as many run at once as there are cores, each for its whole share. Fails on any crash,
+# leak, timeout or out-of-memory.
 #   scripts/run-fuzzers.sh [total seconds for all targets, default 120]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,8 +45,6 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-status=0
-
 run_fuzzer() {
     local target="$1" corpus="$2" dict="$3"
     local dictOption=()
@@ -56,28 +55,48 @@ run_fuzzer() {
     mkdir -p "$corpusCopy" "$artifacts"
     cp tests/fuzz/corpus/"$corpus"/* "$corpusCopy"/
 
-    echo "== $target: ${seconds} s"
-    if ! "$build/tests/fuzz/$target" "$corpusCopy" \
+    "$build/tests/fuzz/$target" "$corpusCopy" \
         "${dictOption[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-        -artifact_prefix="$artifacts" -print_final_stats=1 >"$work/$target.log" 2>&1; then
-        status=1
+        -artifact_prefix="$artifacts" -print_final_stats=1 >"$work/$target.log" 2>&1
+}
+
+# Reports one finished fuzzer; its status is the fuzzer's.
+report_fuzzer() {
+    local target="$1" corpus="$2" rc="$3"
+    echo "== $target: ${seconds} s"
+    if [ "$rc" -ne 0 ]; then
         tail -n 60 "$work/$target.log" >&2
-        for artifact in "$artifacts"*; do
+        local artifact
+        for artifact in "$work/$corpus-artifacts/"*; do
             [ -e "$artifact" ] || continue
             mkdir -p "$build/findings"
             cp "$artifact" "$build/findings/"
             echo "run-fuzzers: finding kept in $build/findings/$(basename "$artifact")" >&2
         done
-    else
-        grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|Done)|cov: .*DONE" "$work/$target.log" || true
+        return 1
     fi
+    grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|Done)|cov: .*DONE" "$work/$target.log" || true
 }
 
-echo "run-fuzzers: ${#targets[@]} targets, ${seconds} s each (${total} s in all)"
-for entry in "${targets[@]}"; do
-    # shellcheck disable=SC2086
-    run_fuzzer $entry
+jobs=$(nproc)
+echo "run-fuzzers: ${#targets[@]} targets, ${seconds} s each (${total} s in all), ${jobs} at a time"
+status=0
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+    batch=("${targets[@]:first:jobs}")
+    pids=()
+    for entry in "${batch[@]}"; do
+        # shellcheck disable=SC2086
+        run_fuzzer $entry &
+        pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+        rc=0
+        wait "${pids[$i]}" || rc=$?
+        # shellcheck disable=SC2086
+        set -- ${batch[$i]}
+        report_fuzzer "$1" "$2" "$rc" || status=1
+    done
 done
 
 exit "$status"

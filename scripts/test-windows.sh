@@ -14,13 +14,20 @@ source scripts/windows-common.sh
 tsl_require_packages wine wine64 xvfb xauth xdotool
 
 # The end-to-end tests' Linux side: it serves Sibelius Connect with the host simulator's
-# server and clicks through the X server. It is configured as the Linux build is, with the
-# Linux build's packages (scripts/install-deps.sh).
+# server and clicks through the X server. It is built in the test build (build/debug, as
+# scripts/test.sh makes it) when that is configured, which has compiled the server already;
+# otherwise in a Linux build of its own, configured as the Linux build is, with the Linux
+# build's packages (scripts/install-deps.sh).
+source scripts/clang-build.sh
 host_build=build/wine-host
-cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTSL_BUILD_BENCHMARKS=OFF >/dev/null || {
-    echo "error: the Linux half of the Wine tests could not be configured; install the Linux build's packages with: bash scripts/install-deps.sh" >&2
-    exit 1
-}
+if [ -f "$tsl_debug_build/CMakeCache.txt" ]; then
+    host_build=$tsl_debug_build
+else
+    cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTSL_BUILD_BENCHMARKS=OFF >/dev/null || {
+        echo "error: the Linux half of the Wine tests could not be configured; install the Linux build's packages with: bash scripts/install-deps.sh" >&2
+        exit 1
+    }
+fi
 cmake --build "$host_build" -j "$tsl_windows_jobs" --target tsl_wine_e2e_tests
 
 TSL_WINE_HOST_TESTS="$PWD/$host_build/tests/wine/tsl_wine_e2e_tests" \

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #if defined(_WIN32)
@@ -328,7 +330,7 @@ void MailboxPeer::log (const std::string& line) const
         sink (line);
 }
 
-bool MailboxPeer::replaceFile (const std::filesystem::path& file, const std::string& text) const
+bool MailboxPeer::replaceFile (const std::filesystem::path& file, const std::string& text, std::string* whyNot) const
 {
     static std::atomic<int> counter { 0 };
 
@@ -344,25 +346,37 @@ bool MailboxPeer::replaceFile (const std::filesystem::path& file, const std::str
         out.close();
         if (! out)
         {
+            if (whyNot != nullptr)
+                *whyNot = temp.filename().string() + " could not be written";
             std::filesystem::remove (temp, error);
             return false;
         }
     }
 
-    std::filesystem::rename (temp, file, error);
-    if (error)
+    // Windows refuses to replace a file that another process holds open (the program reading
+    // it) for the moment it does: try again for a while before giving up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    for (;;)
     {
-        std::filesystem::remove (temp, error);
-        return false;
+        std::filesystem::rename (temp, file, error);
+        if (! error)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
-    return true;
+    if (whyNot != nullptr)
+        *whyNot = "could not replace it: " + error.message();
+    std::filesystem::remove (temp, error);
+    return false;
 }
 
 //==============================================================================
 bool MailboxPeer::writeHostVersion (int version)
 {
-    const auto written = replaceFile (fileInMailbox ("hostVersion.txt"), std::to_string (version) + crlf);
-    log ("host version " + std::to_string (version) + (written ? "" : ": hostVersion.txt not written"));
+    std::string whyNot;
+    const auto written = replaceFile (fileInMailbox ("hostVersion.txt"), std::to_string (version) + crlf, &whyNot);
+    log ("host version " + std::to_string (version) + (written ? "" : ": hostVersion.txt not written, " + whyNot));
     return written;
 }
 
@@ -398,6 +412,7 @@ int MailboxPeer::appendHostLines (const std::vector<std::pair<std::string, std::
 
     std::vector<std::string> written;
     int lastId = -1;
+    std::string whyNot;
     {
         const std::scoped_lock lock (mutex);
         const auto outbox = fileInMailbox ("hostOutbox.txt");
@@ -415,7 +430,7 @@ int MailboxPeer::appendHostLines (const std::vector<std::pair<std::string, std::
                 written.push_back (line);
         }
 
-        if (! replaceFile (outbox, text))
+        if (! replaceFile (outbox, text, &whyNot))
         {
             lastHostId = idBefore;
             lastId = -1;
@@ -424,7 +439,7 @@ int MailboxPeer::appendHostLines (const std::vector<std::pair<std::string, std::
 
     if (lastId < 0)
     {
-        log ("hostOutbox.txt could not be written");
+        log ("hostOutbox.txt could not be written: " + whyNot);
         return -1;
     }
 
@@ -459,11 +474,16 @@ std::optional<std::size_t> MailboxPeer::startProgram (const std::vector<std::str
     STARTUPINFOW startup {};
     startup.cb = sizeof (startup);
     PROCESS_INFORMATION info {};
-    if (! ::CreateProcessW (program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &info))
+    // A start that fails is tried twice more, each failure reported with its error code.
+    for (int attempt = 1;; ++attempt)
     {
-        log ("the program could not be started: " + program.string());
-        return std::nullopt;
+        if (::CreateProcessW (program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info))
+            break;
+        log ("the program could not be started: " + program.string() + " (error " + std::to_string (::GetLastError()) + ")");
+        if (attempt == 3)
+            return std::nullopt;
+        std::this_thread::sleep_for (std::chrono::milliseconds (250));
     }
     ::CloseHandle (info.hThread);
     started->process = info.hProcess;

@@ -187,7 +187,8 @@ private:
     // "EXPAND_REGION": the partial-region sample score's update for the bar asked for.
     void expandRegion (const std::string& arguments);
     int nextHostIdLocked();
-    bool replaceFile (const std::filesystem::path& file, const std::string& text) const;
+    // Writes a temporary file and renames it over the file; on failure says why in whyNot.
+    bool replaceFile (const std::filesystem::path& file, const std::string& text, std::string* whyNot = nullptr) const;
     std::vector<GuestLine> readNewGuestLines (const std::string& trigger, bool isPlaybackPoll);
     // One reading of the guest outbox by the playing plug-in; true when a "STOP" was read.
     bool runHostPluginWhilePlaying();

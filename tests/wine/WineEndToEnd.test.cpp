@@ -370,7 +370,11 @@ protected:
     int invoke (const std::string& command)
     {
         const auto reply = standIn->ask (command, "sent ");
-        return reply.has_value() ? std::stoi (reply->substr (5)) : -1;
+        const auto id = reply.has_value() ? std::stoi (reply->substr (5)) : -1;
+        if (id < 0)
+            ADD_FAILURE() << "\"" << command << "\" sent nothing:\n"
+                          << diagnostics();
+        return id;
     }
 
     std::optional<int> programLastReceived() const
@@ -440,7 +444,7 @@ int countCalls (const hostsim::SibeliusConnectServer& server, const std::string&
 
 // Tessarel.exe finds "Song - Sibelius" by its title and opens Stickwise on its USER_TRIGGER;
 // a click on "Apply Stickings" reaches Sibelius Connect as the exact request; a second
-// trigger keeps one panel in its place; closing the window ends the program within a second.
+// trigger keeps one panel in its place; closing the window ends the program at its next look for it (once a second).
 TEST_F (WineEndToEnd, StickwiseClickReachesSibeliusConnectAndTheProgramEndsWithTheHostWindow)
 {
     ASSERT_NO_FATAL_FAILURE (startSibelius (sibeliusConnectHostVersion));
@@ -492,7 +496,9 @@ TEST_F (WineEndToEnd, StickwiseClickReachesSibeliusConnectAndTheProgramEndsWithT
                                     << diagnostics();
     EXPECT_EQ (ended->first, "log program process " + *program + " ended, exit code 0");
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (ended->second - closed->second);
-    EXPECT_LT (took, 1000ms) << "ended " << took.count() << " ms after Sibelius quit";
+    // The program looks for the host window once a second: it ends at the next look, plus
+    // the time its own shutdown takes.
+    EXPECT_LT (took, 2000ms) << "ended " << took.count() << " ms after Sibelius quit";
     std::cout << "Tessarel.exe ended " << took.count() << " ms after the host window closed\n";
 }
 

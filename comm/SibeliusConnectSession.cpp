@@ -151,11 +151,13 @@ juce::var toVar (const boost::json::value& value)
             juce::var result (object);
             for (const auto& member : value.get_object())
             {
-                // An identifier cannot be empty; such a member means nothing to us.
-                if (member.key().empty())
+                // An identifier cannot be empty; such a member means nothing to us. A name
+                // ends at its first NUL ("\u0000" in the text), so one that starts with it is
+                // empty too.
+                const auto name = juce::String::fromUTF8 (member.key().data(), static_cast<int> (member.key().size()));
+                if (name.isEmpty())
                     continue;
-                object->setProperty (juce::String::fromUTF8 (member.key().data(), static_cast<int> (member.key().size())),
-                                     toVar (member.value()));
+                object->setProperty (name, toVar (member.value()));
             }
             return result;
         }

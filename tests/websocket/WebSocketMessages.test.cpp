@@ -155,6 +155,16 @@ TEST (WebSocketMessages, HostJsonKeepsTypesAndCombinesSurrogatePairs)
     EXPECT_EQ (value["list"].size(), 2);
 }
 
+TEST (WebSocketMessages, HostJsonMembersWithoutANameAreLeftOut)
+{
+    const auto value = parse (R"({"":1,"\u0000":2,"\u0000abc":3,"returnValue":4})");
+
+    auto* object = value.getDynamicObject();
+    ASSERT_NE (object, nullptr);
+    EXPECT_EQ (object->getProperties().size(), 1);
+    EXPECT_EQ ((int) value["returnValue"], 4);
+}
+
 TEST (WebSocketMessages, BadHostJsonThrowsTheProgramsException)
 {
     struct Case

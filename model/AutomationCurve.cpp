@@ -96,13 +96,6 @@ std::optional<int> indexOfFirstWithin (const juce::ValueTree& curve, const model
     return index;
 }
 
-// Complete before it joins the curve: no change message for each property. The
-// properties are those of the Node setters, in their order.
-juce::ValueTree makeNodeTree (int barId, int pos, int val, int nodeType)
-{
-    return juce::ValueTree (ids::NODE, { { ids::barId, barId }, { ids::pos, pos }, { ids::val, val }, { ids::nodeType, nodeType } });
-}
-
 template <typename StillIn>
 std::vector<model::Node> collectFrom (const juce::ValueTree& curve, std::optional<int> first, StillIn stillIn)
 {
@@ -212,24 +205,17 @@ void addNode (juce::ValueTree curve, const model::Node& node)
 
 model::Node createNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
 {
-    model::Node node { makeNodeTree (barId, pos, val, nodeType) };
+    // Complete before it joins the curve: no change message for each property. The
+    // properties are those of the Node setters, in their order.
+    model::Node node { juce::ValueTree (ids::NODE, { { ids::barId, barId }, { ids::pos, pos }, { ids::val, val }, { ids::nodeType, nodeType } }) };
     addNode (std::move (curve), node);
     return node;
 }
 
 model::Node putNode (juce::ValueTree curve, int barId, int pos, int val, int nodeType)
 {
-    // Nodes mostly come in order: a new node after the last one is appended as it is, the
-    // order known.
     if (sortsLast (curve, { barId, pos }, true))
-    {
-        model::Node node { makeNodeTree (barId, pos, val, nodeType) };
-
-        if (curve.isValid())
-            curve.appendChild (node.getTree(), nullptr);
-
-        return node;
-    }
+        return createNode (std::move (curve), barId, pos, val, nodeType);
 
     if (auto existing = findNodeAt (curve, { barId, pos }))
     {

@@ -12,9 +12,8 @@
 // order (by "barId", then "pos").
 //
 // The order is kept by addNode, through which every node enters a curve (createNode and
-// putNode use it; putNode appends a new node after the last one directly), so the searches
-// below use binary search instead of a scan of every node: they give the same nodes as a
-// scan in child order. A held node's position must not
+// putNode use it), so the searches below use binary search instead of a scan of every
+// node: they give the same nodes as a scan in child order. A held node's position must not
 // be changed in place; remove it and put it again instead.
 //
 // The searches compare a position's numbers without looking at its null flag, so the null
